@@ -1,0 +1,83 @@
+#pragma once
+
+// The operating-system services the player control uses, behind one interface so that the
+// control itself never touches an OS API. One backend per OS lives in posix/ and win32/.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace corvalen::platform {
+
+// What a failing service throws: which operation failed, on which path, and the OS's words.
+class PlatformError : public std::runtime_error {
+public:
+    PlatformError(std::string operation, std::string path, std::string reason);
+
+    const std::string& operation() const { return operation_; }
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string operation_;
+    std::string path_;
+    std::string reason_;
+};
+
+// A top-level window, as user32 hands it out; 0 is "no window".
+using WindowHandle = std::uintptr_t;
+
+inline constexpr unsigned WM_CLOSE = 16;
+inline constexpr int MB_OK = 0;
+inline constexpr int MB_ICONINFORMATION = 64;
+inline constexpr int IDOK = 1;
+inline constexpr int SW_HIDE = 0;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The folder that holds this program's executable; ends in a separator only at a root.
+    virtual std::string ownDirectory() = 0;
+    // The character that joins a folder and a name ("\" on Windows, "/" elsewhere).
+    virtual char pathSeparator() const = 0;
+    // Makes the drive (the volume) that holds `path` the current one.
+    virtual void setCurrentDrive(const std::string& path) = 0;
+    // Makes `path` the current directory.
+    virtual void setCurrentDirectory(const std::string& path) = 0;
+    // Copies `source` to `target`, replacing a file already there.
+    virtual void copyFile(const std::string& source, const std::string& target) = 0;
+    // Starts the program named by the first word of `commandText` (Windows command-line
+    // rules, current directory searched first, never through a shell); returns its task id.
+    virtual std::int64_t startProgram(const std::string& commandText, int windowStyle) = 0;
+
+    // Finds a top-level window by class and title (title compared without regard to case).
+    virtual WindowHandle FindWindowA(const char* className, const char* windowName) = 0;
+    // Continues a search: the next top-level window after `childAfter` that matches.
+    virtual WindowHandle FindWindowExA(WindowHandle parent, WindowHandle childAfter,
+                                       const char* className, const char* windowName) = 0;
+    // Posts a message to a window; returns 0 when it could not be posted.
+    virtual int PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                             std::intptr_t lParam) = 0;
+    // The file name (no folder) of the program whose process owns `window`; "" when unknown.
+    virtual std::string windowProgramFileName(WindowHandle window) = 0;
+
+    // Shows a modal message box; returns the button pressed (IDOK for OK).
+    virtual int messageBox(const std::string& prompt, int style, const std::string& title) = 0;
+    // Ends the program at once.
+    virtual void endProgram() = 0;
+};
+
+// The parts of the platform that belong to the user interface: the window layer supplies them.
+struct UserInterfaceHooks {
+    std::function<int(const std::string& prompt, int style, const std::string& title)> messageBox;
+    std::function<void()> endProgram;
+};
+
+// The backend of the OS this program was built for. Hooks left empty fall back to the
+// error output and to exiting the process.
+std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks = {});
+
+}  // namespace corvalen::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+// Keeps the option fragments in step with the check boxes and rate buttons, and keeps
+// 8-bit and stereo sound from being chosen together.
+
+#include "platform/platform.hpp"
+#include "player/form_state.hpp"
+
+namespace corvalen::player {
+
+inline constexpr const char* kExclusionMessage = "Stereo Mode is not avaliable with 8-Bit sound.";
+
+// The fragment a checked box contributes to the command line.
+const char* checkedFragment(CheckBox box);
+// The frequency fragment a selected rate button sets.
+const char* rateFragment(RateOption option);
+
+class OptionControls {
+public:
+    OptionControls(FormState& form, platform::Platform& platform);
+
+    // Runs after every change of a box's state, whether clicked or set by the program.
+    void checkBoxChanged(CheckBox box);
+    // Runs when a rate button becomes selected.
+    void rateSelected(RateOption option);
+
+private:
+    void applyExclusion(CheckBox changed);
+
+    FormState& form_;
+    platform::Platform& platform_;
+};
+
+}  // namespace corvalen::player

@@ -1,0 +1,83 @@
+#include "player/player_launch.hpp"
+
+#include "platform/command_line.hpp"
+
+namespace corvalen::player {
+
+namespace {
+
+bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// A search that never ends (a window list changing under us) must not hang Stop.
+constexpr int kMaxWindowsExamined = 4096;
+
+}  // namespace
+
+std::string composeCommand(const FormState& form) {
+    std::string command = std::string(kCopyProgramName) + " ";
+    for (const Label fragment :
+         {Label::EightBit, Label::Buffer, Label::Adsr, Label::Stereo, Label::Frequency}) {
+        command += form.labelCaption(fragment);
+    }
+    const std::string name = form.selectedFileName();
+    // An empty selection adds nothing; a name with blanks or quotes is quoted so that it
+    // reaches the player as one word.
+    if (!name.empty()) command += platform::quoteArgument(name);
+    return command;
+}
+
+PlayerLaunch::PlayerLaunch(FormState& form, platform::Platform& platform)
+    : form_(form), platform_(platform) {}
+
+void PlayerLaunch::startUp() {
+    const std::string own = platform_.ownDirectory();
+    platform_.setCurrentDrive(own);
+    platform_.setCurrentDirectory(own);
+}
+
+void PlayerLaunch::play() {
+    const char separator = platform_.pathSeparator();
+    // Paths are joined by plain appending: a root folder gives a doubled separator, which
+    // every platform reads as one.
+    const std::string source = platform_.ownDirectory() + separator + kPlayerFileName;
+    const std::string folder = form_.directoryPath();
+    const std::string target = folder + separator + kCopyFileName;
+    platform_.copyFile(source, target);
+    form_.setLabelCaption(Label::Command, composeCommand(form_));
+    platform_.setCurrentDirectory(folder);
+    platform_.startProgram(form_.labelCaption(Label::Command), platform::SW_HIDE);
+    form_.setPlayEnabled(false);
+}
+
+void PlayerLaunch::stop() {
+    form_.setPlayEnabled(true);
+    const platform::WindowHandle window = findPlayerWindow();
+    if (window == 0) return;
+    if (platform_.PostMessageA(window, platform::WM_CLOSE, 0, 0) == 0) {
+        platform_.messageBox(kPostFailedMessage, platform::MB_OK, kApplicationTitle);
+    }
+}
+
+void PlayerLaunch::exit() { platform_.endProgram(); }
+
+platform::WindowHandle PlayerLaunch::findPlayerWindow() {
+    // Only a window owned by a running copy of the player is closed; another program's
+    // window that happens to carry the same title is left alone.
+    platform::WindowHandle window = platform_.FindWindowA(nullptr, kPlayerWindowTitle);
+    for (int examined = 0; window != 0 && examined < kMaxWindowsExamined; ++examined) {
+        if (equalsIgnoringAsciiCase(platform_.windowProgramFileName(window), kCopyFileName)) {
+            return window;
+        }
+        window = platform_.FindWindowExA(0, window, nullptr, kPlayerWindowTitle);
+    }
+    return 0;
+}
+
+}  // namespace corvalen::player

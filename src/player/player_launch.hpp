@@ -1,0 +1,45 @@
+#pragma once
+
+// Turns the launch state into the player's command line and carries out start-up, Play,
+// Stop and Exit. Platform failures are not caught here: they end the handling that met
+// them and reach whoever dispatched the event.
+
+#include <string>
+
+#include "platform/platform.hpp"
+#include "player/form_state.hpp"
+
+namespace corvalen::player {
+
+inline constexpr const char* kPlayerFileName = "spcplay.exe";
+inline constexpr const char* kCopyFileName = "xxxx.exe";
+inline constexpr const char* kCopyProgramName = "xxxx";
+inline constexpr const char* kPlayerWindowTitle = "xxxx";
+inline constexpr const char* kApplicationTitle = "Corvalen";
+inline constexpr const char* kPostFailedMessage = "Error posting message.";
+
+// The command text for the given fragments and file name. A name that would fall apart on
+// the player's command line (blanks, quotes) is quoted; any other stays bare.
+std::string composeCommand(const FormState& form);
+
+class PlayerLaunch {
+public:
+    PlayerLaunch(FormState& form, platform::Platform& platform);
+
+    // Makes the program's own folder (and its drive) current.
+    void startUp();
+    // Copies the player beside the chosen file and starts it there.
+    void play();
+    // Enables Play again and asks the first running player window to close.
+    void stop();
+    // Ends the program; a running player keeps running.
+    void exit();
+
+private:
+    platform::WindowHandle findPlayerWindow();
+
+    FormState& form_;
+    platform::Platform& platform_;
+};
+
+}  // namespace corvalen::player
