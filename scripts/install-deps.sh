@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libgme-dev
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
-  xvfb xauth openbox x11-utils imagemagick
+  xvfb xauth openbox x11-utils xdotool imagemagick
   g++-mingw-w64-x86-64 wine wine64
 )
 
