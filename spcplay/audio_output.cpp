@@ -1,0 +1,63 @@
+#include "audio_output.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "player_error.hpp"
+
+namespace corvalen::spcplay {
+
+int bufferFramesFor(int sampleRate, bool largeBuffer) {
+    int frames = 64;
+    while (frames < sampleRate / 50) frames *= 2;
+    return largeBuffer ? frames * 8 : frames;
+}
+
+AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames)
+    : engine_(engine), format_(format), stereo_(std::size_t(bufferFrames) * 2) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw PlayerError(std::string("no sound output: ") + SDL_GetError());
+    SDL_AudioSpec wanted{};
+    wanted.freq = format.sampleRate;
+    wanted.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    wanted.channels = std::uint8_t(format.channels);
+    wanted.samples = std::uint16_t(bufferFrames);
+    wanted.callback = &AudioOutput::fill;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    // No changes allowed: SDL converts when the device differs, so the sound is exactly
+    // the format that was asked for.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (device_ == 0) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw PlayerError("no sound output: no audio device could be opened (" + reason + ")");
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioOutput::~AudioOutput() {
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::fill(void* self, std::uint8_t* stream, int length) {
+    auto& out = *static_cast<AudioOutput*>(self);
+    const std::size_t frameBytes = out.format_.bytesPerFrame();
+    std::size_t frames = std::size_t(length) / frameBytes;
+    // SDL may ask for more than one buffer's worth after a device change; go in pieces.
+    while (frames > 0) {
+        std::size_t piece = std::min(frames, out.stereo_.size() / 2);
+        std::span<std::int16_t> stereo(out.stereo_.data(), piece * 2);
+        out.engine_.render(stereo);
+        convertSamples(stereo, out.format_, std::span<std::uint8_t>(stream, piece * frameBytes));
+        stream += piece * frameBytes;
+        frames -= piece;
+    }
+}
+
+}  // namespace corvalen::spcplay

@@ -1,0 +1,33 @@
+#pragma once
+
+// The player's control window: never shown, it exists so that the front end can find the
+// player by its title and ask it to close. Without it the player cannot be stopped, so
+// failing to make it is an error that ends the player before any sound.
+
+#include <string>
+
+struct SDL_Window;
+
+namespace corvalen::spcplay {
+
+class ControlWindow {
+public:
+    // Starts the video part of SDL and creates the hidden window. Throws PlayerError.
+    explicit ControlWindow(const std::string& title);
+    ~ControlWindow();
+    ControlWindow(const ControlWindow&) = delete;
+    ControlWindow& operator=(const ControlWindow&) = delete;
+
+    // Waits for a close request (the window's close message, or an interrupt or terminate
+    // signal). Returns within `pollMs` milliseconds of one arriving.
+    void waitForCloseRequest(int pollMs);
+
+private:
+    SDL_Window* window_ = nullptr;
+};
+
+// The window title for a program started as `programPath`: its file name without the
+// extension ("xxxx" for "C:\\songs\\xxxx.exe" or "./xxxx").
+std::string windowTitleFor(const std::string& programPath);
+
+}  // namespace corvalen::spcplay

@@ -1,0 +1,41 @@
+#include "error_report.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace corvalen::spcplay {
+namespace {
+
+bool errorOutputIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+}  // namespace
+
+void reportError(const std::string& program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+    std::fflush(stderr);
+    const char* noDialog = std::getenv(kNoDialogVariable);
+    if (errorOutputIsTerminal() || (noDialog && *noDialog)) return;
+    // Without a display the box cannot be shown either; the error output is all there is.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program.c_str(), message.c_str(), nullptr);
+}
+
+void reportNotice(const std::string& program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+}
+
+}  // namespace corvalen::spcplay

@@ -1,0 +1,20 @@
+#pragma once
+
+// Telling the user what went wrong. At a terminal the error output is enough; started
+// from the front end there is no terminal and the player's window is hidden, so a message
+// box is shown as well. Tests and scripts set SPCPLAY_NO_DIALOG to keep it unattended.
+
+#include <string>
+
+namespace corvalen::spcplay {
+
+// The name of the variable that suppresses the message box.
+inline constexpr const char* kNoDialogVariable = "SPCPLAY_NO_DIALOG";
+
+// Prints "program: message" on the error output and, without a terminal, shows it in a box.
+void reportError(const std::string& program, const std::string& message);
+
+// Prints a notice on the error output only; it does not stop the player.
+void reportNotice(const std::string& program, const std::string& message);
+
+}  // namespace corvalen::spcplay

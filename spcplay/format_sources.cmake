@@ -1,0 +1,8 @@
+# The loaders of SPC files and save states: plain C++ without libraries, so that the fuzz
+# build can compile them on their own.
+set(SPCPLAY_FORMAT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/spc_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spc_tags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zst_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_file.cpp
+)

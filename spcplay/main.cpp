@@ -1,0 +1,80 @@
+// spcplay: plays an SPC file or a ZSNES save state until its hidden window is asked to
+// close, or renders it into a WAV file.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio_output.hpp"
+#include "control_window.hpp"
+#include "error_report.hpp"
+#include "options.hpp"
+#include "player_error.hpp"
+#include "sound_engine.hpp"
+#include "sound_file.hpp"
+#include "wav_render.hpp"
+
+namespace {
+
+using namespace corvalen::spcplay;
+
+// How often the wait for a close request looks again: well inside the 100 ms in which the
+// player must end after one.
+constexpr int kClosePollMs = 20;
+
+void printTags(const SongTags& tags) {
+    std::printf("title:   %s\ngame:    %s\nartist:  %s\ndumper:  %s\ncomment: %s\n", tags.title.c_str(),
+                tags.game.c_str(), tags.artist.c_str(), tags.dumper.c_str(), tags.comment.c_str());
+    std::printf("length:  %u ms\nfade:    %u ms\n", tags.lengthMs, tags.fadeMs);
+}
+
+int play(const Options& options, const std::string& title) {
+    SpcSong song = loadSoundFile(options.file);
+    if (options.info) {
+        printTags(song.tags);
+        return 0;
+    }
+    auto engine = makeGmeEngine(options.sampleRate);
+    engine->load(song.image);
+    if (options.noEnvelopes) {
+        if (engine->canDisableEnvelopes())
+            engine->disableEnvelopes();
+        else
+            reportNotice(title, "-x ignored: this sound engine cannot switch ADSR/GAIN envelopes off");
+    }
+    if (options.wavPath) {
+        renderToWav(*engine, song.tags, options);
+        return 0;
+    }
+    // The window first: a player that could not be stopped must not start playing.
+    ControlWindow window(title);
+    AudioOutput audio(*engine, sampleFormatFor(options),
+                      bufferFramesFor(options.sampleRate, options.largeBuffer));
+    window.waitForCloseRequest(kClosePollMs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string programPath = argc > 0 && argv[0] ? argv[0] : "spcplay";
+    const std::string title = windowTitleFor(programPath);
+    std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Options options;
+    try {
+        options = parseOptions(words);
+    } catch (const UsageError& error) {
+        reportError(title, std::string(error.what()) + "\n\n" + usageText(title));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(title).c_str(), stdout);
+        return 0;
+    }
+    try {
+        return play(options, title);
+    } catch (const PlayerError& error) {
+        reportError(title, error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The emulation behind a small interface of our own, so that another engine can take the
+// place of the current one without touching loading, output or the command line.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace corvalen::spcplay {
+
+class SoundEngine {
+public:
+    virtual ~SoundEngine() = default;
+
+    // Starts the song held in a complete SPC image. Throws PlayerError with the engine's text.
+    virtual void load(std::span<const std::uint8_t> spcImage) = 0;
+
+    // Fills `stereo` (left, right, left, ...) with the next samples; never runs out.
+    virtual void render(std::span<std::int16_t> stereo) = 0;
+
+    // Whether this engine can play with ADSR/GAIN envelopes switched off.
+    virtual bool canDisableEnvelopes() const = 0;
+
+    // Switches envelopes off; only when canDisableEnvelopes().
+    virtual void disableEnvelopes() = 0;
+};
+
+// The engine on libgme's SPC emulation, producing samples at `sampleRate`.
+std::unique_ptr<SoundEngine> makeGmeEngine(int sampleRate);
+
+}  // namespace corvalen::spcplay

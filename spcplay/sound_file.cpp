@@ -1,0 +1,60 @@
+#include "sound_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "player_error.hpp"
+#include "zst_state.hpp"
+
+namespace corvalen::spcplay {
+namespace {
+
+// Songs are a few hundred KiB at most; the cap keeps a device or a huge file from
+// holding the player in its read.
+constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string cannotRead(const std::string& path, int error) {
+    return "cannot read '" + path + "': " + std::strerror(error);
+}
+
+}  // namespace
+
+SpcSong loadSoundData(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (looksLikeSpc(bytes)) return parseSpcFile(bytes, name);
+    if (looksLikeZst(bytes)) return convertZstToSpc(bytes, name);
+    if (bytes.empty()) throw PlayerError("'" + name + "' is empty: there is nothing to play");
+    throw PlayerError("'" + name +
+                      "' is neither an SPC file nor a ZSNES save state: its first bytes match "
+                      "neither kind");
+}
+
+SpcSong loadSoundFile(const std::string& path) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw PlayerError(cannotRead(path, errno));
+    // Read in pieces: the size a file reports is not to be trusted for devices and pipes.
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::size_t size = 0;
+    while (size <= kLargestFile) {
+        bytes.resize(size + kPiece);
+        std::size_t got = std::fread(bytes.data() + size, 1, kPiece, file.get());
+        size += got;
+        if (got < kPiece) break;
+    }
+    if (std::ferror(file.get())) throw PlayerError(cannotRead(path, errno ? errno : EIO));
+    if (size > kLargestFile)
+        throw PlayerError("'" + path + "' is too large for an SPC file or a save state (over " +
+                          std::to_string(kLargestFile / (1024 * 1024)) + " MiB)");
+    bytes.resize(size);
+    return loadSoundData(bytes, path);
+}
+
+}  // namespace corvalen::spcplay

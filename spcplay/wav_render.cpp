@@ -1,0 +1,63 @@
+#include "wav_render.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "wav_file.hpp"
+
+namespace corvalen::spcplay {
+namespace {
+
+constexpr std::uint64_t kDefaultLengthMs = 180000;
+constexpr std::size_t kFramesPerPiece = 4096;
+
+}  // namespace
+
+RenderLength renderLength(const SongTags& tags, const Options& options) {
+    RenderLength length;
+    if (options.seconds)
+        length.totalMs = std::uint64_t(std::llround(*options.seconds * 1000.0));
+    else if (tags.lengthMs > 0)
+        length.totalMs = std::uint64_t(tags.lengthMs) + tags.fadeMs;
+    else
+        length.totalMs = kDefaultLengthMs;
+    length.fadeMs = std::min<std::uint64_t>(tags.fadeMs, length.totalMs);
+    return length;
+}
+
+SampleFormat sampleFormatFor(const Options& options) {
+    return SampleFormat{options.sampleRate, options.stereo ? 2 : 1, options.eightBit ? 8 : 16};
+}
+
+void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options) {
+    const SampleFormat format = sampleFormatFor(options);
+    const RenderLength length = renderLength(tags, options);
+    const std::uint64_t rate = std::uint64_t(format.sampleRate);
+    const std::uint64_t totalFrames = length.totalMs * rate / 1000;
+    const std::uint64_t fadeFrames = length.fadeMs * rate / 1000;
+    const std::uint64_t fadeStart = totalFrames - fadeFrames;
+
+    WavFile wav(*options.wavPath, format);
+    std::vector<std::int16_t> stereo(kFramesPerPiece * 2);
+    std::vector<std::uint8_t> bytes(kFramesPerPiece * format.bytesPerFrame());
+    for (std::uint64_t done = 0; done < totalFrames;) {
+        std::size_t frames = std::size_t(std::min<std::uint64_t>(kFramesPerPiece, totalFrames - done));
+        std::span<std::int16_t> piece(stereo.data(), frames * 2);
+        engine.render(piece);
+        // A straight fall to silence over the fade, as the tags' fade time means.
+        for (std::uint64_t frame = std::max(done, fadeStart); frame < done + frames; ++frame) {
+            double gain = double(totalFrames - frame) / double(fadeFrames);
+            std::size_t i = std::size_t(frame - done);
+            piece[2 * i] = std::int16_t(piece[2 * i] * gain);
+            piece[2 * i + 1] = std::int16_t(piece[2 * i + 1] * gain);
+        }
+        std::span<std::uint8_t> out(bytes.data(), frames * format.bytesPerFrame());
+        convertSamples(piece, format, out);
+        wav.write(out);
+        done += frames;
+    }
+    wav.finish();
+}
+
+}  // namespace corvalen::spcplay
