@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine, as CTest's emulator for the cross build.
+#
+# Every run gets a Wine prefix of its own, made fresh below the current folder (CTest runs a
+# test in its build folder) and removed afterwards, so no test sees what another left behind
+# (registry, drive mappings, running programs). It also gets a private Xvfb display, because
+# user32 needs an X server for its windows. Wine's own debug output is off: the caller judges
+# the run by what the program printed.
+set -uo pipefail
+
+find_tool() {
+  local name
+  for name in "$@"; do
+    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
+    if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return 0; fi
+  done
+  echo "wine-emulator: none of $* found; install wine64" >&2
+  return 1
+}
+wine=$(find_tool wine64) || exit 127
+wineserver=$(find_tool wineserver64 wineserver) || exit 127
+
+prefixes="${CORVALEN_WINE_PREFIXES:-$PWD/wine-prefixes}"
+mkdir -p "$prefixes"
+WINEPREFIX=$(mktemp -d "$prefixes/prefix.XXXXXX")
+export WINEPREFIX
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs, no menu entries written into the host's desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+display_file="$WINEPREFIX.display"
+xvfb_pid=""
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1
+  "$wineserver" -w >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$WINEPREFIX" "$display_file"
+}
+trap cleanup EXIT
+
+# Xvfb chooses a free display itself and writes its number once it accepts clients, so
+# tests running side by side never race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+if [ ! -s "$display_file" ]; then
+  echo "wine-emulator: Xvfb did not start" >&2
+  exit 125
+fi
+export DISPLAY=":$(head -n 1 "$display_file")"
+
+# Making the prefix is slow and chatty; done first, its messages stay out of the program's.
+if ! "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1; then
+  cat "$WINEPREFIX.boot.log" >&2
+  rm -f "$WINEPREFIX.boot.log"
+  echo "wine-emulator: could not create the Wine prefix $WINEPREFIX" >&2
+  exit 125
+fi
+rm -f "$WINEPREFIX.boot.log"
+
+"$wine" "$@"

@@ -1,0 +1,102 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.hpp"
+#include "win32_backend.hpp"
+#include "windows_api.hpp"
+
+namespace corvalen::platform::win32 {
+
+namespace {
+
+const char* const kStarting = "Could not start the player";
+
+bool isProgramFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring fullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    return full;
+}
+
+// The folders of the search path, each ready to have a name appended. Quotes around an
+// entry (a folder with blanks) are not part of the folder.
+std::vector<std::wstring> searchPathFolders() {
+    std::vector<std::wstring> folders;
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (size == 0) return folders;
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(L"PATH", value.data(), size));
+    std::wstring folder;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != L';') {
+            if (value[i] != L'"') folder += value[i];
+            continue;
+        }
+        // An empty entry would mean the current folder again, which was searched first.
+        if (!folder.empty()) {
+            if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+            folders.push_back(folder);
+        }
+        folder.clear();
+    }
+    return folders;
+}
+
+// The file a program word stands for, looked up as Windows does for a bare name: the current
+// folder first, the name as given and then with ".exe", then the folders of the search path.
+// A word with a folder in it is looked up there only.
+std::optional<std::wstring> resolveProgram(const std::wstring& word) {
+    std::vector<std::wstring> folders{L""};
+    if (word.find_first_of(L"\\/:") == std::wstring::npos) {
+        for (auto& folder : searchPathFolders()) folders.push_back(std::move(folder));
+    }
+    for (const auto& folder : folders) {
+        for (const wchar_t* suffix : {L"", L".exe"}) {
+            const std::wstring candidate = folder + word + suffix;
+            if (isProgramFile(candidate)) return fullPath(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t startProgram(const std::string& commandText, int windowStyle) {
+    const std::vector<std::string> words = splitCommandLine(commandText);
+    if (words.empty() || words.front().empty()) {
+        throw PlatformError(kStarting, commandText, "the command names no program");
+    }
+    const auto program = resolveProgram(toWide(words.front()));
+    if (!program) {
+        throw PlatformError(kStarting, words.front(),
+                            "no such program in the current folder or on the search path");
+    }
+
+    // The program gets the command text exactly as composed, blanks included: it splits its
+    // command line itself. CreateProcessW may write into this buffer.
+    std::wstring commandLine = toWide(commandText);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(windowStyle);
+    PROCESS_INFORMATION started{};
+    // No handles are inherited: the player outlives this program and must not hold its files.
+    if (!CreateProcessW(program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+        throw systemError(kStarting, toUtf8(*program), GetLastError());
+    }
+    // No handle is kept: the player is followed only through its window.
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return started.dwProcessId;
+}
+
+}  // namespace corvalen::platform::win32

@@ -1,0 +1,32 @@
+#pragma once
+
+// The Windows operations, one file each by subject; win32_platform.cpp binds them to the
+// Platform interface. Paths and command texts arrive as UTF-8 and go to Windows as UTF-16.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace corvalen::platform::win32 {
+
+// UTF-8 to UTF-16 and back, for every text that crosses into the wide Windows calls.
+std::wstring toWide(const std::string& text);
+std::string toUtf8(const std::wstring& text);
+
+// The PlatformError for a failed call, with Windows' own text for `error` (a GetLastError
+// value).
+PlatformError systemError(const std::string& operation, const std::string& path,
+                          unsigned long error);
+
+std::string ownDirectory();
+void setCurrentDrive(const std::string& path);
+void setCurrentDirectory(const std::string& path);
+void copyFile(const std::string& source, const std::string& target);
+
+// Resolves the program word as Windows does for a bare name and starts it directly.
+std::int64_t startProgram(const std::string& commandText, int windowStyle);
+
+std::string windowProgramFileName(WindowHandle window);
+
+}  // namespace corvalen::platform::win32

@@ -1,0 +1,69 @@
+#include <utility>
+
+#include "win32_backend.hpp"
+#include "windows_api.hpp"
+
+namespace corvalen::platform {
+
+namespace {
+
+// The application title a message box shows when it is given none.
+const char* const kDefaultTitle = "Corvalen";
+
+HWND toHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle fromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
+class Win32Platform final : public Platform {
+  public:
+    explicit Win32Platform(UserInterfaceHooks hooks) : hooks_(std::move(hooks)) {}
+
+    std::string ownDirectory() override { return win32::ownDirectory(); }
+    char pathSeparator() const override { return '\\'; }
+    void setCurrentDrive(const std::string& path) override { win32::setCurrentDrive(path); }
+    void setCurrentDirectory(const std::string& path) override { win32::setCurrentDirectory(path); }
+    void copyFile(const std::string& source, const std::string& target) override {
+        win32::copyFile(source, target);
+    }
+    std::int64_t startProgram(const std::string& commandText, int windowStyle) override {
+        return win32::startProgram(commandText, windowStyle);
+    }
+    // The window calls go straight to user32, with its own case-blind title comparison.
+    WindowHandle FindWindowA(const char* className, const char* windowName) override {
+        return fromHwnd(::FindWindowA(className, windowName));
+    }
+    WindowHandle FindWindowExA(WindowHandle parent, WindowHandle childAfter, const char* className,
+                               const char* windowName) override {
+        return fromHwnd(::FindWindowExA(toHwnd(parent), toHwnd(childAfter), className, windowName));
+    }
+    int PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override {
+        return ::PostMessageA(toHwnd(window), message, wParam, lParam);
+    }
+    std::string windowProgramFileName(WindowHandle window) override {
+        return win32::windowProgramFileName(window);
+    }
+    int messageBox(const std::string& prompt, int style, const std::string& title) override {
+        if (hooks_.messageBox) return hooks_.messageBox(prompt, style, title);
+        const std::wstring caption = win32::toWide(title.empty() ? kDefaultTitle : title);
+        return MessageBoxW(nullptr, win32::toWide(prompt).c_str(), caption.c_str(),
+                           static_cast<UINT>(style));
+    }
+    void endProgram() override {
+        if (hooks_.endProgram) {
+            hooks_.endProgram();
+            return;
+        }
+        ExitProcess(0);
+    }
+
+  private:
+    UserInterfaceHooks hooks_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks) {
+    return std::make_unique<Win32Platform>(std::move(hooks));
+}
+
+}  // namespace corvalen::platform
