@@ -1,0 +1,29 @@
+// Writes the test songs into a folder: seeds for the fuzz run and songs for the benchmarks.
+// Usage: make_spc_fixtures FOLDER
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tone_fixture.hpp"
+
+int main(int argc, char** argv) {
+    using namespace corvalen::spcplay::fixtures;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    try {
+        writeFile(folder + "/tone.spc", makeToneSpc());
+        writeFile(folder + "/tone.zst", makeToneZst());
+        writeFile(folder + "/tone-binary-tag.spc", makeToneSpc({.tag = TagForm::Binary}));
+        writeFile(folder + "/tone-xid6.spc", makeToneSpc({.extendedTag = true}));
+        writeFile(folder + "/busy.spc", makeToneSpc({.voices = 8, .echo = true}));
+        for (const auto& broken : brokenFiles()) writeFile(folder + "/broken-" + broken.name, broken.bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+// The command lines the front end composes (already split into words as the player
+// receives them), the glued forms, and lines the player must refuse.
+
+#include <gtest/gtest.h>
+
+#include "options.hpp"
+#include "player_error.hpp"
+
+namespace corvalen::spcplay {
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : line + " ") {
+        if (c == ' ') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
+struct AcceptedLine {
+    std::vector<std::string> words;
+    bool eightBit, largeBuffer, noEnvelopes, stereo;
+    int rate;
+    std::string file;
+};
+
+TEST(Options, ReadsEveryFormTheFrontEndSends) {
+    const AcceptedLine lines[] = {
+        {words(" -r 3 song.spc"), false, false, false, false, 44100, "song.spc"},
+        {words(" -q -x -r 2 song.spc"), false, true, true, false, 22050, "song.spc"},
+        {words(" -8-x -r 0 song.spc"), true, false, true, false, 8000, "song.spc"},
+        {words(" -8 -q -x -r 1 song.spc"), true, true, true, false, 11025, "song.spc"},
+        {words(" -q -x -z  -r 3 a.zst"), false, true, true, true, 44100, "a.zst"},
+        {words(" -z  -r 1 a.zs1"), false, false, false, true, 11025, "a.zs1"},
+        {words(" -8 -q  -r 2 song.spc"), true, true, false, false, 22050, "song.spc"},
+        {words("song.spc"), false, false, false, false, 32000, "song.spc"},
+        {words("song.spc -r 2 -z"), false, false, false, true, 22050, "song.spc"},
+        {words("-8qxz song.spc"), true, true, true, true, 32000, "song.spc"},
+        {{"-r", "2", "my song.spc"}, false, false, false, false, 22050, "my song.spc"},
+        // Not made only of options: a file name, even though it begins with a dash.
+        {words("-r 2 -xsong.spc"), false, false, false, false, 22050, "-xsong.spc"},
+        {words("-r 2 -y"), false, false, false, false, 22050, "-y"},
+        {words("-r 2 -8--x"), false, false, false, false, 22050, "-8--x"},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(::testing::PrintToString(line.words));
+        Options o = parseOptions(line.words);
+        EXPECT_EQ(o.eightBit, line.eightBit);
+        EXPECT_EQ(o.largeBuffer, line.largeBuffer);
+        EXPECT_EQ(o.noEnvelopes, line.noEnvelopes);
+        EXPECT_EQ(o.stereo, line.stereo);
+        EXPECT_EQ(o.sampleRate, line.rate);
+        EXPECT_EQ(o.file, line.file);
+        EXPECT_FALSE(o.wavPath);
+    }
+}
+
+TEST(Options, ReadsTheOptionsForUseWithoutTheFrontEnd) {
+    Options o = parseOptions(words("--wav out.wav --seconds 2.5 -r 1 song.spc"));
+    EXPECT_EQ(o.wavPath, "out.wav");
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.sampleRate, 11025);
+    EXPECT_TRUE(parseOptions(words("--info song.spc")).info);
+    EXPECT_TRUE(parseOptions(words("--help")).help);
+}
+
+TEST(Options, RefusesLinesItCannotFollow) {
+    const struct {
+        std::vector<std::string> words;
+        std::string expected;
+    } lines[] = {
+        {words(" -r 2 "), "no song named"},
+        {words(""), "no song named"},
+        {words(" -q -x"), "no song named"},
+        {words("song.spc -r"), "-r needs"},
+        {words("-r song.spc"), "not 'song.spc'"},
+        {words("-r 9 song.spc"), "not '9'"},
+        {words("-r -1 song.spc"), "not '-1'"},
+        {words("-r 22 song.spc"), "not '22'"},
+        {words("-r 2 my song.spc"), "more than one song named ('my', 'song.spc')"},
+        {words("--loud song.spc"), "unknown option '--loud'"},
+        {words("song.spc --wav"), "--wav needs"},
+        {words("--wav o.wav --seconds 0 song.spc"), "--seconds takes"},
+        {words("--wav o.wav --seconds nan song.spc"), "--seconds takes"},
+        {words("--wav o.wav --seconds 1e9 song.spc"), "--seconds takes"},
+        {words("--seconds 3 song.spc"), "--seconds only goes with --wav"},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(::testing::PrintToString(line.words));
+        try {
+            parseOptions(line.words);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(line.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay

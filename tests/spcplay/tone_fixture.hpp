@@ -1,0 +1,48 @@
+#pragma once
+
+// Test songs made on the spot: a tiny SPC whose program keys on a looped sine sample, a
+// ZSNES save state taken "while it plays", and damaged copies of both.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvalen::spcplay::fixtures {
+
+// The tone every voice of the fixture plays, in Hz at the chip's 32000 Hz.
+inline constexpr double kToneHz = 1000.0;
+
+enum class TagForm { None, Text, Binary };
+
+struct ToneSong {
+    int voices = 1;            // voices 0..voices-1 play the tone (more voices: more work)
+    bool echo = false;         // the echo unit running as well
+    TagForm tag = TagForm::Text;
+    bool extendedTag = false;  // an xid6 chunk after the image
+    std::string title = "Corvalen test tone";
+    std::uint32_t lengthSeconds = 2;
+    std::uint32_t fadeMs = 500;
+    char minorVersion = '3';   // the signature's "v0.30"; '2' gives an old "v0.20" file
+};
+
+// The complete SPC file.
+std::vector<std::uint8_t> makeToneSpc(const ToneSong& song = {});
+
+// A save state of the same song after its program has keyed the voices on: the key-on
+// register already cleared, the voices marked as playing, a soft reset pending and stale
+// timer counters, as the emulator leaves them.
+std::vector<std::uint8_t> makeToneZst(const ToneSong& song = {});
+
+struct NamedBytes {
+    std::string name;  // a file name, also the case's label
+    std::vector<std::uint8_t> bytes;
+    std::string expectedWords;  // a piece of the error text the player must give
+};
+
+// Files that must be refused with a clear message.
+std::vector<NamedBytes> brokenFiles();
+
+// Writes `bytes` to `path`; throws std::runtime_error when it cannot.
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace corvalen::spcplay::fixtures

@@ -1,0 +1,157 @@
+// What the player writes with --wav: the format each front-end command line asks for, the
+// pitch of the fixture's tone, and how the formats relate to one another.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "player_process.hpp"
+#include "tone_fixture.hpp"
+#include "wav_reader.hpp"
+
+namespace corvalen::spcplay {
+namespace {
+
+using testing::readWav;
+using testing::runPlayer;
+using testing::toneFrequency;
+using testing::WavContent;
+
+std::vector<std::string> splitOnBlanks(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : line + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    return out;
+}
+
+class WavOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
+        fixtures::writeFile(folder.file("tone.zst"), fixtures::makeToneZst());
+    }
+
+    // Renders `seconds` of `song` with the option words and reads the file back.
+    WavContent render(std::vector<std::string> words, const std::string& song = "tone.spc",
+                      const char* seconds = "1") {
+        std::vector<std::string> arguments = {"--wav", "out.wav"};
+        if (seconds) arguments.insert(arguments.end(), {"--seconds", seconds});
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        arguments.push_back(song);
+        lastRun = runPlayer(arguments, folder.path());
+        EXPECT_EQ(lastRun.status, 0) << lastRun.errorOutput;
+        return readWav(folder.file("out.wav"));
+    }
+
+    testing::TempFolder folder;
+    testing::RunResult lastRun;
+};
+
+// Every line the front end can compose from its option controls (8-bit and stereo never
+// together, a rate always chosen).
+TEST_F(WavOutput, GivesTheFormatAndPitchOfEveryFrontEndLine) {
+    const char* rates[] = {" -r 0 ", " -r 1 ", " -r 2 ", " -r 3 "};
+    const int rateHz[] = {8000, 11025, 22050, 44100};
+    for (int mask = 0; mask < 16; ++mask) {
+        bool eightBit = mask & 1, buffer = mask & 2, adsr = mask & 4, stereo = mask & 8;
+        if (eightBit && stereo) continue;
+        for (int r = 0; r < 4; ++r) {
+            std::string line = std::string(eightBit ? " -8" : "") + (buffer ? " -q " : "") +
+                               (adsr ? "-x" : "") + (stereo ? " -z " : "") + rates[r];
+            SCOPED_TRACE("xxxx " + line + "tone.spc");
+            WavContent wav = render(splitOnBlanks(line));
+            EXPECT_EQ(wav.format, 1);
+            EXPECT_EQ(wav.channels, stereo ? 2 : 1);
+            EXPECT_EQ(wav.sampleRate, rateHz[r]);
+            EXPECT_EQ(wav.bitsPerSample, eightBit ? 8 : 16);
+            EXPECT_EQ(wav.blockAlign, wav.channels * wav.bitsPerSample / 8);
+            EXPECT_EQ(wav.byteRate, wav.sampleRate * wav.blockAlign);
+            EXPECT_EQ(wav.frames(), std::size_t(rateHz[r]));
+            for (int c = 0; c < wav.channels; ++c)
+                EXPECT_NEAR(toneFrequency(wav.channel(c), wav.sampleRate), fixtures::kToneHz,
+                            fixtures::kToneHz / 100);
+            EXPECT_EQ(lastRun.errorOutput.find("-x ignored") != std::string::npos, adsr)
+                << lastRun.errorOutput;
+        }
+    }
+}
+
+TEST_F(WavOutput, PlaysAtTheChipsOwnRateWithoutRateOption) {
+    WavContent wav = render({});
+    EXPECT_EQ(wav.sampleRate, 32000);
+    EXPECT_NEAR(toneFrequency(wav.channel(0), 32000), fixtures::kToneHz, fixtures::kToneHz / 100);
+}
+
+TEST_F(WavOutput, MonoIsTheAverageOfStereo) {
+    auto stereo = render({"-z", "-r", "2"});
+    auto mono = render({"-r", "2"});
+    auto left = stereo.channel(0), right = stereo.channel(1), both = mono.channel(0);
+    ASSERT_EQ(both.size(), left.size());
+    EXPECT_NE(left, right);  // the fixture's channels differ, so the mean is a real test
+    for (std::size_t i = 0; i < both.size(); ++i)
+        ASSERT_EQ(both[i], (left[i] + right[i]) >> 1) << "frame " << i;
+}
+
+TEST_F(WavOutput, EightBitIsTheTopOfSixteenBit) {
+    auto wide = render({"-r", "1"});
+    auto narrow = render({"-8", "-r", "1"});
+    auto w = wide.channel(0), n = narrow.channel(0);
+    ASSERT_EQ(w.size(), n.size());
+    for (std::size_t i = 0; i < w.size(); ++i) ASSERT_EQ(n[i], (w[i] >> 8) * 256) << "frame " << i;
+}
+
+TEST_F(WavOutput, SaveStateSoundsLikeTheSongItWasTakenFrom) {
+    // The first half second only: the song's tag fades the last half of its render out.
+    auto fromSpc = render({"-z", "-r", "3"}, "tone.spc").channel(0);
+    auto fromState = render({"-z", "-r", "3"}, "tone.zst").channel(0);
+    fromSpc.resize(22050);
+    fromState.resize(22050);
+    double spcLevel = testing::rms(fromSpc);
+    EXPECT_GT(spcLevel, 1000);
+    EXPECT_NEAR(testing::rms(fromState), spcLevel, spcLevel * 0.02);
+    EXPECT_NEAR(toneFrequency(fromState, 44100), toneFrequency(fromSpc, 44100), fixtures::kToneHz / 100);
+}
+
+TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
+    // The fixture's tag: 2 s and a 500 ms fade.
+    auto tagged = render({"-r", "0"}, "tone.spc", nullptr).channel(0);
+    ASSERT_EQ(tagged.size(), 20000u);
+    std::vector<int> start(tagged.begin() + 4000, tagged.begin() + 8000);
+    std::vector<int> fading(tagged.begin() + 18000, tagged.begin() + 19000);
+    std::vector<int> end(tagged.end() - 80, tagged.end());
+    EXPECT_LT(testing::rms(fading), testing::rms(start) * 0.5);
+    EXPECT_LT(testing::rms(end), testing::rms(start) * 0.02);
+
+    fixtures::writeFile(folder.file("xid6.spc"), fixtures::makeToneSpc({.extendedTag = true}));
+    EXPECT_EQ(render({"-r", "0"}, "xid6.spc", nullptr).frames(), 8000u * 5250 / 1000);
+    // A save state has no tags: three minutes.
+    EXPECT_EQ(render({"-r", "0"}, "tone.zst", nullptr).frames(), 8000u * 180);
+}
+
+TEST_F(WavOutput, ReportsAFileItCannotWrite) {
+    auto result = runPlayer({"--wav", folder.file("no/such/folder/out.wav"), "tone.spc"}, folder.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errorOutput.find("cannot create '" + folder.file("no/such/folder/out.wav") +
+                                      "': No such file or directory"),
+              std::string::npos)
+        << result.errorOutput;
+}
+
+TEST(PlayerCommandLine, RefusesABadLineWithStatusTwoAndHelps) {
+    auto noFile = runPlayer({"-r", "2"});
+    EXPECT_EQ(noFile.status, 2);
+    EXPECT_NE(noFile.errorOutput.find("no song named"), std::string::npos) << noFile.errorOutput;
+    EXPECT_NE(noFile.errorOutput.find("Usage:"), std::string::npos);
+    EXPECT_EQ(runPlayer({"-r", "9", "song.spc"}).status, 2);
+    EXPECT_EQ(runPlayer({"--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay
