@@ -1,0 +1,82 @@
+#include "window/control_factory.hpp"
+
+#include <QStyle>
+#include <algorithm>
+
+#include "window/twips.hpp"
+
+namespace corvalen::window {
+
+namespace {
+
+// Push buttons ask for a minimum width whatever their text, so their caption is measured
+// against the room inside the frame; check boxes and option buttons report what they need.
+bool captionFits(const QAbstractButton* control) {
+    if (qobject_cast<const QPushButton*>(control)) {
+        const int margin = control->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
+        const QString shown = QString(control->text()).remove(QLatin1Char('&'));
+        return control->fontMetrics().horizontalAdvance(shown) + 2 * margin <= control->width() &&
+               control->fontMetrics().height() + margin <= control->height();
+    }
+    const QSize wanted = control->sizeHint();
+    return wanted.width() <= control->width() && wanted.height() <= control->height();
+}
+
+}  // namespace
+
+void place(QWidget* widget, const char* name, TwipsBox box) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twipsRect(box.left, box.top, box.width, box.height));
+}
+
+void paintBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    // Buttons of every kind paint their background in the Button role, other widgets in Window.
+    palette.setColor(widget->backgroundRole(), colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, TwipsBox box) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    place(button, name, box);
+    // Enter presses the button that has the focus, never a default button elsewhere.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, TwipsBox box) {
+    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
+    place(check, name, box);
+    paintBackground(check, kOptionRed);
+    return check;
+}
+
+QRadioButton* makeOption(QWidget* parent, const char* name, const char* caption, TwipsBox box) {
+    auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
+    place(option, name, box);
+    paintBackground(option, kOptionRed);
+    return option;
+}
+
+QLabel* makeHiddenLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setVisible(false);
+    return label;
+}
+
+void fitCaptionFont(QWidget* form, const QList<QAbstractButton*>& captioned) {
+    constexpr double kLargestPointSize = 9.0;
+    constexpr double kSmallestPointSize = 6.0;
+    constexpr double kStep = 0.5;
+    QFont font = form->font();
+    for (double size = kLargestPointSize; size >= kSmallestPointSize; size -= kStep) {
+        font.setPointSizeF(size);
+        form->setFont(font);
+        if (std::all_of(captioned.begin(), captioned.end(), captionFits)) return;
+    }
+}
+
+}  // namespace corvalen::window

@@ -1,0 +1,39 @@
+#pragma once
+
+// Small helpers that build the window's controls where the layout in twips puts them.
+
+#include <QCheckBox>
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace corvalen::window {
+
+// Where a control sits and how big it is, in twips.
+struct TwipsBox {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline const QColor kFormBlue(0, 0, 255);
+inline const QColor kOptionRed(255, 0, 0);
+
+// Names the widget (its object name) and places it inside its parent.
+void place(QWidget* widget, const char* name, TwipsBox box);
+// Fills the widget's background with one colour.
+void paintBackground(QWidget* widget, const QColor& colour);
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, TwipsBox box);
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, TwipsBox box);
+QRadioButton* makeOption(QWidget* parent, const char* name, const char* caption, TwipsBox box);
+// A label that holds a text for the program and is never shown.
+QLabel* makeHiddenLabel(QWidget* parent, const char* name);
+
+// Picks the largest font size, up to the usual dialog size, at which every caption of
+// `captioned` fits its control; fonts differ between systems, so this is measured.
+void fitCaptionFont(QWidget* form, const QList<QAbstractButton*>& captioned);
+
+}  // namespace corvalen::window

@@ -1,0 +1,109 @@
+#include "window/directory_list.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QStyledItemDelegate>
+#include <filesystem>
+
+#include "platform/platform.hpp"
+
+namespace corvalen::window {
+
+namespace {
+
+// Indents each entry by its depth, so the list reads as a path from the root down.
+class DepthIndentDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + indent(index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(index), 0);
+    }
+
+  private:
+    static int indent(const QModelIndex& index) {
+        constexpr int kPixelsPerLevel = 6;
+        return index.data(DirectoryList::kDepthRole).toInt() * kPixelsPerLevel;
+    }
+};
+
+// Opens the folder and reads one entry: the test a drive or folder must pass before the lists
+// move there. The system's words for a failure go to the user unchanged.
+void requireReadable(const QString& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator probe(
+        std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (error) {
+        throw platform::PlatformError("Cannot open the folder", folder.toStdString(),
+                                      error.message());
+    }
+}
+
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+DirectoryList::DirectoryList(QWidget* parent)
+    : QListWidget(parent), scanner_([](const QString& folder, const CancelCheck& cancelled) {
+          return listSubfolders(folder, cancelled);
+      }) {
+    setItemDelegate(new DepthIndentDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(false);
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        emit openRequested(item->data(kPathRole).toString());
+    });
+    connect(&scanner_, &FolderScanner::listed, this, &DirectoryList::showSubfolders);
+}
+
+void DirectoryList::setPath(const QString& folder) {
+    const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
+    requireReadable(cleaned);
+    const bool changed = cleaned != path_;
+    path_ = cleaned;
+    showAncestors();
+    scanner_.scan(path_);
+    if (changed) emit pathChanged(path_);
+}
+
+void DirectoryList::showAncestors() {
+    clear();
+    const QStringList parts = path_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString walked = QStringLiteral("/");
+    QListWidgetItem* current = addEntry(walked, walked, 0, true);
+    for (int depth = 0; depth < parts.size(); ++depth) {
+        walked = joined(walked, parts[depth]);
+        current = addEntry(parts[depth], walked, depth + 1, true);
+    }
+    setCurrentItem(current);
+}
+
+void DirectoryList::showSubfolders(const QString& folder, const QStringList& names) {
+    if (folder != path_) return;
+    const int depth = static_cast<int>(path_.count(QLatin1Char('/'))) + (path_ == "/" ? 0 : 1);
+    setUpdatesEnabled(false);
+    for (const QString& name : names) addEntry(name, joined(path_, name), depth, false);
+    setUpdatesEnabled(true);
+    emit listed();
+}
+
+QListWidgetItem* DirectoryList::addEntry(const QString& name, const QString& fullPath, int depth,
+                                         bool open) {
+    auto* item = new QListWidgetItem(
+        style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), name,
+        this);
+    item->setData(kPathRole, fullPath);
+    item->setData(kDepthRole, depth);
+    return item;
+}
+
+}  // namespace corvalen::window

@@ -1,0 +1,64 @@
+#include "window/file_list.hpp"
+
+#include <QScrollBar>
+
+namespace corvalen::window {
+
+namespace {
+
+// Changes on disk come in bursts (a copy writes many times); one listing follows each burst.
+constexpr int kRescanDelayMs = 100;
+
+}  // namespace
+
+FileList::FileList(const QString& patternList, QWidget* parent)
+    : QListView(parent),
+      scanner_([patternList](const QString& folder, const CancelCheck& cancelled) {
+          return listMatchingFiles(folder, patternList, cancelled);
+      }) {
+    setModel(&model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height, which lets the view lay out a long list without measuring
+    // each name.
+    setUniformItemSizes(true);
+    rescanDelay_.setSingleShot(true);
+    rescanDelay_.setInterval(kRescanDelayMs);
+    connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+            [this] { rescanDelay_.start(); });
+    connect(&scanner_, &FolderScanner::listed, this, &FileList::showListing);
+}
+
+void FileList::setPath(const QString& folder) {
+    path_ = folder;
+    rescanDelay_.stop();
+    model_.replaceNames({});
+    watch(folder);
+    scanner_.scan(folder);
+}
+
+QString FileList::selectedName() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+void FileList::showListing(const QString& folder, const QStringList& names) {
+    if (folder != path_) return;
+    // A listing that follows a change on disk keeps the user's choice when the file is still
+    // there, and the view where it was.
+    const QString chosen = selectedName();
+    const int scrolledTo = verticalScrollBar()->value();
+    model_.replaceNames(names);
+    const auto row = chosen.isEmpty() ? -1 : names.indexOf(chosen);
+    if (row >= 0) setCurrentIndex(model_.index(static_cast<int>(row)));
+    verticalScrollBar()->setValue(scrolledTo);
+    emit listed();
+}
+
+void FileList::watch(const QString& folder) {
+    if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+    watcher_.addPath(folder);
+}
+
+}  // namespace corvalen::window

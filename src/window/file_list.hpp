@@ -1,0 +1,44 @@
+#pragma once
+
+// File1: the files of its path whose names match its pattern, sorted by name, one of them
+// selectable. It follows changes on disk in its folder while it shows it.
+
+#include <QFileSystemWatcher>
+#include <QListView>
+#include <QTimer>
+
+#include "window/file_name_model.hpp"
+#include "window/folder_scanner.hpp"
+
+namespace corvalen::window {
+
+class FileList : public QListView {
+    Q_OBJECT
+  public:
+    explicit FileList(const QString& patternList, QWidget* parent = nullptr);
+
+    // The folder whose files are shown.
+    QString path() const { return path_; }
+    // Shows the files of `folder`; the selection is cleared.
+    void setPath(const QString& folder);
+    // The selected name, empty when none is selected.
+    QString selectedName() const;
+    // The names now shown, in order.
+    const QStringList& names() const { return model_.names(); }
+
+  signals:
+    // A listing of the path has landed in the list.
+    void listed();
+
+  private:
+    void showListing(const QString& folder, const QStringList& names);
+    void watch(const QString& folder);
+
+    QString path_;
+    FileNameModel model_;
+    FolderScanner scanner_;
+    QFileSystemWatcher watcher_;
+    QTimer rescanDelay_;
+};
+
+}  // namespace corvalen::window

@@ -1,0 +1,26 @@
+#pragma once
+
+// The names the file list shows, replaced as a whole when a listing lands.
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+namespace corvalen::window {
+
+class FileNameModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Replaces every name; does nothing when the names are the same.
+    void replaceNames(const QStringList& names);
+    const QStringList& names() const { return names_; }
+
+  private:
+    QStringList names_;
+};
+
+}  // namespace corvalen::window

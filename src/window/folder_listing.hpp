@@ -1,0 +1,25 @@
+#pragma once
+
+// Reading one folder for the directory and file lists. These run on a worker thread: a folder
+// of a hundred thousand files takes longer than a frame to read.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace corvalen::window {
+
+// Asked now and then during a long listing; returning true abandons it.
+using CancelCheck = std::function<bool()>;
+
+// The subfolders of `folder` (links to folders included), hidden ones left out, sorted by name.
+QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled);
+
+// The files of `folder` whose names match `patternList`, hidden ones left out, sorted by name.
+QStringList listMatchingFiles(const QString& folder, const QString& patternList,
+                              const CancelCheck& cancelled);
+
+// Sorts names as the lists show them: letters without regard to case, ties by exact name.
+void sortNames(QStringList& names);
+
+}  // namespace corvalen::window

@@ -1,0 +1,156 @@
+#include "window/form1.hpp"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+
+#include "window/message_box.hpp"
+#include "window/user_drives.hpp"
+
+namespace corvalen::window {
+
+using player::CheckBox;
+using player::Label;
+using player::RateOption;
+
+Form1::Form1(platform::Platform& platform, QWidget* parent)
+    : QWidget(parent), launch_(*this, platform), options_(*this, platform) {
+    // Start-up makes the program's own folder current; the lists show where the user started
+    // the program, so that folder is taken first.
+    const QString startFolder = QDir::currentPath();
+    buildFrame();
+    buildControls();
+    buildHiddenLabels();
+    setFocusOrder();
+    wireBrowsing();
+    wireOptions();
+    wireButtons();
+    openStartFolder(startFolder);
+    // Load: the controls exist, the user can't act yet.
+    runHandling([this] { launch_.startUp(); });
+}
+
+void Form1::wireBrowsing() {
+    connect(Drive1, &DriveList::driveChanged, this, &Form1::chooseDrive);
+    connect(Dir1, &DirectoryList::pathChanged, this,
+            [this](const QString& path) { runHandling([&] { File1->setPath(path); }); });
+    connect(Dir1, &DirectoryList::openRequested, this,
+            [this](const QString& folder) { runHandling([&] { Dir1->setPath(folder); }); });
+}
+
+void Form1::wireOptions() {
+    for (const CheckBox box :
+         {CheckBox::EightBit, CheckBox::Buffer, CheckBox::Asdr, CheckBox::Stereo}) {
+        // stateChanged follows every change, the program's own included: clearing the other box
+        // of the 8-bit/stereo pair must run that box's handling too.
+        connect(checkBox(box), &QCheckBox::stateChanged, this,
+                [this, box] { runHandling([&] { options_.checkBoxChanged(box); }); });
+    }
+    for (const RateOption option :
+         {RateOption::Hz8000, RateOption::Hz11025, RateOption::Hz22500, RateOption::Hz44100}) {
+        connect(rateOption(option), &QRadioButton::toggled, this, [this, option](bool selected) {
+            if (selected) runHandling([&] { options_.rateSelected(option); });
+        });
+    }
+    // The window opens with 22500hz selected, and the command line says so from the start.
+    opt22500->setChecked(true);
+}
+
+void Form1::wireButtons() {
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { runHandling([&] { launch_.play(); }); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { runHandling([&] { launch_.stop(); }); });
+    connect(Command3, &QPushButton::clicked, this,
+            [this] { runHandling([&] { launch_.exit(); }); });
+}
+
+void Form1::openStartFolder(const QString& folder) {
+    Drive1->setDrives(userDrives());
+    Drive1->showDriveOf(folder);
+    runHandling([&] { Dir1->setPath(folder); });
+}
+
+void Form1::chooseDrive(const QString& root) {
+    // A drive that can't be read leaves the lists where they were, and the drive list with them.
+    if (!runHandling([&] { Dir1->setPath(root); })) Drive1->showDriveOf(Dir1->path());
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    runHandling([this] { launch_.exit(); });
+    event->accept();
+}
+
+std::string Form1::labelCaption(Label label) const { return holder(label)->text().toStdString(); }
+
+void Form1::setLabelCaption(Label label, const std::string& caption) {
+    holder(label)->setText(QString::fromStdString(caption));
+}
+
+std::string Form1::directoryPath() const {
+    return QFile::encodeName(QDir::toNativeSeparators(Dir1->path())).toStdString();
+}
+
+std::string Form1::selectedFileName() const {
+    return QFile::encodeName(File1->selectedName()).toStdString();
+}
+
+bool Form1::playEnabled() const { return Command1->isEnabled(); }
+
+void Form1::setPlayEnabled(bool enabled) { Command1->setEnabled(enabled); }
+
+int Form1::checkBoxState(CheckBox box) const {
+    return checkBox(box)->isChecked() ? player::kChecked : player::kCleared;
+}
+
+void Form1::setCheckBoxState(CheckBox box, int state) {
+    checkBox(box)->setChecked(state == player::kChecked);
+}
+
+QCheckBox* Form1::checkBox(CheckBox box) const {
+    switch (box) {
+        case CheckBox::EightBit:
+            return chk8bit;
+        case CheckBox::Buffer:
+            return chkBuffer;
+        case CheckBox::Asdr:
+            return chkASDR;
+        case CheckBox::Stereo:
+            return chkStereo;
+    }
+    return chk8bit;
+}
+
+QRadioButton* Form1::rateOption(RateOption option) const {
+    switch (option) {
+        case RateOption::Hz8000:
+            return opt8000;
+        case RateOption::Hz11025:
+            return opt11025;
+        case RateOption::Hz22500:
+            return opt22500;
+        case RateOption::Hz44100:
+            return opt44100;
+    }
+    return opt22500;
+}
+
+QLabel* Form1::holder(Label label) const {
+    switch (label) {
+        case Label::EightBit:
+            return lbl8bit;
+        case Label::Buffer:
+            return lblBuffer;
+        case Label::Adsr:
+            return lblADSR;
+        case Label::Stereo:
+            return lblStereo;
+        case Label::Frequency:
+            return lblFreq;
+        case Label::Command:
+            return Label3;
+    }
+    return Label3;
+}
+
+}  // namespace corvalen::window

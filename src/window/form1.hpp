@@ -1,0 +1,88 @@
+#pragma once
+
+// Form1, the program's only window: the browsing lists, the option controls, the three buttons
+// and the hidden labels that hold the launch state. Every control event runs one handling of
+// the player control, dispatched through runHandling.
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "platform/platform.hpp"
+#include "player/form_state.hpp"
+#include "player/option_controls.hpp"
+#include "player/player_launch.hpp"
+#include "window/directory_list.hpp"
+#include "window/drive_list.hpp"
+#include "window/file_list.hpp"
+
+namespace corvalen::window {
+
+inline constexpr const char* kWindowCaption = "Corvalen v0.3";
+inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
+
+class Form1 : public QWidget, public player::FormState {
+    Q_OBJECT
+  public:
+    // Builds the window on the folder that is current now, then runs the start-up handling.
+    explicit Form1(platform::Platform& platform, QWidget* parent = nullptr);
+
+    std::string labelCaption(player::Label label) const override;
+    void setLabelCaption(player::Label label, const std::string& caption) override;
+    std::string directoryPath() const override;
+    std::string selectedFileName() const override;
+    bool playEnabled() const override;
+    void setPlayEnabled(bool enabled) override;
+    int checkBoxState(player::CheckBox box) const override;
+    void setCheckBoxState(player::CheckBox box, int state) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildFrame();
+    void buildControls();
+    void buildHiddenLabels();
+    void setFocusOrder();
+    void wireBrowsing();
+    void wireOptions();
+    void wireButtons();
+    void openStartFolder(const QString& folder);
+    void chooseDrive(const QString& root);
+
+    QCheckBox* checkBox(player::CheckBox box) const;
+    QRadioButton* rateOption(player::RateOption option) const;
+    QLabel* holder(player::Label label) const;
+
+    player::PlayerLaunch launch_;
+    player::OptionControls options_;
+
+    // The controls carry the names the rest of the program and its tests know them by.
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    FileList* File1 = nullptr;
+    DirectoryList* Dir1 = nullptr;
+    DriveList* Drive1 = nullptr;
+    QCheckBox* chk8bit = nullptr;
+    QCheckBox* chkBuffer = nullptr;
+    QCheckBox* chkASDR = nullptr;
+    QCheckBox* chkStereo = nullptr;
+    QRadioButton* opt8000 = nullptr;
+    QRadioButton* opt11025 = nullptr;
+    QRadioButton* opt22500 = nullptr;
+    QRadioButton* opt44100 = nullptr;
+    QButtonGroup* rateGroup_ = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lbl8bit = nullptr;
+    QLabel* lblBuffer = nullptr;
+    QLabel* lblADSR = nullptr;
+    QLabel* lblStereo = nullptr;
+    QLabel* lblFreq = nullptr;
+    QLabel* Label3 = nullptr;
+};
+
+}  // namespace corvalen::window
