@@ -1,0 +1,256 @@
+// The player's hidden control window on a real X server: the front end must find it by
+// its title and process, close it with WM_DELETE_WINDOW, and never see it on screen.
+// Sound goes to SDL's disk driver, so the test also hears what was played.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "player_process.hpp"
+#include "tone_fixture.hpp"
+#include "wav_reader.hpp"
+#include "xvfb_server.hpp"
+
+// Xlib last: its macros (None, Status, Bool) clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace corvalen::spcplay {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildSetup;
+using testing::PlayerProcess;
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+std::string textProperty(Display* d, Window w, const char* name, const char* type) {
+    Atom atom = XInternAtom(d, name, False);
+    Atom wanted = XInternAtom(d, type, False);
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, w, atom, 0, 1024, False, wanted, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data && actual == wanted && format == 8)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+long cardinalProperty(Display* d, Window w, const char* name) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1)
+        value = long(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return value;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The first child of the root titled `title` (either title property, any case).
+Window findTopLevel(Display* d, const std::string& title) {
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            if (sameIgnoringCase(textProperty(d, children[i], "WM_NAME", "STRING"), title) ||
+                sameIgnoringCase(textProperty(d, children[i], "_NET_WM_NAME", "UTF8_STRING"), title))
+                found = children[i];
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void sendDeleteWindow(Display* d, Window w) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &event);
+    XFlush(d);
+}
+
+std::vector<int> rawSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::int16_t s;
+        std::memcpy(&s, bytes.data() + 2 * i, 2);
+        samples[i] = s;
+    }
+    return samples;
+}
+
+class ControlWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new corvalen::testing::XvfbServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
+        std::filesystem::copy_file(testing::playerPath(), folder.file("xxxx.exe"));
+        display.reset(XOpenDisplay(server->display().c_str()));
+        ASSERT_TRUE(display) << "cannot open " << server->display();
+    }
+
+    // The setup the front end uses: the copy started as "xxxx" in the song's folder.
+    ChildSetup frontEndStart(std::vector<std::string> words) {
+        ChildSetup setup;
+        setup.argv = {"xxxx"};
+        setup.argv.insert(setup.argv.end(), words.begin(), words.end());
+        setup.program = folder.file("xxxx.exe");
+        setup.folder = folder.path();
+        setup.env = {{"DISPLAY", server->display()},
+                     {"SDL_AUDIODRIVER", "disk"},
+                     {"SDL_DISKAUDIOFILE", folder.file("sound.raw")},
+                     {"SPCPLAY_NO_DIALOG", "1"}};
+        return setup;
+    }
+
+    Window waitForWindow(PlayerProcess& player, const std::string& title) {
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (Window w = findTopLevel(display.get(), title)) return w;
+            if (player.waitFor(0ms)) return 0;
+            std::this_thread::sleep_for(5ms);
+        }
+        return 0;
+    }
+
+    static corvalen::testing::XvfbServer* server;
+    testing::TempFolder folder;
+    std::unique_ptr<Display, DisplayCloser> display;
+};
+
+corvalen::testing::XvfbServer* ControlWindow::server = nullptr;
+
+TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
+    PlayerProcess player(frontEndStart({"-q", "-x", "-r", "2", "tone.spc"}));
+    Window window = waitForWindow(player, "XXXX");
+    ASSERT_NE(window, 0u) << player.errorOutput();
+    Display* d = display.get();
+    EXPECT_EQ(cardinalProperty(d, window, "_NET_WM_PID"), long(player.pid()));
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string machine = textProperty(d, window, "WM_CLIENT_MACHINE", "STRING");
+    if (!machine.empty()) {
+        EXPECT_EQ(machine, host);
+    }
+    std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(player.pid()) + "/exe");
+    EXPECT_EQ(std::filesystem::path(exe).filename(), "xxxx.exe");
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(d, window, &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+
+    std::this_thread::sleep_for(500ms);  // let it play a while
+    EXPECT_FALSE(player.waitFor(0ms)) << "the player ended by itself: " << player.errorOutput();
+    auto asked = std::chrono::steady_clock::now();
+    sendDeleteWindow(d, window);
+    auto status = player.waitFor(5s);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    ASSERT_TRUE(status) << "the player did not close";
+    EXPECT_EQ(*status, 0) << player.errorOutput();
+    // The figure itself is the benchmark's; this only catches a close that waits for
+    // something unrelated (a timer, the end of the song).
+    EXPECT_LT(took, 1000ms);
+    std::printf("closed %lld ms after WM_DELETE_WINDOW\n", static_cast<long long>(took.count()));
+
+    auto sound = rawSamples(folder.file("sound.raw"));
+    ASSERT_GT(sound.size(), 22050u / 4) << "hardly any sound was played";
+    EXPECT_NEAR(testing::toneFrequency(sound, 22050), fixtures::kToneHz, fixtures::kToneHz / 100);
+    EXPECT_NE(player.errorOutput().find("-x ignored"), std::string::npos);
+}
+
+TEST_F(ControlWindow, EndsOnTerminateAndInterruptSignals) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        PlayerProcess player(frontEndStart({"-r", "0", "tone.spc"}));
+        ASSERT_NE(waitForWindow(player, "xxxx"), 0u) << player.errorOutput();
+        kill(player.pid(), signal);
+        auto status = player.waitFor(5s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 0);
+    }
+}
+
+TEST_F(ControlWindow, TakesItsTitleFromTheNameItWasStartedUnder) {
+    std::filesystem::copy_file(testing::playerPath(), folder.file("Other Name.exe"));
+    ChildSetup setup = frontEndStart({"tone.spc"});
+    setup.argv[0] = folder.file("Other Name.exe");
+    setup.program = setup.argv[0];
+    PlayerProcess player(setup);
+    Window window = waitForWindow(player, "Other Name");
+    ASSERT_NE(window, 0u) << player.errorOutput();
+    sendDeleteWindow(display.get(), window);
+    EXPECT_EQ(player.waitFor(5s), 0);
+}
+
+TEST_F(ControlWindow, RefusesToPlayWithoutADisplay) {
+    ChildSetup setup = frontEndStart({"-r", "2", "tone.spc"});
+    setup.env.erase("DISPLAY");
+    setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    PlayerProcess player(setup);
+    EXPECT_EQ(player.waitFor(10s), 1);
+    EXPECT_NE(player.errorOutput().find("cannot make the control window"), std::string::npos)
+        << player.errorOutput();
+    EXPECT_FALSE(std::filesystem::exists(folder.file("sound.raw"))) << "it played without a window";
+}
+
+TEST_F(ControlWindow, ReportsAMissingSoundDevice) {
+    ChildSetup setup = frontEndStart({"-r", "2", "tone.spc"});
+    setup.env["SDL_AUDIODRIVER"] = "no-such-driver";
+    PlayerProcess player(setup);
+    EXPECT_EQ(player.waitFor(10s), 1);
+    EXPECT_NE(player.errorOutput().find("no sound output"), std::string::npos) << player.errorOutput();
+}
+
+// Without a terminal and without SPCPLAY_NO_DIALOG the error is also shown in a box,
+// because a player started from the front end has nowhere else to say it.
+TEST_F(ControlWindow, ShowsErrorsInABoxWhenNoTerminalIsThere) {
+    ChildSetup setup = frontEndStart({"-r", "2", "missing.spc"});
+    setup.env.erase("SPCPLAY_NO_DIALOG");
+    setup.unset = {"SPCPLAY_NO_DIALOG"};
+    PlayerProcess player(setup);
+    Window box = waitForWindow(player, "xxxx");
+    ASSERT_NE(box, 0u) << "no message box appeared: " << player.errorOutput();
+    EXPECT_FALSE(player.waitFor(200ms)) << "the box did not wait for the user";
+    sendDeleteWindow(display.get(), box);
+    EXPECT_EQ(player.waitFor(5s), 1);
+    EXPECT_NE(player.errorOutput().find("cannot read 'missing.spc'"), std::string::npos)
+        << player.errorOutput();
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay
