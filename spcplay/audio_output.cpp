@@ -13,7 +13,7 @@ namespace corvalen::spcplay {
 int bufferFramesFor(int sampleRate, bool largeBuffer) {
     int frames = 64;
     while (frames < sampleRate / 50) frames *= 2;
-    return largeBuffer ? frames * 8 : frames;
+    return largeBuffer ? frames * 4 : frames;
 }
 
 AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames)
@@ -38,6 +38,8 @@ AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bu
     }
     SDL_PauseAudioDevice(device_, 0);
 }
+
+void AudioOutput::pause() { SDL_PauseAudioDevice(device_, 1); }
 
 AudioOutput::~AudioOutput() {
     SDL_PauseAudioDevice(device_, 1);

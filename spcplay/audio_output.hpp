@@ -11,7 +11,7 @@
 
 namespace corvalen::spcplay {
 
-// Frames per device buffer: about 20 ms of sound, or eight times that with a large buffer.
+// Frames per device buffer: 20 to 32 ms of sound, or four times that with a large buffer.
 int bufferFramesFor(int sampleRate, bool largeBuffer);
 
 class AudioOutput {
@@ -21,6 +21,8 @@ public:
     AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames);
     // Stops the sound before the engine may be touched or freed.
     ~AudioOutput();
+    // Stops calling the engine at once; the device goes on playing silence.
+    void pause();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 

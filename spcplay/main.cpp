@@ -2,6 +2,7 @@
 // close, or renders it into a WAV file.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ using namespace corvalen::spcplay;
 // How often the wait for a close request looks again: well inside the 100 ms in which the
 // player must end after one.
 constexpr int kClosePollMs = 20;
+
+// Ends the player at once after a close request. Closing the sound device would first let
+// SDL drain two more buffers, which with a large buffer takes longer than the 100 ms the
+// player has; the device is paused, so it only holds silence, and the system releases it
+// and the window with the process.
+[[noreturn]] void endNow() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
 
 void printTags(const SongTags& tags) {
     std::printf("title:   %s\ngame:    %s\nartist:  %s\ndumper:  %s\ncomment: %s\n", tags.title.c_str(),
@@ -51,7 +62,8 @@ int play(const Options& options, const std::string& title) {
     AudioOutput audio(*engine, sampleFormatFor(options),
                       bufferFramesFor(options.sampleRate, options.largeBuffer));
     window.waitForCloseRequest(kClosePollMs);
-    return 0;
+    audio.pause();
+    endNow();
 }
 
 }  // namespace
