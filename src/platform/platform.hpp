@@ -13,14 +13,14 @@ namespace corvalen::platform {
 
 // What a failing service throws: which operation failed, on which path, and the OS's words.
 class PlatformError : public std::runtime_error {
-public:
+  public:
     PlatformError(std::string operation, std::string path, std::string reason);
 
     const std::string& operation() const { return operation_; }
     const std::string& path() const { return path_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     std::string operation_;
     std::string path_;
     std::string reason_;
@@ -36,7 +36,7 @@ inline constexpr int IDOK = 1;
 inline constexpr int SW_HIDE = 0;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // The folder that holds this program's executable; ends in a separator only at a root.

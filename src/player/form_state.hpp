@@ -18,7 +18,7 @@ inline constexpr int kCleared = 0;
 inline constexpr int kChecked = 1;
 
 class FormState {
-public:
+  public:
     virtual ~FormState() = default;
 
     // The caption of one hidden label.

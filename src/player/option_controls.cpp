@@ -8,10 +8,14 @@ namespace {
 
 Label fragmentLabel(CheckBox box) {
     switch (box) {
-        case CheckBox::EightBit: return Label::EightBit;
-        case CheckBox::Buffer: return Label::Buffer;
-        case CheckBox::Asdr: return Label::Adsr;
-        case CheckBox::Stereo: return Label::Stereo;
+        case CheckBox::EightBit:
+            return Label::EightBit;
+        case CheckBox::Buffer:
+            return Label::Buffer;
+        case CheckBox::Asdr:
+            return Label::Adsr;
+        case CheckBox::Stereo:
+            return Label::Stereo;
     }
     return Label::EightBit;
 }
@@ -21,20 +25,28 @@ Label fragmentLabel(CheckBox box) {
 const char* checkedFragment(CheckBox box) {
     // The blanks are part of each fragment; the command line adds none between them.
     switch (box) {
-        case CheckBox::EightBit: return " -8";
-        case CheckBox::Buffer: return " -q ";
-        case CheckBox::Asdr: return "-x";
-        case CheckBox::Stereo: return " -z ";
+        case CheckBox::EightBit:
+            return " -8";
+        case CheckBox::Buffer:
+            return " -q ";
+        case CheckBox::Asdr:
+            return "-x";
+        case CheckBox::Stereo:
+            return " -z ";
     }
     return "";
 }
 
 const char* rateFragment(RateOption option) {
     switch (option) {
-        case RateOption::Hz8000: return " -r 0 ";
-        case RateOption::Hz11025: return " -r 1 ";
-        case RateOption::Hz22500: return " -r 2 ";
-        case RateOption::Hz44100: return " -r 3 ";
+        case RateOption::Hz8000:
+            return " -r 0 ";
+        case RateOption::Hz11025:
+            return " -r 1 ";
+        case RateOption::Hz22500:
+            return " -r 2 ";
+        case RateOption::Hz44100:
+            return " -r 3 ";
     }
     return "";
 }
@@ -57,8 +69,8 @@ void OptionControls::applyExclusion(CheckBox changed) {
         form_.checkBoxState(CheckBox::EightBit) != kChecked) {
         return;
     }
-    const int answer = platform_.messageBox(kExclusionMessage, platform::MB_ICONINFORMATION,
-                                            kApplicationTitle);
+    const int answer =
+        platform_.messageBox(kExclusionMessage, platform::MB_ICONINFORMATION, kApplicationTitle);
     if (answer != platform::IDOK) return;
     // Clearing the other box runs its handling, which empties its fragment; its own
     // exclusion check then finds only one box checked, so the message shows once.

@@ -16,7 +16,7 @@ const char* checkedFragment(CheckBox box);
 const char* rateFragment(RateOption option);
 
 class OptionControls {
-public:
+  public:
     OptionControls(FormState& form, platform::Platform& platform);
 
     // Runs after every change of a box's state, whether clicked or set by the program.
@@ -24,7 +24,7 @@ public:
     // Runs when a rate button becomes selected.
     void rateSelected(RateOption option);
 
-private:
+  private:
     void applyExclusion(CheckBox changed);
 
     FormState& form_;

@@ -23,7 +23,7 @@ inline constexpr const char* kPostFailedMessage = "Error posting message.";
 std::string composeCommand(const FormState& form);
 
 class PlayerLaunch {
-public:
+  public:
     PlayerLaunch(FormState& form, platform::Platform& platform);
 
     // Makes the program's own folder (and its drive) current.
@@ -35,7 +35,7 @@ public:
     // Ends the program; a running player keeps running.
     void exit();
 
-private:
+  private:
     platform::WindowHandle findPlayerWindow();
 
     FormState& form_;

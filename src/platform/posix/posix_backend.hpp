@@ -1,0 +1,30 @@
+#pragma once
+
+// The Linux operations, one file each by subject; posix_platform.cpp binds them to the
+// Platform interface.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace corvalen::platform::posix {
+
+// The PlatformError for a failed call, with the text of `error` (an errno value).
+PlatformError systemError(const std::string& operation, const std::string& path, int error);
+
+std::string ownDirectory();
+void setCurrentDrive(const std::string& path);
+void setCurrentDirectory(const std::string& path);
+void copyFile(const std::string& source, const std::string& target);
+
+// Resolves the program word as Windows does for a bare name and starts it directly.
+std::int64_t startProgram(const std::string& commandText);
+// Collects players that have ended, so they do not linger as zombies.
+void reapEndedPrograms();
+
+WindowHandle findTopLevelWindow(WindowHandle after, const char* className, const char* title);
+int postCloseRequest(WindowHandle window, unsigned message);
+std::string windowProgramFileName(WindowHandle window);
+
+}  // namespace corvalen::platform::posix

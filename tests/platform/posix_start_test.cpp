@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "fixture_record.hpp"
+#include "platform/command_line.hpp"
+#include "platform/platform.hpp"
+#include "temp_folder.hpp"
+
+namespace corvalen::platform {
+namespace {
+
+using testing::TempFolder;
+
+// The stand-in player records its arguments, then ends for want of a display.
+class PosixStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        std::filesystem::copy_file(FIXTURE_PLAYER, folder / "xxxx.exe");
+        platform->setCurrentDirectory(folder.path().string());
+    }
+
+    testing::FixtureRecord run(const std::string& command) {
+        const auto pid = static_cast<pid_t>(platform->startProgram(command, SW_HIDE));
+        EXPECT_EQ(testing::waitForExit(pid), 3) << command;
+        return testing::parseRecord(testing::readFile(folder / "xxxx.record"));
+    }
+
+    std::unique_ptr<Platform> platform = makeSystemPlatform();
+    TempFolder folder;
+};
+
+class StartArguments : public PosixStart, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(StartArguments, EachNameReachesThePlayerAsWrittenAndNothingElseRuns) {
+    const std::string name = GetParam();
+    const auto record = run("xxxx  -r 2 " + quoteArgument(name));
+    EXPECT_EQ(record.arguments, (std::vector<std::string>{"xxxx", "-r", "2", name}));
+    EXPECT_EQ(record.currentDirectory, std::filesystem::canonical(folder.path()).string());
+    // Had any of these names gone through a shell, it would have made this file.
+    EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AwkwardNames, StartArguments,
+                         ::testing::Values("song.spc", "my song.spc", "a;touch pwned;.spc",
+                                           "$(touch pwned).spc", "`touch pwned`.spc",
+                                           "say \"hi\" | touch pwned", "-8.spc", "ソング é.spc",
+                                           "back\\slash.zst", "*.spc"));
+
+TEST_F(PosixStart, TheComposedTextsArriveAsTheirWords) {
+    EXPECT_EQ(run("xxxx  -8-x -r 0 song.spc").arguments,
+              (std::vector<std::string>{"xxxx", "-8-x", "-r", "0", "song.spc"}));
+    EXPECT_EQ(run("xxxx  -q -x -r 2 song.spc").arguments,
+              (std::vector<std::string>{"xxxx", "-q", "-x", "-r", "2", "song.spc"}));
+    EXPECT_EQ(run("xxxx  -r 2 ").arguments, (std::vector<std::string>{"xxxx", "-r", "2"}));
+}
+
+TEST_F(PosixStart, ABareNameWithoutExtensionIsLookedUpInTheCurrentFolderFirst) {
+    // "xxxx" as a file of its own wins over "xxxx.exe", as Windows would have it.
+    std::filesystem::copy_file(FIXTURE_PLAYER, folder / "xxxx");
+    std::filesystem::remove(folder / "xxxx.exe");
+    EXPECT_EQ(run("xxxx song.spc").arguments, (std::vector<std::string>{"xxxx", "song.spc"}));
+}
+
+struct UnstartableCase {
+    const char* what;
+    const char* command;
+    const char* path;
+    const char* reason;
+};
+
+class Unstartable : public PosixStart, public ::testing::WithParamInterface<UnstartableCase> {};
+
+TEST_P(Unstartable, FailsAtOnceNamingTheProgramAndTheReason) {
+    const UnstartableCase& c = GetParam();
+    testing::writeFile(folder / "plain.exe", "just text", 0644);
+    testing::writeFile(folder / "script.exe", "touch pwned\n", 0755);
+    const std::string expectedPath =
+        std::string(c.path).empty() ? ""
+                                    : (std::filesystem::canonical(folder.path()) / c.path).string();
+    try {
+        platform->startProgram(c.command, SW_HIDE);
+        ADD_FAILURE() << c.what << ": started";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.reason(), c.reason) << c.what;
+        if (!expectedPath.empty()) {
+            EXPECT_EQ(e.path(), expectedPath) << c.what;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "pwned")) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Unstartable,
+    ::testing::Values(
+        UnstartableCase{"missing", "nosuchplayer song.spc", "",
+                        "no such program in the current folder or on the search path"},
+        UnstartableCase{"empty", "   ", "", "the command names no program"},
+        UnstartableCase{"not executable", "plain song.spc", "plain.exe", "Permission denied"},
+        UnstartableCase{"text without interpreter line", "script", "script.exe",
+                        "Exec format error"}),
+    [](const ::testing::TestParamInfo<UnstartableCase>& p) {
+        std::string name = p.param.what;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace corvalen::platform

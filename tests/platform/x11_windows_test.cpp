@@ -1,0 +1,209 @@
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "fake_form.hpp"
+#include "fixture_record.hpp"
+#include "platform/platform.hpp"
+#include "player/player_launch.hpp"
+#include "temp_folder.hpp"
+#include "x11_frame_check.hpp"
+#include "xvfb_server.hpp"
+
+namespace corvalen::platform {
+namespace {
+
+using testing::TempFolder;
+using testing::waitFor;
+using testing::waitForExit;
+
+TEST(X11WithoutDisplay, FindsNothingAndPostsNothing) {
+    unsetenv("DISPLAY");
+    auto platform = makeSystemPlatform();
+    EXPECT_EQ(platform->FindWindowA(nullptr, "xxxx"), 0u);
+    EXPECT_EQ(platform->PostMessageA(0x400001, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(platform->windowProgramFileName(0x400001), "");
+}
+
+// A platform that passes every call on, so a test can step in between two of them.
+class SteppingPlatform final : public Platform {
+  public:
+    explicit SteppingPlatform(Platform& real) : real_(real) {}
+    std::function<void()> beforePost;
+    std::vector<std::string> messages;
+
+    std::string ownDirectory() override { return real_.ownDirectory(); }
+    char pathSeparator() const override { return real_.pathSeparator(); }
+    void setCurrentDrive(const std::string& p) override { real_.setCurrentDrive(p); }
+    void setCurrentDirectory(const std::string& p) override { real_.setCurrentDirectory(p); }
+    void copyFile(const std::string& s, const std::string& t) override { real_.copyFile(s, t); }
+    std::int64_t startProgram(const std::string& c, int style) override {
+        return real_.startProgram(c, style);
+    }
+    WindowHandle FindWindowA(const char* c, const char* t) override {
+        return real_.FindWindowA(c, t);
+    }
+    WindowHandle FindWindowExA(WindowHandle p, WindowHandle a, const char* c,
+                               const char* t) override {
+        return real_.FindWindowExA(p, a, c, t);
+    }
+    int PostMessageA(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
+        if (beforePost) beforePost();
+        return real_.PostMessageA(w, m, wp, lp);
+    }
+    std::string windowProgramFileName(WindowHandle w) override {
+        return real_.windowProgramFileName(w);
+    }
+    int messageBox(const std::string& prompt, int, const std::string& title) override {
+        messages.push_back(title + ": " + prompt);
+        return IDOK;
+    }
+    void endProgram() override {}
+
+  private:
+    Platform& real_;
+};
+
+// Runs with and without a window manager that wraps mapped windows in frames of its own.
+class X11Windows : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        server_.exportDisplay();
+        if (GetParam()) {
+            manager_ = std::make_unique<testing::WindowManager>(server_.display());
+            setenv("FIXTURE_PLAYER_MAP", "1", 1);
+        } else {
+            unsetenv("FIXTURE_PLAYER_MAP");
+        }
+    }
+    void TearDown() override {
+        for (const pid_t pid : started_) {
+            if (!running(pid)) continue;
+            kill(pid, SIGKILL);
+            waitForExit(pid, std::chrono::seconds(2));
+        }
+    }
+
+    // Starts a copy of the stand-in player named `fileName` in a folder of its own and
+    // waits until its window can be found.
+    pid_t startPlayer(const std::string& fileName) {
+        auto& folder = folders_.emplace_back(std::make_unique<TempFolder>());
+        std::filesystem::copy_file(FIXTURE_PLAYER, *folder / fileName);
+        platform_->setCurrentDirectory(folder->path().string());
+        const std::string program = fileName.substr(0, fileName.find('.'));
+        const std::size_t before = countWindows(program);
+        const auto pid = static_cast<pid_t>(platform_->startProgram(program + " x.spc", SW_HIDE));
+        started_.push_back(pid);
+        EXPECT_TRUE(waitFor([&] { return countWindows(program) > before; })) << fileName;
+        return pid;
+    }
+
+    std::size_t countWindows(const std::string& title) {
+        std::size_t n = 0;
+        for (WindowHandle w = platform_->FindWindowA(nullptr, title.c_str()); w != 0;
+             w = platform_->FindWindowExA(0, w, nullptr, title.c_str())) {
+            ++n;
+        }
+        return n;
+    }
+
+    // Whether a started player still runs; an ended one is collected once and remembered.
+    bool running(pid_t pid) {
+        if (ended_.count(pid)) return false;
+        const pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r == -1 && errno == ECHILD)) {
+            ended_.insert(pid);
+            return false;
+        }
+        return true;
+    }
+
+    // Whether a player is still running after the time a close request would need.
+    bool stillRunningAfterAWhile(pid_t pid) {
+        return !waitFor([&] { return !running(pid); }, std::chrono::milliseconds(500));
+    }
+
+    testing::XvfbServer server_;
+    std::unique_ptr<testing::WindowManager> manager_;
+    std::unique_ptr<Platform> platform_ = makeSystemPlatform();
+    std::vector<std::unique_ptr<TempFolder>> folders_;
+    std::vector<pid_t> started_;
+    std::set<pid_t> ended_;
+};
+
+TEST_P(X11Windows, FindsThePlayerByTitleInAnyCaseAndClosesIt) {
+    const pid_t pid = startPlayer("xxxx.exe");
+    const WindowHandle window = platform_->FindWindowA(nullptr, "xxxx");
+    ASSERT_NE(window, 0u);
+    if (GetParam()) {
+        EXPECT_TRUE(waitFor([&] { return testing::isFramed(window); }))
+            << "openbox did not frame it";
+    }
+    EXPECT_EQ(platform_->FindWindowA(nullptr, "XXXX"), window);
+    EXPECT_EQ(platform_->FindWindowA(nullptr, "xXxX"), window);
+    EXPECT_EQ(platform_->FindWindowA(nullptr, "xxxxx"), 0u);
+    EXPECT_EQ(platform_->windowProgramFileName(window), "xxxx.exe");
+
+    EXPECT_EQ(platform_->PostMessageA(window, WM_CLOSE, 0, 0), 1);
+    EXPECT_EQ(waitForExit(pid), 0);
+    EXPECT_TRUE(testing::parseRecord(testing::readFile(*folders_.back() / "xxxx.record")).closed);
+    EXPECT_TRUE(waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") == 0; }));
+}
+
+TEST_P(X11Windows, EachStopClosesOneOfTwoPlayers) {
+    const pid_t first = startPlayer("xxxx.exe");
+    const pid_t second = startPlayer("xxxx.exe");
+    testing::FakeForm form;
+    player::PlayerLaunch launch(form, *platform_);
+
+    launch.stop();
+    ASSERT_TRUE(waitFor([&] { return !running(first) || !running(second); }));
+    EXPECT_TRUE(stillRunningAfterAWhile(first) || stillRunningAfterAWhile(second))
+        << "one Stop closed both players";
+
+    launch.stop();
+    EXPECT_TRUE(waitFor([&] { return !running(first) && !running(second); }));
+}
+
+TEST_P(X11Windows, AnotherProgramsWindowWithThePlayersTitleIsLeftAlone) {
+    const pid_t foreign = startPlayer("XXXX");
+    testing::FakeForm form;
+    form.play = false;
+    player::PlayerLaunch launch(form, *platform_);
+
+    launch.stop();
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_TRUE(stillRunningAfterAWhile(foreign));
+
+    const pid_t player = startPlayer("xxxx.exe");
+    launch.stop();
+    EXPECT_EQ(waitForExit(player), 0);
+    EXPECT_TRUE(stillRunningAfterAWhile(foreign));
+}
+
+TEST_P(X11Windows, AWindowGoneBeforeThePostIsReported) {
+    const pid_t pid = startPlayer("xxxx.exe");
+    SteppingPlatform stepping(*platform_);
+    stepping.beforePost = [&] {
+        kill(pid, SIGKILL);
+        waitForExit(pid);
+        waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") == 0; });
+    };
+    testing::FakeForm form;
+    player::PlayerLaunch launch(form, stepping);
+    launch.stop();
+    EXPECT_EQ(stepping.messages, std::vector<std::string>{"Corvalen: Error posting message."});
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, X11Windows, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "openbox" : "bare";
+                         });
+
+}  // namespace
+}  // namespace corvalen::platform

@@ -1,0 +1,129 @@
+#include "player/player_launch.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fake_form.hpp"
+#include "recording_platform.hpp"
+
+namespace corvalen::player {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class PlayerLaunchTest : public ::testing::Test {
+  protected:
+    PlayerLaunchTest() {
+        form.labels = {"", " -q ", "", "", " -r 3 ", "earlier command"};
+        form.directory = "/music/snes";
+        form.selection = "song.spc";
+    }
+
+    testing::FakeForm form;
+    testing::RecordingPlatform platform;
+    PlayerLaunch launch{form, platform};
+};
+
+TEST_F(PlayerLaunchTest, StartUpMakesTheOwnFolderAndItsDriveCurrent) {
+    launch.startUp();
+    EXPECT_EQ(platform.calls, (Calls{"ownDirectory", "setCurrentDrive /opt/corvalen",
+                                     "setCurrentDirectory /opt/corvalen"}));
+}
+
+TEST_F(PlayerLaunchTest, PlayCopiesComposesChangesFolderStartsAndDisablesPlay) {
+    launch.play();
+    EXPECT_EQ(platform.calls,
+              (Calls{"ownDirectory", "copyFile /opt/corvalen/spcplay.exe -> /music/snes/xxxx.exe",
+                     "setCurrentDirectory /music/snes",
+                     "startProgram [xxxx  -q  -r 3 song.spc] style 0"}));
+    EXPECT_EQ(form.labelCaption(Label::Command), "xxxx  -q  -r 3 song.spc");
+    EXPECT_FALSE(form.playEnabled());
+}
+
+TEST_F(PlayerLaunchTest, PlayWithNoFileSelectedStillStartsThePlayer) {
+    form.selection = "";
+    launch.play();
+    EXPECT_EQ(platform.callsTo("startProgram"), Calls{"startProgram [xxxx  -q  -r 3 ] style 0"});
+    EXPECT_FALSE(form.playEnabled());
+}
+
+TEST_F(PlayerLaunchTest, RootFolderGivesADoubledSeparator) {
+    form.directory = "/";
+    launch.play();
+    EXPECT_EQ(platform.callsTo("copyFile"),
+              Calls{"copyFile /opt/corvalen/spcplay.exe -> //xxxx.exe"});
+}
+
+struct FailureCase {
+    const char* failing;
+    const char* commandAfter;
+    std::size_t startsAttempted;
+};
+
+class PlayFailureTest : public PlayerLaunchTest,
+                        public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PlayFailureTest, AFailingStepEndsPlayAndLeavesPlayEnabled) {
+    const FailureCase& c = GetParam();
+    platform.failing = {c.failing};
+    EXPECT_THROW(launch.play(), platform::PlatformError);
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_EQ(form.labelCaption(Label::Command), c.commandAfter);
+    EXPECT_EQ(platform.callsTo("startProgram").size(), c.startsAttempted);
+    if (std::string(c.failing) == "copyFile") {
+        EXPECT_TRUE(platform.callsTo("setCurrentDirectory").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, PlayFailureTest,
+    ::testing::Values(FailureCase{"copyFile", "earlier command", 0},
+                      FailureCase{"setCurrentDirectory", "xxxx  -q  -r 3 song.spc", 0},
+                      FailureCase{"startProgram", "xxxx  -q  -r 3 song.spc", 1}));
+
+TEST_F(PlayerLaunchTest, StartUpStopsAtAFailingDriveChange) {
+    platform.failing = {"setCurrentDrive"};
+    EXPECT_THROW(launch.startUp(), platform::PlatformError);
+    EXPECT_TRUE(platform.callsTo("setCurrentDirectory").empty());
+}
+
+TEST_F(PlayerLaunchTest, StopWithoutAPlayerEnablesPlayAndSaysNothing) {
+    form.play = false;
+    launch.stop();
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_EQ(platform.calls, Calls{"FindWindowA null xxxx"});
+}
+
+TEST_F(PlayerLaunchTest, StopClosesOnlyAWindowOwnedByAPlayerCopy) {
+    form.play = false;
+    // Another program's window with the same title comes first in the search.
+    platform.windows = {{11, "editor"}, {12, "XXXX.EXE"}, {13, "xxxx.exe"}};
+    launch.stop();
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_EQ(platform.posted, std::vector<platform::WindowHandle>{12});
+    EXPECT_EQ(platform.callsTo("PostMessageA"), Calls{"PostMessageA 12 16 0 0"});
+    EXPECT_TRUE(platform.callsTo("messageBox").empty());
+}
+
+TEST_F(PlayerLaunchTest, StopLeavesForeignWindowsAlone) {
+    platform.windows = {{11, "editor"}, {12, ""}};
+    launch.stop();
+    EXPECT_TRUE(platform.posted.empty());
+}
+
+TEST_F(PlayerLaunchTest, StopReportsAFailedPost) {
+    form.play = false;
+    platform.windows = {{21, "xxxx.exe"}};
+    platform.postResult = 0;
+    launch.stop();
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_EQ(platform.callsTo("messageBox"),
+              Calls{"messageBox [Error posting message.] 0 [Corvalen]"});
+}
+
+TEST_F(PlayerLaunchTest, ExitEndsTheProgramAndLeavesThePlayerAlone) {
+    launch.exit();
+    EXPECT_EQ(platform.calls, Calls{"endProgram"});
+}
+
+}  // namespace
+}  // namespace corvalen::player
