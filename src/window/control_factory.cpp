@@ -22,6 +22,17 @@ bool captionFits(const QAbstractButton* control) {
     return wanted.width() <= control->width() && wanted.height() <= control->height();
 }
 
+// A classic check box or option button answers a click anywhere in its area, not only on its
+// box and caption: the red area to the right of a short caption belongs to the control too.
+template <typename Button>
+class WholeAreaButton : public Button {
+  public:
+    using Button::Button;
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 }  // namespace
 
 void place(QWidget* widget, const char* name, TwipsBox box) {
@@ -46,14 +57,14 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* caption, TwipsBox box) {
-    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
+    auto* check = new WholeAreaButton<QCheckBox>(QString::fromLatin1(caption), parent);
     place(check, name, box);
     paintBackground(check, kOptionRed);
     return check;
 }
 
 QRadioButton* makeOption(QWidget* parent, const char* name, const char* caption, TwipsBox box) {
-    auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
+    auto* option = new WholeAreaButton<QRadioButton>(QString::fromLatin1(caption), parent);
     place(option, name, box);
     paintBackground(option, kOptionRed);
     return option;

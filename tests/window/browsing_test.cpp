@@ -1,0 +1,262 @@
+// The browsing chain on real folders: a drive choice moves the directory list and the file
+// list, opening a folder moves the file list, the file list shows exactly the sound files, and
+// a drive that can't be read is reported and changes nothing.
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "box_answerer.hpp"
+#include "window/user_drives.hpp"
+#include "window_tests.hpp"
+
+namespace corvalen::testing {
+
+namespace {
+
+void touch(const QString& path) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+QStringList entryNames(const window::DirectoryList* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names.append(list->item(i)->text());
+    return names;
+}
+
+}  // namespace
+
+class BrowsingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { QVERIFY(root_.isValid()); }
+
+    void patternTable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("lower-case spc") << "song.spc" << true;
+        QTest::newRow("upper-case SPC") << "SONG.SPC" << true;
+        QTest::newRow("save state ZST") << "x.ZST" << true;
+        QTest::newRow("numbered state") << "y.zs3" << true;
+        QTest::newRow("bare zs extension") << "z.zs" << true;
+        QTest::newRow("zs then more") << "w.zs.bak" << true;
+        QTest::newRow("text file") << "notes.txt" << false;
+        QTest::newRow("short extension") << "a.sp" << false;
+        QTest::newRow("spc without dot") << "spc" << false;
+        QTest::newRow("spc then more") << "b.spc.txt" << false;
+        QTest::newRow("hidden spc") << ".hidden.spc" << false;
+    }
+
+    void patternTable() {
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        const QString folder = freshFolder();
+        touch(folder + "/" + name);
+        touch(folder + "/anchor.spc");
+        OpenForm open(folder);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_VERIFY(files->names().contains("anchor.spc"));
+        QCOMPARE(files->names().contains(name), listed);
+    }
+
+    void foldersAreNotListedAsFiles() {
+        const QString folder = freshFolder();
+        QVERIFY(QDir(folder).mkdir("album.spc"));
+        touch(folder + "/anchor.spc");
+        OpenForm open(folder);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"anchor.spc"});
+    }
+
+    void filesAreSortedByName() {
+        const QString folder = freshFolder();
+        for (const char* name : {"b.spc", "C.zst", "A.SPC", "a.spc"}) touch(folder + "/" + name);
+        OpenForm open(folder);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), (QStringList{"A.SPC", "a.spc", "b.spc", "C.zst"}));
+        QCOMPARE(files->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    void emptyFolderLeavesFileListEmpty() {
+        const QString start = freshFolder();
+        touch(start + "/anchor.spc");
+        const QString empty = freshFolder();
+        touch(empty + "/notes.txt");
+        OpenForm open(start);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"anchor.spc"});
+        QSignalSpy listed(files, &window::FileList::listed);
+        open.control<window::DirectoryList>("Dir1")->setPath(empty);
+        QVERIFY(listed.wait());
+        QCOMPARE(files->path(), empty);
+        QCOMPARE(files->names(), QStringList{});
+        QCOMPARE(open.form->selectedFileName(), std::string());
+    }
+
+    void driveChoiceUpdatesBothLists() {
+        const QString first = freshFolder();
+        const QString second = freshFolder();
+        touch(first + "/one.spc");
+        touch(second + "/two.spc");
+        QVERIFY(QDir(second).mkdir("inside"));
+        OpenForm open(first);
+        auto* drives = open.control<window::DriveList>("Drive1");
+        drives->setDrives({{first, "first"}, {second, "second"}});
+        drives->setCurrentIndex(1);
+        QCOMPARE(open.control<window::DirectoryList>("Dir1")->path(), second);
+        auto* files = open.control<window::FileList>("File1");
+        QCOMPARE(files->path(), second);
+        QTRY_COMPARE(files->names(), QStringList{"two.spc"});
+        QTRY_VERIFY(entryNames(open.control<window::DirectoryList>("Dir1")).endsWith("inside"));
+    }
+
+    void unreadableDriveChangesNothing() {
+        const QString good = freshFolder();
+        const QString gone = freshFolder() + "/not-mounted";
+        touch(good + "/one.spc");
+        OpenForm open(good);
+        auto* drives = open.control<window::DriveList>("Drive1");
+        drives->setDrives({{good, "good"}, {gone, "empty drive"}});
+        drives->showDriveOf(good);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"one.spc"});
+
+        BoxAnswerer answerer;
+        drives->setCurrentIndex(1);
+        QCOMPARE(answerer.seen.size(), 1u);
+        const SeenBox& box = answerer.seen.front();
+        QCOMPARE(box.title, QStringLiteral("Corvalen"));
+        QVERIFY2(box.text.contains(QDir::toNativeSeparators(gone)), qPrintable(box.text));
+        QVERIFY2(box.text.contains("No such file or directory"), qPrintable(box.text));
+        QCOMPARE(open.control<window::DirectoryList>("Dir1")->path(), good);
+        QCOMPARE(files->path(), good);
+        QCOMPARE(files->names(), QStringList{"one.spc"});
+        QCOMPARE(drives->chosenRoot(), good);
+    }
+
+    void openingAFolderUpdatesFileList_data() {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
+
+    void openingAFolderUpdatesFileList() {
+        QFETCH(bool, byEnter);
+        const QString folder = freshFolder();
+        QVERIFY(QDir(folder).mkpath("album"));
+        QVERIFY(QDir(folder).mkpath(".cache"));
+        touch(folder + "/album/track.zs1");
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        QTRY_VERIFY(entryNames(directories).endsWith("album"));
+        QVERIFY(!entryNames(directories).contains(".cache"));
+        QListWidgetItem* album = directories->item(directories->count() - 1);
+        if (byEnter) {
+            directories->setFocus();
+            directories->setCurrentItem(album);
+            QTest::keyClick(directories, Qt::Key_Return);
+        } else {
+            directories->scrollToItem(album);
+            const QPoint centre = directories->visualItemRect(album).center();
+            // A double click starts with a click, as it does for a user.
+            QTest::mouseClick(directories->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(directories->viewport(), Qt::LeftButton, {}, centre);
+        }
+        QCOMPARE(directories->path(), folder + "/album");
+        auto* files = open.control<window::FileList>("File1");
+        QCOMPARE(files->path(), folder + "/album");
+        QTRY_COMPARE(files->names(), QStringList{"track.zs1"});
+    }
+
+    // From the root down to the current folder, then the subfolders one level deeper.
+    void directoryListShowsPathAndSubfolders() {
+        const QString folder = freshFolder();
+        for (const char* name : {"b", "A", "c"}) QVERIFY(QDir(folder).mkdir(name));
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        QStringList expected{"/"};
+        expected += folder.split('/', Qt::SkipEmptyParts);
+        const auto depthOfCurrent = expected.size() - 1;
+        expected += QStringList{"A", "b", "c"};
+        QTRY_COMPARE(entryNames(directories), expected);
+        for (int i = 0; i < directories->count(); ++i) {
+            const auto wanted = i <= depthOfCurrent ? i : depthOfCurrent + 1;
+            QCOMPARE(directories->item(i)->data(window::DirectoryList::kDepthRole).toInt(), wanted);
+        }
+        QCOMPARE(directories->currentRow(), depthOfCurrent);
+    }
+
+    void fileListFollowsChangesOnDisk() {
+        const QString folder = freshFolder();
+        touch(folder + "/kept.spc");
+        OpenForm open(folder);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"kept.spc"});
+        files->setCurrentIndex(files->model()->index(0, 0));
+
+        touch(folder + "/arrived.spc");
+        QTRY_COMPARE(files->names(), (QStringList{"arrived.spc", "kept.spc"}));
+        QCOMPARE(files->selectedName(), QStringLiteral("kept.spc"));
+        QVERIFY(QFile::remove(folder + "/arrived.spc"));
+        QTRY_COMPARE(files->names(), QStringList{"kept.spc"});
+        QCOMPARE(open.form->selectedFileName(), std::string("kept.spc"));
+    }
+
+    void userVolumes_data() {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("drive");
+        QTest::newRow("root file system") << QByteArray("ext4") << "/" << true;
+        QTest::newRow("container root") << QByteArray("overlay") << "/" << true;
+        QTest::newRow("home") << QByteArray("btrfs") << "/home" << true;
+        QTest::newRow("usb stick") << QByteArray("vfat") << "/media/ann/STICK" << true;
+        QTest::newRow("usb under run") << QByteArray("exfat") << "/run/media/ann/CARD" << true;
+        QTest::newRow("mounted share") << QByteArray("nfs4") << "/mnt/music" << true;
+        QTest::newRow("proc") << QByteArray("proc") << "/proc" << false;
+        QTest::newRow("sys") << QByteArray("sysfs") << "/sys" << false;
+        QTest::newRow("tmpfs") << QByteArray("tmpfs") << "/tmp" << false;
+        QTest::newRow("dev shm") << QByteArray("tmpfs") << "/dev/shm" << false;
+        QTest::newRow("cgroups") << QByteArray("cgroup2") << "/sys/fs/cgroup" << false;
+        QTest::newRow("session runtime")
+            << QByteArray("fuse.portal") << "/run/user/1000/doc" << false;
+        QTest::newRow("boot partition") << QByteArray("vfat") << "/boot/efi" << false;
+        QTest::newRow("snap image") << QByteArray("squashfs") << "/snap/core/1" << false;
+    }
+
+    void userVolumes() {
+        QFETCH(QByteArray, type);
+        QFETCH(QString, root);
+        QFETCH(bool, drive);
+        QCOMPARE(window::isUserVolume(type, root), drive);
+    }
+
+    void machineDrivesStartWithRoot() {
+        const QList<window::Drive> drives = window::userDrives();
+        QVERIFY(!drives.isEmpty());
+        QCOMPARE(drives.front().root, QStringLiteral("/"));
+        QVERIFY(std::any_of(drives.begin(), drives.end(),
+                            [](const window::Drive& d) { return d.root == QDir::homePath(); }));
+        for (const window::Drive& drive : drives) {
+            QVERIFY2(!drive.root.startsWith("/proc") && !drive.root.startsWith("/sys"),
+                     qPrintable(drive.root));
+        }
+    }
+
+  private:
+    QString freshFolder() {
+        const QString folder = root_.filePath(QString::number(++folders_));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    QTemporaryDir root_;
+    int folders_ = 0;
+};
+
+std::unique_ptr<QObject> makeBrowsingTest() { return std::make_unique<BrowsingTest>(); }
+
+}  // namespace corvalen::testing
+
+#include "browsing_test.moc"
