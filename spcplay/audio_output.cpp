@@ -10,12 +10,6 @@
 
 namespace corvalen::spcplay {
 
-int bufferFramesFor(int sampleRate, bool largeBuffer) {
-    int frames = 64;
-    while (frames < sampleRate / 50) frames *= 2;
-    return largeBuffer ? frames * 4 : frames;
-}
-
 AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames)
     : engine_(engine), format_(format), stereo_(std::size_t(bufferFrames) * 2) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)

@@ -11,9 +11,6 @@
 
 namespace corvalen::spcplay {
 
-// Frames per device buffer: 20 to 32 ms of sound, or four times that with a large buffer.
-int bufferFramesFor(int sampleRate, bool largeBuffer);
-
 class AudioOutput {
 public:
     // Opens the sound device and starts playing from `engine`, which must outlive this.

@@ -38,4 +38,10 @@ void convertSamples(std::span<const std::int16_t> stereo, const SampleFormat& fo
     }
 }
 
+int bufferFramesFor(int sampleRate, bool largeBuffer) {
+    int frames = 64;
+    while (frames < sampleRate / 50) frames *= 2;
+    return largeBuffer ? frames * 4 : frames;
+}
+
 }  // namespace corvalen::spcplay

@@ -85,12 +85,9 @@ std::string PlayerProcess::errorOutput() const {
 }
 
 RunResult runPlayer(const std::vector<std::string>& arguments, const std::string& folder) {
-    ChildSetup setup;
-    setup.argv = {"spcplay.exe"};
-    setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());
-    setup.folder = folder;
-    setup.env["SPCPLAY_NO_DIALOG"] = "1";
-    PlayerProcess child(setup);
+    std::vector<std::string> argv = {"spcplay.exe"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    PlayerProcess child({.argv = argv, .folder = folder, .env = {{"SPCPLAY_NO_DIALOG", "1"}}});
     RunResult result;
     auto status = child.waitFor(std::chrono::seconds(60));
     result.status = status ? *status : -1;

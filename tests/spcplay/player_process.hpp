@@ -17,11 +17,11 @@ namespace corvalen::spcplay::testing {
 std::string playerPath();
 
 struct ChildSetup {
-    std::vector<std::string> argv;             // argv[0] is the name the program is started as
-    std::string program;                       // the file to run; empty: playerPath()
-    std::string folder;                        // current folder of the child; empty: ours
-    std::map<std::string, std::string> env;    // set in the child (on top of ours)
-    std::vector<std::string> unset;            // removed from the child's environment
+    std::vector<std::string> argv = {};           // argv[0]: the name the program is started as
+    std::string program = {};                     // the file to run; empty: playerPath()
+    std::string folder = {};                      // current folder of the child; empty: ours
+    std::map<std::string, std::string> env = {};  // set in the child (on top of ours)
+    std::vector<std::string> unset = {};          // removed from the child's environment
 };
 
 class PlayerProcess {

@@ -1,0 +1,190 @@
+// Benchmarks of the player, each a ratio against a reference measured in the same run:
+//   render speed  spcplay.exe --wav (3 minutes, 44100 Hz stereo) against a plain libgme loop
+//   peak memory   the same two runs
+//   first audio   start to the first sound buffer, against a minimal SDL2 program opening
+//                 the same device format (both on SDL's disk driver, under a private X server)
+// Usage: spcplay_bench [--quick]   (--quick: a few seconds, one round; only checks that it runs)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sample_format.hpp"
+#include "tone_fixture.hpp"
+#ifdef SPCPLAY_BENCH_HAS_XVFB
+#include "xvfb_server.hpp"
+#endif
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    double seconds = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+pid_t spawnWith(const std::vector<std::string>& args, const std::map<std::string, std::string>& extraEnv) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!extraEnv.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+    }
+    for (const auto& [name, value] : extraEnv) envText.push_back(name + "=" + value);
+    std::vector<char*> argv, envp;
+    std::vector<std::string> argsCopy = args;
+    for (auto& a : argsCopy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
+    return pid;
+}
+
+Run finish(pid_t pid, Clock::time_point started) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Run runToEnd(const std::vector<std::string>& args) {
+    auto started = Clock::now();
+    pid_t pid = spawnWith(args, {});
+    Run run = finish(pid, started);
+    if (run.status != 0) throw std::runtime_error(args[0] + " failed");
+    return run;
+}
+
+// Time from start to the first bytes in SDL's disk-driver file: the first buffer played.
+double firstAudioSeconds(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                         const std::string& soundFile) {
+    std::filesystem::remove(soundFile);
+    std::map<std::string, std::string> childEnv = {
+        {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile}, {"SPCPLAY_NO_DIALOG", "1"}};
+    childEnv.insert(env.begin(), env.end());
+    auto started = Clock::now();
+    pid_t pid = spawnWith(args, childEnv);
+    double seconds = -1;
+    while (Clock::now() - started < std::chrono::seconds(20)) {
+        struct stat info {};
+        if (stat(soundFile.c_str(), &info) == 0 && info.st_size > 0) {
+            seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            break;
+        }
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    if (seconds < 0) throw std::runtime_error(args[0] + " played nothing");
+    return seconds;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace corvalen::spcplay;
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int rounds = quick ? 1 : 5;
+    const std::string seconds = quick ? "5" : "180";
+    char folderName[] = "/tmp/spcplay-bench-XXXXXX";
+    if (!mkdtemp(folderName)) return 1;
+    const std::string folder = folderName;
+    try {
+        // Eight voices and the echo unit: every part of the sound chip at work.
+        const std::string song = folder + "/busy.spc";
+        fixtures::writeFile(song, fixtures::makeToneSpc({.voices = 8, .echo = true}));
+
+        std::vector<double> ours, reference;
+        std::vector<double> oursPeak, referencePeak;
+        for (int i = 0; i < rounds; ++i) {
+            Run r = runToEnd({SPCPLAY_REFERENCE_RENDER, song, seconds, "44100", folder + "/ref.wav"});
+            reference.push_back(r.seconds);
+            referencePeak.push_back(double(r.peakKiB));
+            Run o = runToEnd({SPCPLAY_PATH, "--wav", folder + "/ours.wav", "--seconds", seconds, "-z", "-r", "3", song});
+            ours.push_back(o.seconds);
+            oursPeak.push_back(double(o.peakKiB));
+        }
+        double renderSeconds = std::stod(seconds);
+        double best = *std::min_element(ours.begin(), ours.end());
+        double bestReference = *std::min_element(reference.begin(), reference.end());
+        std::printf("render %s s at 44100 Hz stereo: spcplay %.3f s (%.0fx real time), libgme loop %.3f s "
+                    "(%.0fx real time)\n",
+                    seconds.c_str(), best, renderSeconds / best, bestReference, renderSeconds / bestReference);
+        std::printf("render speed ratio (spcplay / libgme loop, goal >= 0.95): %.3f\n", bestReference / best);
+        std::printf("peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio (goal <= 1.3): %.3f\n",
+                    median(oursPeak), median(referencePeak), median(oursPeak) / median(referencePeak));
+
+        std::map<std::string, std::string> env;
+#ifdef SPCPLAY_BENCH_HAS_XVFB
+        corvalen::testing::XvfbServer server;
+        env["DISPLAY"] = server.display();
+#else
+        if (!std::getenv("DISPLAY")) {
+            std::printf("first audio: skipped (no display and no private X server in this build)\n");
+            std::filesystem::remove_all(folder);
+            return 0;
+        }
+#endif
+        const int frames = bufferFramesFor(22050, false);
+        std::vector<double> start, startReference;
+        const std::string copy = folder + "/xxxx.exe";
+        std::filesystem::copy_file(SPCPLAY_PATH, copy);
+        for (int i = 0; i < (quick ? 1 : 9); ++i) {
+            startReference.push_back(firstAudioSeconds(
+                {SPCPLAY_SDL_REFERENCE, "22050", "1", "16", std::to_string(frames)}, env, folder + "/ref.raw"));
+            start.push_back(firstAudioSeconds({copy, "-r", "2", song}, env, folder + "/ours.raw"));
+        }
+        std::printf("start to first audio (22050 Hz mono 16-bit, median): spcplay %.1f ms, minimal SDL2 "
+                    "program %.1f ms; ratio (goal <= 1.5): %.2f\n",
+                    median(start) * 1000, median(startReference) * 1000, median(start) / median(startReference));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        std::filesystem::remove_all(folder);
+        return 1;
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
