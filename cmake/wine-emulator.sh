@@ -61,4 +61,11 @@ if ! "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1; then
 fi
 rm -f "$WINEPREFIX.boot.log"
 
+# A spare drive whose root is an empty folder of this prefix, for tests that stand at a
+# drive's root. Wine finds drives by these links; a drive a program makes with
+# DefineDosDevice is accepted but never reached by file calls.
+mkdir "$WINEPREFIX/spare-drive"
+ln -s ../spare-drive "$WINEPREFIX/dosdevices/s:"
+export CORVALEN_SPARE_DRIVE="S:"
+
 "$wine" "$@"
