@@ -15,7 +15,8 @@ BoxAnswerer::BoxAnswerer() {
 void BoxAnswerer::answerOpenBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    seen.push_back({box->windowTitle(), box->text(), box->icon(), box->buttons().size()});
+    seen.push_back({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
+                    box->windowModality()});
     box->button(QMessageBox::Ok)->click();
 }
 

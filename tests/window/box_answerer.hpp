@@ -16,6 +16,7 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon;
     QList<QAbstractButton*>::size_type buttonCount;
+    Qt::WindowModality modality;
 };
 
 class BoxAnswerer : public QObject {

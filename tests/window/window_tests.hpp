@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "test_platform.hpp"
+#include "recording_platform.hpp"
 #include "window/form1.hpp"
 
 namespace corvalen::testing {
@@ -20,18 +20,21 @@ std::unique_ptr<QObject> makeFormTableTest();
 std::unique_ptr<QObject> makeWiringTest();
 std::unique_ptr<QObject> makeBrowsingTest();
 std::unique_ptr<QObject> makeRenderTest();
+std::unique_ptr<QObject> makeMessageBoxTest();
 
 inline std::vector<std::pair<const char*, std::function<std::unique_ptr<QObject>()>>>
 windowTestClasses() {
     return {{"FormTableTest", makeFormTableTest},
             {"WiringTest", makeWiringTest},
             {"BrowsingTest", makeBrowsingTest},
-            {"RenderTest", makeRenderTest}};
+            {"RenderTest", makeRenderTest},
+            {"MessageBoxTest", makeMessageBoxTest}};
 }
 
 // Form1 opened the way the program opens it: the start folder current, then built and shown.
+// The platform writes down what the handlings ask of the system.
 struct OpenForm {
-    TestPlatform platform;
+    RecordingPlatform platform;
     std::unique_ptr<window::Form1> form;
 
     explicit OpenForm(const QString& startFolder = QDir::tempPath()) {

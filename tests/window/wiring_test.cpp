@@ -8,6 +8,7 @@
 
 #include "box_answerer.hpp"
 #include "player/option_controls.hpp"
+#include "player/player_launch.hpp"
 #include "window_tests.hpp"
 
 namespace corvalen::testing {
@@ -114,16 +115,12 @@ class WiringTest : public QObject {
         QFETCH(QString, second);
         QFETCH(QString, eightBitFragment);
         QFETCH(QString, stereoFragment);
-        BoxAnswerer answerer;
         QTest::mouseClick(open_->control<QAbstractButton>(qPrintable(first)), Qt::LeftButton);
-        QCOMPARE(answerer.seen.size(), 0u);
+        QVERIFY(open_->platform.callsTo("messageBox").empty());
         QTest::mouseClick(open_->control<QAbstractButton>(qPrintable(second)), Qt::LeftButton);
-        QCOMPARE(answerer.seen.size(), 1u);
-        const SeenBox& box = answerer.seen.front();
-        QCOMPARE(box.text, QString::fromLatin1(player::kExclusionMessage));
-        QCOMPARE(box.title, QStringLiteral("Corvalen"));
-        QCOMPARE(box.icon, QMessageBox::Information);
-        QCOMPARE(box.buttonCount, 1);
+        const std::vector<std::string> boxes{std::string("messageBox [") +
+                                             player::kExclusionMessage + "] 64 [Corvalen]"};
+        QCOMPARE(open_->platform.callsTo("messageBox"), boxes);
         QVERIFY(open_->control<QAbstractButton>(qPrintable(second))->isChecked());
         QVERIFY(!open_->control<QAbstractButton>(qPrintable(first))->isChecked());
         QCOMPARE(labelText(*open_, "lbl8bit"), eightBitFragment);
@@ -142,7 +139,7 @@ class WiringTest : public QObject {
 
         const std::string folder = songs_.path().toStdString();
         const std::vector<std::string> expected{
-            "copyFile /opt/corvalen/spcplay.exe -> " + folder + "/xxxx.exe",
+            "ownDirectory", "copyFile /opt/corvalen/spcplay.exe -> " + folder + "/xxxx.exe",
             "setCurrentDirectory " + folder, "startProgram [xxxx  -q  -r 3 song.spc] style 0"};
         QTRY_COMPARE(sinceStartUp(), expected);
         QCOMPARE(labelText(*open_, "Label3"), QStringLiteral("xxxx  -q  -r 3 song.spc"));
@@ -155,7 +152,7 @@ class WiringTest : public QObject {
         open_->form->setPlayEnabled(false);
         press("Command2", Qt::Key_S, byAccessKey);
         QTRY_VERIFY(open_->control<QWidget>("Command1")->isEnabled());
-        QCOMPARE(sinceStartUp(), std::vector<std::string>{"FindWindowA xxxx"});
+        QCOMPARE(sinceStartUp(), std::vector<std::string>{"FindWindowA null xxxx"});
     }
 
     void exitEndsTheProgram_data() { addTriggerRows(); }
@@ -174,18 +171,15 @@ class WiringTest : public QObject {
     // Load ran the start-up handling once the controls existed, and the lists still show the
     // folder that was current before it.
     void loadRunsStartUp() {
-        const std::vector<std::string> first(open_->platform.calls.begin(),
-                                             open_->platform.calls.begin() + 2);
-        QCOMPARE(first, (std::vector<std::string>{"setCurrentDrive /opt/corvalen",
-                                                  "setCurrentDirectory /opt/corvalen"}));
+        QCOMPARE(open_->platform.callsTo("setCurrent"),
+                 (std::vector<std::string>{"setCurrentDrive /opt/corvalen",
+                                           "setCurrentDirectory /opt/corvalen"}));
         QCOMPARE(open_->form->directoryPath(), songs_.path().toStdString());
         QCOMPARE(open_->control<window::FileList>("File1")->path(), songs_.path());
     }
 
     void platformFailureIsShownAndProgramGoesOn() {
         open_->platform.failing = {"copyFile"};
-        open_->platform.failurePath = songs_.filePath("xxxx.exe").toStdString();
-        open_->platform.failureReason = "Text file busy";
         BoxAnswerer answerer;
         QTest::mouseClick(open_->control<QAbstractButton>("Command1"), Qt::LeftButton);
         QCOMPARE(answerer.seen.size(), 1u);
@@ -193,7 +187,7 @@ class WiringTest : public QObject {
         QCOMPARE(box.title, QStringLiteral("Corvalen"));
         QVERIFY2(box.text.contains(QDir::toNativeSeparators(songs_.filePath("xxxx.exe"))),
                  qPrintable(box.text));
-        QVERIFY2(box.text.contains("Text file busy"), qPrintable(box.text));
+        QVERIFY2(box.text.contains("scripted failure"), qPrintable(box.text));
         // The handling ended at the failure: nothing started, Play still enabled.
         QVERIFY(open_->platform.callsTo("startProgram").empty());
         QVERIFY(open_->control<QWidget>("Command1")->isEnabled());
