@@ -28,7 +28,13 @@ std::string describeError(DWORD error) {
 
 PlatformError systemError(const std::string& operation, const std::string& path,
                           unsigned long error) {
-    return PlatformError(operation, path, describeError(error));
+    // Some sentences name the file with an insert ("%1 is not a valid Win32 application");
+    // inserts are not expanded by FormatMessage here, as it could read past the arguments
+    // given, so the one insert file errors use is filled in with the path.
+    std::string reason = describeError(error);
+    const std::size_t insert = reason.find("%1");
+    if (insert != std::string::npos) reason.replace(insert, 2, path.empty() ? "the file" : path);
+    return PlatformError(operation, path, reason);
 }
 
 }  // namespace corvalen::platform::win32

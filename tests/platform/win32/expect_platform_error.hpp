@@ -13,12 +13,14 @@ namespace corvalen::testing::win32 {
 
 // Runs `action`, which must throw a PlatformError with this operation and path, and with
 // this reason unless `reason` is empty (then any reason will do, but there must be one).
+// Returns the reason given.
 template <typename Action>
-void expectPlatformError(Action action, const std::string& operation, const std::string& path,
-                         const std::string& reason = "") {
+std::string expectPlatformError(Action action, const std::string& operation,
+                                const std::string& path, const std::string& reason = "") {
     try {
         action();
         ADD_FAILURE() << "no error; expected: " << operation << " \"" << path << "\"";
+        return "";
     } catch (const platform::PlatformError& error) {
         EXPECT_EQ(error.operation(), operation);
         EXPECT_EQ(error.path(), path);
@@ -27,6 +29,7 @@ void expectPlatformError(Action action, const std::string& operation, const std:
         } else {
             EXPECT_EQ(error.reason(), reason);
         }
+        return error.reason();
     }
 }
 

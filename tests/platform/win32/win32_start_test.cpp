@@ -135,10 +135,14 @@ TEST_F(Win32Start, FailureNamesTheProgram) {
                             "Could not start the player", c.path, c.reason);
     }
 
-    // A file that is found but is no program: Windows' own reason, with the full path.
+    // A file that is found but is no program: Windows' own reason, with the full path, and
+    // the path put where Windows' sentence has a place for the file name.
     writeFile(folder / "xxxx.exe", "not a program");
-    expectPlatformError([&] { platform->startProgram("xxxx  -r 3 song.spc", platform::SW_HIDE); },
-                        "Could not start the player", folder / "xxxx.exe");
+    const std::string reason = expectPlatformError(
+        [&] { platform->startProgram("xxxx  -r 3 song.spc", platform::SW_HIDE); },
+        "Could not start the player", folder / "xxxx.exe");
+    EXPECT_EQ(reason.find('%'), std::string::npos) << reason;
+    EXPECT_NE(reason.find(folder / "xxxx.exe"), std::string::npos) << reason;
 }
 
 }  // namespace
