@@ -1,0 +1,173 @@
+// The whole front end under a private X server: the real corvalen with a stand-in player
+// installed beside it as spcplay.exe. A user opens a folder, picks a song, sets options, plays
+// it and stops it; the stand-in writes down how it was started and when it was closed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desktop_driver.hpp"
+#include "fixture_record.hpp"
+#include "temp_folder.hpp"
+#include "xvfb_server.hpp"
+
+extern char** environ;
+
+namespace corvalen::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the controls stand inside the window, in pixels (the layout's twips over 15).
+struct Spot {
+    int x;
+    int y;
+};
+constexpr Spot kFirstFolderEntry{40, 45};
+constexpr Spot kFirstFileEntry{170, 18};
+constexpr Spot kSoundBuffering{328, 92};
+constexpr Spot kDisableAdsr{328, 116};
+constexpr Spot kRate44100{444, 140};
+constexpr int kPlayLeft = 240, kPlayTop = 8, kPlayWidth = 65, kPlayHeight = 41;
+
+// A program started with its own environment and current directory, ended when the test ends.
+class RunningProgram {
+  public:
+    RunningProgram(const std::string& program, const std::string& folder,
+                   const std::vector<std::string>& extraEnvironment) {
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> envp;
+        for (auto& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningProgram() {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status once it ended, -1 if it did not end in time.
+    int waitForEnd() {
+        const int status = waitForExit(pid_);
+        if (status != -1) pid_ = -1;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The processes running the program file `path`, zombies left out: they have ended.
+std::vector<pid_t> livingProcessesOf(const fs::path& path) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path() / "exe", ignored) != path) continue;
+        const std::string stat = readFile((entry.path() / "stat").string());
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
+            continue;
+        found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+void copyExecutable(const std::string& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+}
+
+TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
+    XvfbServer server;
+    WindowManager windowManager(server.display());
+    DesktopDriver desktop(server.display());
+
+    TempFolder root;
+    const fs::path app = root.path() / "app";
+    const fs::path music = root.path() / "music";
+    const fs::path album = music / "album";
+    fs::create_directories(app);
+    fs::create_directories(album);
+    copyExecutable(CORVALEN_PROGRAM, app / "corvalen");
+    copyExecutable(FIXTURE_PLAYER, app / "spcplay.exe");
+    writeFile((album / "song.spc").string(), "");
+    writeFile((album / "notes.txt").string(), "");
+    const std::string record = root / "record";
+
+    // The lists open on the folder the program was started in.
+    RunningProgram corvalen(
+        (app / "corvalen").string(), music.string(),
+        {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", "FIXTURE_PLAYER_RECORD=" + record});
+    ASSERT_GT(corvalen.pid(), 0);
+    const Window window = desktop.waitForWindow("Corvalen v0.3");
+    ASSERT_NE(window, 0u) << "the window never showed";
+    ASSERT_TRUE(desktop.activate(window));
+
+    // Open the only subfolder: the last entry of the directory list.
+    ASSERT_TRUE(desktop.click(window, kFirstFolderEntry.x, kFirstFolderEntry.y));
+    ASSERT_TRUE(desktop.key("End"));
+    ASSERT_TRUE(desktop.key("Return"));
+    // The file list shows the song once the folder is open: its text appears.
+    ASSERT_TRUE(waitFor([&] { return desktop.darkPixels(window, 150, 10, 60, 12) > 10; }))
+        << "the file list never showed the song";
+    ASSERT_TRUE(desktop.click(window, kFirstFileEntry.x, kFirstFileEntry.y));
+    ASSERT_TRUE(desktop.click(window, kSoundBuffering.x, kSoundBuffering.y));
+    ASSERT_TRUE(desktop.click(window, kDisableAdsr.x, kDisableAdsr.y));
+    ASSERT_TRUE(desktop.click(window, kRate44100.x, kRate44100.y));
+    const int enabledPlayText =
+        desktop.darkPixels(window, kPlayLeft, kPlayTop, kPlayWidth, kPlayHeight);
+    ASSERT_GT(enabledPlayText, 10);
+
+    ASSERT_TRUE(desktop.key("alt+p"));
+    ASSERT_TRUE(waitFor([&] { return readFile(record).find("ready") != std::string::npos; }))
+        << "the player was never started";
+    const FixtureRecord started = parseRecord(readFile(record));
+    EXPECT_EQ(started.currentDirectory, album.string());
+    EXPECT_EQ(started.arguments,
+              (std::vector<std::string>{"xxxx", "-q", "-x", "-r", "3", "song.spc"}));
+    EXPECT_TRUE(fs::exists(album / "xxxx.exe"));
+    EXPECT_EQ(livingProcessesOf(album / "xxxx.exe").size(), 1u);
+    EXPECT_TRUE(waitFor([&] {
+        return desktop.darkPixels(window, kPlayLeft, kPlayTop, kPlayWidth, kPlayHeight) == 0;
+    })) << "Play is still enabled";
+    fs::create_directories(ARTIFACT_DIR);
+    EXPECT_TRUE(desktop.saveScreen(ARTIFACT_DIR "/playing.png"));
+
+    ASSERT_TRUE(desktop.key("alt+s"));
+    EXPECT_TRUE(waitFor([&] { return parseRecord(readFile(record)).closed; }))
+        << "the player was never asked to close";
+    EXPECT_TRUE(waitFor([&] { return livingProcessesOf(album / "xxxx.exe").empty(); }))
+        << "the player still runs";
+    EXPECT_TRUE(waitFor([&] {
+        return desktop.darkPixels(window, kPlayLeft, kPlayTop, kPlayWidth, kPlayHeight) >
+               enabledPlayText / 2;
+    })) << "Play was not enabled again";
+
+    ASSERT_TRUE(desktop.key("alt+x"));
+    EXPECT_EQ(corvalen.waitForEnd(), 0);
+    EXPECT_TRUE(fs::exists(album / "xxxx.exe"));
+}
+
+}  // namespace
+}  // namespace corvalen::testing
