@@ -59,4 +59,8 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(nativePath(path), ignored);
 }
 
+std::string currentDirectory() {
+    return platform::win32::toUtf8(std::filesystem::current_path().wstring());
+}
+
 }  // namespace corvalen::testing::win32

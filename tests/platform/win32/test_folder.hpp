@@ -31,4 +31,7 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
+// The process's current folder, in UTF-8.
+std::string currentDirectory();
+
 }  // namespace corvalen::testing::win32

@@ -16,12 +16,6 @@
 namespace corvalen::testing::win32 {
 namespace {
 
-std::string currentDirectory() {
-    wchar_t folder[MAX_PATH * 4] = {};
-    GetCurrentDirectoryW(MAX_PATH * 4, folder);
-    return platform::win32::toUtf8(folder);
-}
-
 std::string windowsText(unsigned long error) {
     return platform::win32::systemError("", "", error).reason();
 }

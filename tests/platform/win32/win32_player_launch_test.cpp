@@ -30,12 +30,6 @@ struct ShownBox {
     bool operator==(const ShownBox&) const = default;
 };
 
-std::string currentDirectory() {
-    wchar_t folder[MAX_PATH * 4] = {};
-    GetCurrentDirectoryW(MAX_PATH * 4, folder);
-    return platform::win32::toUtf8(folder);
-}
-
 class Win32PlayerLaunch : public ::testing::Test {
   protected:
     Win32PlayerLaunch() {
