@@ -1,19 +1,17 @@
 #include "audio_output.hpp"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
 #include "player_error.hpp"
+#include "sdl_library.hpp"
 
 namespace corvalen::spcplay {
 
 AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames)
     : engine_(engine), format_(format), stereo_(std::size_t(bufferFrames) * 2) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw PlayerError(std::string("no sound output: ") + SDL_GetError());
+    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw PlayerError(std::string("no sound output: ") + sdl().GetError());
     SDL_AudioSpec wanted{};
     wanted.freq = format.sampleRate;
     wanted.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
@@ -24,21 +22,21 @@ AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bu
     SDL_AudioSpec got{};
     // No changes allowed: SDL converts when the device differs, so the sound is exactly
     // the format that was asked for.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    device_ = sdl().OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (device_ == 0) {
-        std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::string reason = sdl().GetError();
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         throw PlayerError("no sound output: no audio device could be opened (" + reason + ")");
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl().PauseAudioDevice(device_, 0);
 }
 
-void AudioOutput::pause() { SDL_PauseAudioDevice(device_, 1); }
+void AudioOutput::pause() { sdl().PauseAudioDevice(device_, 1); }
 
 AudioOutput::~AudioOutput() {
-    SDL_PauseAudioDevice(device_, 1);
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().PauseAudioDevice(device_, 1);
+    sdl().CloseAudioDevice(device_);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::fill(void* self, std::uint8_t* stream, int length) {

@@ -12,7 +12,7 @@
 namespace corvalen::spcplay {
 
 class AudioOutput {
-public:
+  public:
     // Opens the sound device and starts playing from `engine`, which must outlive this.
     // Throws PlayerError when no device can be opened.
     AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames);
@@ -23,7 +23,7 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-private:
+  private:
     static void fill(void* self, std::uint8_t* stream, int length);
 
     SoundEngine& engine_;

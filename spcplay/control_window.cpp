@@ -1,9 +1,7 @@
 #include "control_window.hpp"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include "player_error.hpp"
+#include "sdl_library.hpp"
 
 namespace corvalen::spcplay {
 
@@ -16,29 +14,32 @@ std::string windowTitleFor(const std::string& programPath) {
 }
 
 ControlWindow::ControlWindow(const std::string& title) {
-    SDL_SetMainReady();
+    sdl().SetMainReady();
 #if defined(__unix__) && !defined(__APPLE__)
     // The front end looks for the window among X11 windows; a Wayland window would hide it.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // A player without a visible window has no business keeping the screen awake.
+    sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw PlayerError(std::string("cannot make the control window that stops the player, so "
                                       "it does not play (no display?): ") +
-                          SDL_GetError());
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                               SDL_WINDOW_HIDDEN);
+                          sdl().GetError());
+    window_ = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
+                                 1, SDL_WINDOW_HIDDEN);
     if (!window_) {
-        std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw PlayerError("cannot make the control window that stops the player, so it does not "
-                          "play: " +
-                          reason);
+        std::string reason = sdl().GetError();
+        sdl().QuitSubSystem(SDL_INIT_VIDEO);
+        throw PlayerError(
+            "cannot make the control window that stops the player, so it does not "
+            "play: " +
+            reason);
     }
 }
 
 ControlWindow::~ControlWindow() {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().DestroyWindow(window_);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void ControlWindow::waitForCloseRequest(int pollMs) {
@@ -46,7 +47,7 @@ void ControlWindow::waitForCloseRequest(int pollMs) {
         SDL_Event event;
         // A timeout, not an endless wait, so that a signal is noticed even if it arrives
         // while no event wakes the wait.
-        if (!SDL_WaitEventTimeout(&event, pollMs)) continue;
+        if (!sdl().WaitEventTimeout(&event, pollMs)) continue;
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return;
     }

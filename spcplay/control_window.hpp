@@ -11,7 +11,7 @@ struct SDL_Window;
 namespace corvalen::spcplay {
 
 class ControlWindow {
-public:
+  public:
     // Starts the video part of SDL and creates the hidden window. Throws PlayerError.
     explicit ControlWindow(const std::string& title);
     ~ControlWindow();
@@ -22,7 +22,7 @@ public:
     // signal). Returns within `pollMs` milliseconds of one arriving.
     void waitForCloseRequest(int pollMs);
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
 };
 

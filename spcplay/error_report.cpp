@@ -1,10 +1,10 @@
 #include "error_report.hpp"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "player_error.hpp"
+#include "sdl_library.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -30,8 +30,12 @@ void reportError(const std::string& program, const std::string& message) {
     std::fflush(stderr);
     const char* noDialog = std::getenv(kNoDialogVariable);
     if (errorOutputIsTerminal() || (noDialog && *noDialog)) return;
-    // Without a display the box cannot be shown either; the error output is all there is.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program.c_str(), message.c_str(), nullptr);
+    // Without a display, or without SDL, the box cannot be shown; the error output is all
+    // there is then.
+    try {
+        sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program.c_str(), message.c_str(), nullptr);
+    } catch (const PlayerError&) {
+    }
 }
 
 void reportNotice(const std::string& program, const std::string& message) {

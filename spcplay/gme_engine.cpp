@@ -23,14 +23,14 @@ void throwOnError(gme_err_t error, const char* what) {
 }
 
 class GmeEngine final : public SoundEngine {
-public:
+  public:
     explicit GmeEngine(int sampleRate) : emu_(gme_new_emu(gme_spc_type, sampleRate)) {
         if (!emu_) throw PlayerError("the SPC emulation could not be started: out of memory");
     }
 
     void load(std::span<const std::uint8_t> spcImage) override {
         throwOnError(gme_load_data(emu_.get(), spcImage.data(), long(spcImage.size())),
-              "the SPC emulation refused the song");
+                     "the SPC emulation refused the song");
         // Play until told to stop: no length from the tags, no end on a quiet passage.
         gme_set_autoload_playback_limit(emu_.get(), 0);
         gme_ignore_silence(emu_.get(), 1);
@@ -47,7 +47,7 @@ public:
     bool canDisableEnvelopes() const override { return false; }
     void disableEnvelopes() override {}
 
-private:
+  private:
     std::unique_ptr<Music_Emu, EmuDeleter> emu_;
 };
 

@@ -34,8 +34,9 @@ constexpr int kClosePollMs = 20;
 }
 
 void printTags(const SongTags& tags) {
-    std::printf("title:   %s\ngame:    %s\nartist:  %s\ndumper:  %s\ncomment: %s\n", tags.title.c_str(),
-                tags.game.c_str(), tags.artist.c_str(), tags.dumper.c_str(), tags.comment.c_str());
+    std::printf("title:   %s\ngame:    %s\nartist:  %s\ndumper:  %s\ncomment: %s\n",
+                tags.title.c_str(), tags.game.c_str(), tags.artist.c_str(), tags.dumper.c_str(),
+                tags.comment.c_str());
     std::printf("length:  %u ms\nfade:    %u ms\n", tags.lengthMs, tags.fadeMs);
 }
 
@@ -51,7 +52,8 @@ int play(const Options& options, const std::string& title) {
         if (engine->canDisableEnvelopes())
             engine->disableEnvelopes();
         else
-            reportNotice(title, "-x ignored: this sound engine cannot switch ADSR/GAIN envelopes off");
+            reportNotice(title,
+                         "-x ignored: this sound engine cannot switch ADSR/GAIN envelopes off");
     }
     if (options.wavPath) {
         renderToWav(*engine, song.tags, options);

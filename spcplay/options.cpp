@@ -16,15 +16,24 @@ bool applyShortOptions(const std::string& word, Options& options) {
     bool letterSinceDash = false;
     for (std::size_t i = 1; i < word.size(); ++i) {
         switch (word[i]) {
-            case '8': changed.eightBit = true; break;
-            case 'q': changed.largeBuffer = true; break;
-            case 'x': changed.noEnvelopes = true; break;
-            case 'z': changed.stereo = true; break;
+            case '8':
+                changed.eightBit = true;
+                break;
+            case 'q':
+                changed.largeBuffer = true;
+                break;
+            case 'x':
+                changed.noEnvelopes = true;
+                break;
+            case 'z':
+                changed.stereo = true;
+                break;
             case '-':
                 if (!letterSinceDash) return false;
                 letterSinceDash = false;
                 continue;
-            default: return false;
+            default:
+                return false;
         }
         letterSinceDash = true;
     }
@@ -40,7 +49,8 @@ const std::string& valueAfter(const std::vector<std::string>& words, std::size_t
 }
 
 int rateFor(const std::string& value) {
-    if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') return kRateChoices[value[0] - '0'];
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '3')
+        return kRateChoices[value[0] - '0'];
     throw UsageError("-r takes 0, 1, 2 or 3 (8000, 11025, 22050 or 44100 Hz), not '" + value + "'");
 }
 

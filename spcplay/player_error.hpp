@@ -10,13 +10,13 @@ namespace corvalen::spcplay {
 
 // A failure the user must see; the text names the file and the reason.
 class PlayerError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A command line the player cannot follow; it ends the player with status 2, not 1.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -11,10 +11,12 @@ namespace corvalen::spcplay {
 
 struct SampleFormat {
     int sampleRate = 32000;
-    int channels = 1;       // 1: the average of left and right; 2: both
-    int bitsPerSample = 16; // 16: signed; 8: unsigned, centred on 128
+    int channels = 1;        // 1: the average of left and right; 2: both
+    int bitsPerSample = 16;  // 16: signed; 8: unsigned, centred on 128
 
-    std::size_t bytesPerFrame() const { return std::size_t(channels) * std::size_t(bitsPerSample / 8); }
+    std::size_t bytesPerFrame() const {
+        return std::size_t(channels) * std::size_t(bitsPerSample / 8);
+    }
 };
 
 // Converts `stereo` (left, right, ...) into `out`, which holds exactly

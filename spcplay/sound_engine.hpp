@@ -11,7 +11,7 @@
 namespace corvalen::spcplay {
 
 class SoundEngine {
-public:
+  public:
     virtual ~SoundEngine() = default;
 
     // Starts the song held in a complete SPC image. Throws PlayerError with the engine's text.

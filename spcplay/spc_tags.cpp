@@ -82,9 +82,11 @@ void readId666(std::span<const std::uint8_t> file, SongTags& tags) {
 
 void readExtendedTag(std::span<const std::uint8_t> file, SongTags& tags) {
     constexpr std::size_t start = spc_layout::kExtendedTag;
-    if (file.size() < start + 8 || !std::equal(std::begin(kXidMagic), std::end(kXidMagic), file.begin() + start))
+    if (file.size() < start + 8 ||
+        !std::equal(std::begin(kXidMagic), std::end(kXidMagic), file.begin() + start))
         return;
-    std::size_t end = std::min<std::size_t>(file.size(), start + 8 + readLittleEndian(file, start + 4, 4));
+    std::size_t end =
+        std::min<std::size_t>(file.size(), start + 8 + readLittleEndian(file, start + 4, 4));
     std::uint32_t intro = 0, loop = 0, ending = 0, loopCount = 1;
     bool hasIntro = false;
     for (std::size_t at = start + 8; at + 4 <= end;) {
@@ -106,17 +108,39 @@ void readExtendedTag(std::span<const std::uint8_t> file, SongTags& tags) {
             break;  // an unknown type has an unknown size: nothing after it can be trusted
         }
         switch (id) {
-            case kXidTitle: tags.title = text; break;
-            case kXidGame: tags.game = text; break;
-            case kXidArtist: tags.artist = text; break;
-            case kXidDumper: tags.dumper = text; break;
-            case kXidComment: tags.comment = text; break;
-            case kXidIntro: intro = number; hasIntro = true; break;
-            case kXidLoop: loop = number; break;
-            case kXidEnd: ending = number; break;
-            case kXidLoopCount: loopCount = number & 0xFF; break;
-            case kXidFade: tags.fadeMs = number / kXidTicksPerMs; break;
-            default: break;
+            case kXidTitle:
+                tags.title = text;
+                break;
+            case kXidGame:
+                tags.game = text;
+                break;
+            case kXidArtist:
+                tags.artist = text;
+                break;
+            case kXidDumper:
+                tags.dumper = text;
+                break;
+            case kXidComment:
+                tags.comment = text;
+                break;
+            case kXidIntro:
+                intro = number;
+                hasIntro = true;
+                break;
+            case kXidLoop:
+                loop = number;
+                break;
+            case kXidEnd:
+                ending = number;
+                break;
+            case kXidLoopCount:
+                loopCount = number & 0xFF;
+                break;
+            case kXidFade:
+                tags.fadeMs = number / kXidTicksPerMs;
+                break;
+            default:
+                break;
         }
     }
     if (hasIntro) {

@@ -13,7 +13,7 @@
 namespace corvalen::spcplay {
 
 class WavFile {
-public:
+  public:
     // Creates (or replaces) the file. Throws PlayerError naming the path.
     WavFile(const std::string& path, const SampleFormat& format);
 
@@ -23,7 +23,7 @@ public:
     // Writes the final sizes into the header and closes the file. Throws PlayerError.
     void finish();
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

@@ -42,7 +42,8 @@ void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& optio
     std::vector<std::int16_t> stereo(kFramesPerPiece * 2);
     std::vector<std::uint8_t> bytes(kFramesPerPiece * format.bytesPerFrame());
     for (std::uint64_t done = 0; done < totalFrames;) {
-        std::size_t frames = std::size_t(std::min<std::uint64_t>(kFramesPerPiece, totalFrames - done));
+        std::size_t frames =
+            std::size_t(std::min<std::uint64_t>(kFramesPerPiece, totalFrames - done));
         std::span<std::int16_t> piece(stereo.data(), frames * 2);
         engine.render(piece);
         // A straight fall to silence over the fade, as the tags' fade time means.

@@ -43,7 +43,8 @@ SpcSong convertZstToSpc(std::span<const std::uint8_t> bytes, const std::string& 
                           std::to_string(zst::kMinimumSize) + " bytes, this one " +
                           std::to_string(bytes.size()));
     if (bytes[zst::kSoundPresent] == 0)
-        throw PlayerError("'" + name + "' is a save state without sound data: there is nothing to play");
+        throw PlayerError("'" + name +
+                          "' is a save state without sound data: there is nothing to play");
     if (!std::equal(std::begin(kZstFiller), std::end(kZstFiller), bytes.begin() + zst::kFiller))
         throw PlayerError("'" + name +
                           "' is damaged: the sound section of the save state is not where it "

@@ -2,11 +2,11 @@
 // 16-bit stereo WAV file, with nothing of the player around it.
 // Usage: gme_reference_render SONG SECONDS RATE OUT.wav
 
+#include <gme/gme.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <gme/gme.h>
 
 namespace {
 

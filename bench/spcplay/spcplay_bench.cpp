@@ -44,7 +44,8 @@ struct Run {
     int status = -1;
 };
 
-pid_t spawnWith(const std::vector<std::string>& args, const std::map<std::string, std::string>& extraEnv) {
+pid_t spawnWith(const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& extraEnv) {
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -87,7 +88,8 @@ Run runToEnd(const std::vector<std::string>& args) {
 }
 
 // Time from start to the first bytes in SDL's disk-driver file: the first buffer played.
-double firstAudioSeconds(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+double firstAudioSeconds(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env,
                          const std::string& soundFile) {
     std::filesystem::remove(soundFile);
     std::map<std::string, std::string> childEnv = {
@@ -140,22 +142,28 @@ int main(int argc, char** argv) {
         std::vector<double> ours, reference;
         std::vector<double> oursPeak, referencePeak;
         for (int i = 0; i < rounds; ++i) {
-            Run r = runToEnd({SPCPLAY_REFERENCE_RENDER, song, seconds, "44100", folder + "/ref.wav"});
+            Run r =
+                runToEnd({SPCPLAY_REFERENCE_RENDER, song, seconds, "44100", folder + "/ref.wav"});
             reference.push_back(r.seconds);
             referencePeak.push_back(double(r.peakKiB));
-            Run o = runToEnd({SPCPLAY_PATH, "--wav", folder + "/ours.wav", "--seconds", seconds, "-z", "-r", "3", song});
+            Run o = runToEnd({SPCPLAY_PATH, "--wav", folder + "/ours.wav", "--seconds", seconds,
+                              "-z", "-r", "3", song});
             ours.push_back(o.seconds);
             oursPeak.push_back(double(o.peakKiB));
         }
         double renderSeconds = std::stod(seconds);
         double best = *std::min_element(ours.begin(), ours.end());
         double bestReference = *std::min_element(reference.begin(), reference.end());
-        std::printf("render %s s at 44100 Hz stereo: spcplay %.3f s (%.0fx real time), libgme loop %.3f s "
-                    "(%.0fx real time)\n",
-                    seconds.c_str(), best, renderSeconds / best, bestReference, renderSeconds / bestReference);
-        std::printf("render speed ratio (spcplay / libgme loop, goal >= 0.95): %.3f\n", bestReference / best);
-        std::printf("peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio (goal <= 1.3): %.3f\n",
-                    median(oursPeak), median(referencePeak), median(oursPeak) / median(referencePeak));
+        std::printf(
+            "render %s s at 44100 Hz stereo: spcplay %.3f s (%.0fx real time), libgme loop %.3f s "
+            "(%.0fx real time)\n",
+            seconds.c_str(), best, renderSeconds / best, bestReference,
+            renderSeconds / bestReference);
+        std::printf("render speed ratio (spcplay / libgme loop, goal >= 0.95): %.3f\n",
+                    bestReference / best);
+        std::printf(
+            "peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio (goal <= 1.3): %.3f\n",
+            median(oursPeak), median(referencePeak), median(oursPeak) / median(referencePeak));
 
         std::map<std::string, std::string> env;
 #ifdef SPCPLAY_BENCH_HAS_XVFB
@@ -163,7 +171,8 @@ int main(int argc, char** argv) {
         env["DISPLAY"] = server.display();
 #else
         if (!std::getenv("DISPLAY")) {
-            std::printf("first audio: skipped (no display and no private X server in this build)\n");
+            std::printf(
+                "first audio: skipped (no display and no private X server in this build)\n");
             std::filesystem::remove_all(folder);
             return 0;
         }
@@ -174,12 +183,15 @@ int main(int argc, char** argv) {
         std::filesystem::copy_file(SPCPLAY_PATH, copy);
         for (int i = 0; i < (quick ? 1 : 9); ++i) {
             startReference.push_back(firstAudioSeconds(
-                {SPCPLAY_SDL_REFERENCE, "22050", "1", "16", std::to_string(frames)}, env, folder + "/ref.raw"));
+                {SPCPLAY_SDL_REFERENCE, "22050", "1", "16", std::to_string(frames)}, env,
+                folder + "/ref.raw"));
             start.push_back(firstAudioSeconds({copy, "-r", "2", song}, env, folder + "/ours.raw"));
         }
-        std::printf("start to first audio (22050 Hz mono 16-bit, median): spcplay %.1f ms, minimal SDL2 "
-                    "program %.1f ms; ratio (goal <= 1.5): %.2f\n",
-                    median(start) * 1000, median(startReference) * 1000, median(start) / median(startReference));
+        std::printf(
+            "start to first audio (22050 Hz mono 16-bit, median): spcplay %.1f ms, minimal SDL2 "
+            "program %.1f ms; ratio (goal <= 1.5): %.2f\n",
+            median(start) * 1000, median(startReference) * 1000,
+            median(start) / median(startReference));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         std::filesystem::remove_all(folder);

@@ -43,8 +43,8 @@ std::string textProperty(Display* d, Window w, const char* name, const char* typ
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(d, w, atom, 0, 1024, False, wanted, &actual, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, atom, 0, 1024, False, wanted, &actual, &format, &count, &after,
+                           &data) == Success &&
         data && actual == wanted && format == 8)
         text.assign(reinterpret_cast<char*>(data), count);
     if (data) XFree(data);
@@ -57,8 +57,8 @@ long cardinalProperty(Display* d, Window w, const char* name) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     long value = -1;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &actual, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &actual,
+                           &format, &count, &after, &data) == Success &&
         data && count == 1)
         value = long(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
@@ -67,7 +67,8 @@ long cardinalProperty(Display* d, Window w, const char* name) {
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -79,7 +80,8 @@ Window findTopLevel(Display* d, const std::string& title) {
     if (XQueryTree(d, root, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i) {
             if (sameIgnoringCase(textProperty(d, children[i], "WM_NAME", "STRING"), title) ||
-                sameIgnoringCase(textProperty(d, children[i], "_NET_WM_NAME", "UTF8_STRING"), title))
+                sameIgnoringCase(textProperty(d, children[i], "_NET_WM_NAME", "UTF8_STRING"),
+                                 title))
                 found = children[i];
         }
     }
@@ -112,7 +114,7 @@ std::vector<int> rawSamples(const std::string& path) {
 }
 
 class ControlWindow : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { server = new corvalen::testing::XvfbServer(); }
     static void TearDownTestSuite() {
         delete server;
@@ -141,7 +143,8 @@ protected:
     }
 
     Window waitForWindow(PlayerProcess& player, const std::string& title) {
-        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < end;) {
             if (Window w = findTopLevel(display.get(), title)) return w;
             if (player.waitFor(0ms)) return 0;
             std::this_thread::sleep_for(5ms);
@@ -168,7 +171,8 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     if (!machine.empty()) {
         EXPECT_EQ(machine, host);
     }
-    std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(player.pid()) + "/exe");
+    std::string exe =
+        std::filesystem::read_symlink("/proc/" + std::to_string(player.pid()) + "/exe");
     EXPECT_EQ(std::filesystem::path(exe).filename(), "xxxx.exe");
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(d, window, &attributes));
@@ -179,7 +183,8 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     auto asked = std::chrono::steady_clock::now();
     sendDeleteWindow(d, window);
     auto status = player.waitFor(5s);
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
     ASSERT_TRUE(status) << "the player did not close";
     EXPECT_EQ(*status, 0) << player.errorOutput();
     // The figure itself is the benchmark's; this only catches a close that waits for
@@ -233,7 +238,8 @@ TEST_F(ControlWindow, ReportsAMissingSoundDevice) {
     setup.env["SDL_AUDIODRIVER"] = "no-such-driver";
     PlayerProcess player(setup);
     EXPECT_EQ(player.waitFor(10s), 1);
-    EXPECT_NE(player.errorOutput().find("no sound output"), std::string::npos) << player.errorOutput();
+    EXPECT_NE(player.errorOutput().find("no sound output"), std::string::npos)
+        << player.errorOutput();
 }
 
 // Without a terminal and without SPCPLAY_NO_DIALOG the error is also shown in a box,

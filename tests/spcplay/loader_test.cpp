@@ -25,23 +25,28 @@ TEST(SpcLoader, ReadsTheTagsOfEveryForm) {
         std::vector<std::uint8_t> file;
         SongTags expected;
     } cases[] = {
-        {"text tag", fixtures::makeToneSpc({.lengthSeconds = 95, .fadeMs = 10000}),
-         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture", "one looped sine",
-          95000, 10000}},
-        {"binary tag", fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 95, .fadeMs = 10000}),
-         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture", "one looped sine",
-          95000, 10000}},
+        {"text tag",
+         fixtures::makeToneSpc({.lengthSeconds = 95, .fadeMs = 10000}),
+         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
+          "one looped sine", 95000, 10000}},
+        {"binary tag",
+         fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 95, .fadeMs = 10000}),
+         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
+          "one looped sine", 95000, 10000}},
         {"binary tag with zero length",
          fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 0, .fadeMs = 0}),
-         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture", "one looped sine", 0, 0}},
+         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
+          "one looped sine", 0, 0}},
         {"no tag", fixtures::makeToneSpc({.tag = TagForm::None}), {}},
-        {"old signature v0.20", fixtures::makeToneSpc({.minorVersion = '2'}),
-         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture", "one looped sine",
-          2000, 500}},
+        {"old signature v0.20",
+         fixtures::makeToneSpc({.minorVersion = '2'}),
+         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
+          "one looped sine", 2000, 500}},
         // The extended chunk overrides the header: 3 s intro + 2 x 1 s loop, 250 ms fade.
-        {"xid6 chunk", fixtures::makeToneSpc({.extendedTag = true}),
-         {"Extended title", "Corvalen fixtures", "Extended artist", "tone_fixture", "one looped sine",
-          5000, 250}},
+        {"xid6 chunk",
+         fixtures::makeToneSpc({.extendedTag = true}),
+         {"Extended title", "Corvalen fixtures", "Extended artist", "tone_fixture",
+          "one looped sine", 5000, 250}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -95,8 +100,8 @@ TEST(ZstLoader, GivesTheSoundChipStateAsAnSpcImage) {
         ASSERT_EQ(image[spc::kRam + a], expected) << "RAM address " << a;
     }
     // The extra RAM comes from its own copy, not from the boot ROM in the RAM copy.
-    EXPECT_TRUE(std::equal(image.begin() + spc::kExtraRam, image.end(),
-                           spcFile.begin() + spc::kExtraRam));
+    EXPECT_TRUE(
+        std::equal(image.begin() + spc::kExtraRam, image.end(), spcFile.begin() + spc::kExtraRam));
     // The DSP as saved, but the playing voice keyed on again and the soft reset dropped.
     for (std::size_t r = 0; r < spc::kDspSize; ++r) {
         std::uint8_t expected = spcFile[spc::kDsp + r];
@@ -156,7 +161,8 @@ TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
     cases.push_back({"missing.spc", {}, "No such file or directory"});
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.name);
-        if (broken.name != "missing.spc") fixtures::writeFile(folder.file(broken.name), broken.bytes);
+        if (broken.name != "missing.spc")
+            fixtures::writeFile(folder.file(broken.name), broken.bytes);
         auto result = testing::runPlayer({"-r", "2", broken.name}, folder.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errorOutput.find("'" + broken.name + "'"), std::string::npos)

@@ -1,9 +1,10 @@
 // The command lines the front end composes (already split into words as the player
 // receives them), the glued forms, and lines the player must refuse.
 
+#include "options.hpp"
+
 #include <gtest/gtest.h>
 
-#include "options.hpp"
 #include "player_error.hpp"
 
 namespace corvalen::spcplay {

@@ -25,7 +25,7 @@ struct ChildSetup {
 };
 
 class PlayerProcess {
-public:
+  public:
     // Starts the child; its standard error goes to a temporary file. Throws on failure.
     explicit PlayerProcess(const ChildSetup& setup);
     // Kills a child still running.
@@ -39,7 +39,7 @@ public:
     // All the child wrote to its error output so far.
     std::string errorOutput() const;
 
-private:
+  private:
     pid_t pid_ = -1;
     bool ended_ = false;
     std::string errorFile_;
@@ -55,7 +55,7 @@ RunResult runPlayer(const std::vector<std::string>& arguments, const std::string
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -63,7 +63,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,11 +1,11 @@
 // The conversion to the chosen output format at the edges of the 16-bit range, where an
 // overflow in the mean or the 8-bit shift would show.
 
+#include "sample_format.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "sample_format.hpp"
 
 namespace corvalen::spcplay {
 namespace {

@@ -24,8 +24,8 @@ constexpr std::uint16_t kSample = 0x0400;
 constexpr std::uint8_t kStackPointer = 0xEF;
 
 // DSP register numbers.
-constexpr int kVolLeft = 0x00, kVolRight = 0x01, kPitchLow = 0x02, kPitchHigh = 0x03, kSource = 0x04,
-              kAdsr1 = 0x05, kAdsr2 = 0x06, kGain = 0x07;
+constexpr int kVolLeft = 0x00, kVolRight = 0x01, kPitchLow = 0x02, kPitchHigh = 0x03,
+              kSource = 0x04, kAdsr1 = 0x05, kAdsr2 = 0x06, kGain = 0x07;
 constexpr int kMainLeft = 0x0C, kMainRight = 0x1C, kEchoLeft = 0x2C, kEchoRight = 0x3C;
 constexpr int kKeyOn = 0x4C, kFlags = 0x6C, kFeedback = 0x0D, kEchoOn = 0x4D, kDirectory = 0x5D,
               kEchoStart = 0x6D, kEchoDelay = 0x7D, kFirFirst = 0x0F;
@@ -41,7 +41,8 @@ void writeSineBlock(std::vector<std::uint8_t>& image) {
     image[at] = (12 << 4) | 0x03;  // shift 12, filter 0, loop, end
     for (int i = 0; i < 16; i += 2) {
         auto nibble = [](int k) {
-            return std::uint8_t(int(std::lround(7 * std::sin(2 * std::numbers::pi * k / 16))) & 0x0F);
+            return std::uint8_t(int(std::lround(7 * std::sin(2 * std::numbers::pi * k / 16))) &
+                                0x0F);
         };
         image[at + 1 + i / 2] = std::uint8_t(nibble(i) << 4 | nibble(i + 1));
     }
@@ -90,9 +91,9 @@ void appendExtendedTag(std::vector<std::uint8_t>& file) {
     text(0x01, "Extended title");
     text(0x03, "Extended artist");
     items.insert(items.end(), {0x35, 0, 2, 0});  // loop count 2, stored in the item itself
-    integer(0x30, 64000 * 3);                     // intro 3 s
-    integer(0x31, 64000 * 1);                     // loop 1 s (played twice)
-    integer(0x33, 64000 / 4);                     // fade 250 ms
+    integer(0x30, 64000 * 3);                    // intro 3 s
+    integer(0x31, 64000 * 1);                    // loop 1 s (played twice)
+    integer(0x33, 64000 / 4);                    // fade 250 ms
     const char magic[] = "xid6";
     file.insert(file.end(), magic, magic + 4);
     for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(items.size() >> (8 * i)));
@@ -143,7 +144,8 @@ std::vector<std::uint8_t> makeToneSpc(const ToneSong& song) {
     writeTag(image, song);
 
     // mov $F2,#$4C; mov $F3,#mask (key on); spin: bra spin
-    const std::uint8_t program[] = {0x8F, kKeyOn, 0xF2, 0x8F, keyOnMask(song.voices), 0xF3, 0x2F, 0xFE};
+    const std::uint8_t program[] = {0x8F, kKeyOn, 0xF2, 0x8F, keyOnMask(song.voices),
+                                    0xF3, 0x2F,   0xFE};
     std::copy(std::begin(program), std::end(program), image.begin() + spc::kRam + kProgram);
     std::size_t directory = spc::kRam + kDirectoryPage * 0x100;
     writeLittleEndian(image, directory, kSample, 2);
@@ -176,7 +178,7 @@ std::vector<std::uint8_t> makeToneZst(const ToneSong& song) {
     std::copy_n(spcFile.begin() + spc::kExtraRam, 64, state.begin() + zst::kExtraRam);
     for (int v = 0; v < song.voices; ++v) state[zst::kVoicePlaying + v] = 1;
     std::copy_n(spcFile.begin() + spc::kDsp, spc::kDspSize, state.begin() + zst::kDsp);
-    state[zst::kDsp + 0x6C] |= 0x80;                            // soft reset still pending
+    state[zst::kDsp + 0x6C] |= 0x80;  // soft reset still pending
     std::fill_n(state.begin() + zst::kRam + 0xFD, 3, std::uint8_t{0x0F});  // stale counters
     return state;
 }
@@ -187,19 +189,22 @@ std::vector<NamedBytes> brokenFiles() {
     auto state = makeToneZst();
     cases.push_back({"empty.spc", {}, "is empty"});
     cases.push_back({"signature-only.spc",
-                     std::vector<std::uint8_t>(spcFile.begin(), spcFile.begin() + 33), "cut short"});
-    cases.push_back({"truncated.spc",
-                     std::vector<std::uint8_t>(spcFile.begin(), spcFile.begin() + spc::kMinimumFileSize - 1),
+                     std::vector<std::uint8_t>(spcFile.begin(), spcFile.begin() + 33),
                      "cut short"});
+    cases.push_back(
+        {"truncated.spc",
+         std::vector<std::uint8_t>(spcFile.begin(), spcFile.begin() + spc::kMinimumFileSize - 1),
+         "cut short"});
     auto wrongSignature = spcFile;
     wrongSignature[5] = 'X';
-    cases.push_back({"bad-signature.spc", wrongSignature, "neither an SPC file nor a ZSNES save state"});
+    cases.push_back(
+        {"bad-signature.spc", wrongSignature, "neither an SPC file nor a ZSNES save state"});
     cases.push_back({"text.spc", std::vector<std::uint8_t>(1000, 'a'),
                      "neither an SPC file nor a ZSNES save state"});
     cases.push_back({"header-only.zst",
                      std::vector<std::uint8_t>(state.begin(), state.begin() + 40), "cut short"});
-    cases.push_back({"truncated.zst",
-                     std::vector<std::uint8_t>(state.begin(), state.end() - 1), "cut short"});
+    cases.push_back(
+        {"truncated.zst", std::vector<std::uint8_t>(state.begin(), state.end() - 1), "cut short"});
     auto noSound = state;
     noSound[zst::kSoundPresent] = 0;
     cases.push_back({"no-sound.zs1", noSound, "without sound data"});
@@ -208,7 +213,8 @@ std::vector<NamedBytes> brokenFiles() {
     cases.push_back({"bad-filler.zs2", shifted, "damaged"});
     auto otherVersion = state;
     otherVersion[24] = '9';  // "V193": a layout this player does not know
-    cases.push_back({"unknown-version.zst", otherVersion, "neither an SPC file nor a ZSNES save state"});
+    cases.push_back(
+        {"unknown-version.zst", otherVersion, "neither an SPC file nor a ZSNES save state"});
     return cases;
 }
 

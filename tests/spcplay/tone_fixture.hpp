@@ -15,14 +15,14 @@ inline constexpr double kToneHz = 1000.0;
 enum class TagForm { None, Text, Binary };
 
 struct ToneSong {
-    int voices = 1;            // voices 0..voices-1 play the tone (more voices: more work)
-    bool echo = false;         // the echo unit running as well
+    int voices = 1;     // voices 0..voices-1 play the tone (more voices: more work)
+    bool echo = false;  // the echo unit running as well
     TagForm tag = TagForm::Text;
     bool extendedTag = false;  // an xid6 chunk after the image
     std::string title = "Corvalen test tone";
     std::uint32_t lengthSeconds = 2;
     std::uint32_t fadeMs = 500;
-    char minorVersion = '3';   // the signature's "v0.30"; '2' gives an old "v0.20" file
+    char minorVersion = '3';  // the signature's "v0.30"; '2' gives an old "v0.20" file
 };
 
 // The complete SPC file.

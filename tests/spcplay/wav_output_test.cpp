@@ -32,7 +32,7 @@ std::vector<std::string> splitOnBlanks(const std::string& line) {
 }
 
 class WavOutput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
         fixtures::writeFile(folder.file("tone.zst"), fixtures::makeToneZst());
@@ -116,7 +116,8 @@ TEST_F(WavOutput, SaveStateSoundsLikeTheSongItWasTakenFrom) {
     double spcLevel = testing::rms(fromSpc);
     EXPECT_GT(spcLevel, 1000);
     EXPECT_NEAR(testing::rms(fromState), spcLevel, spcLevel * 0.02);
-    EXPECT_NEAR(toneFrequency(fromState, 44100), toneFrequency(fromSpc, 44100), fixtures::kToneHz / 100);
+    EXPECT_NEAR(toneFrequency(fromState, 44100), toneFrequency(fromSpc, 44100),
+                fixtures::kToneHz / 100);
 }
 
 TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
@@ -136,7 +137,8 @@ TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
 }
 
 TEST_F(WavOutput, ReportsAFileItCannotWrite) {
-    auto result = runPlayer({"--wav", folder.file("no/such/folder/out.wav"), "tone.spc"}, folder.path());
+    auto result =
+        runPlayer({"--wav", folder.file("no/such/folder/out.wav"), "tone.spc"}, folder.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.errorOutput.find("cannot create '" + folder.file("no/such/folder/out.wav") +
                                       "': No such file or directory"),

@@ -55,7 +55,8 @@ double toneFrequency(const std::vector<int>& samples, int sampleRate) {
     int crossings = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (samples[i - 1] < 0 && samples[i] >= 0) {
-            double at = double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
+            double at =
+                double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
             if (first < 0) first = at;
             last = at;
             ++crossings;

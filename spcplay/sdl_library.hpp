@@ -1,0 +1,31 @@
+#pragma once
+
+// SDL2, loaded when live playback or a message box first needs it. Linked in the usual
+// way, SDL and the fifty-odd libraries it depends on would be loaded into every run, also
+// into --wav and --info runs that never use them, more than doubling their memory.
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+namespace corvalen::spcplay {
+
+// The SDL functions the player calls, named as in SDL without the prefix.
+struct SdlLibrary {
+    decltype(&::SDL_SetMainReady) SetMainReady;
+    decltype(&::SDL_SetHint) SetHint;
+    decltype(&::SDL_InitSubSystem) InitSubSystem;
+    decltype(&::SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&::SDL_GetError) GetError;
+    decltype(&::SDL_CreateWindow) CreateWindow;
+    decltype(&::SDL_DestroyWindow) DestroyWindow;
+    decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
+    decltype(&::SDL_OpenAudioDevice) OpenAudioDevice;
+    decltype(&::SDL_PauseAudioDevice) PauseAudioDevice;
+    decltype(&::SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&::SDL_ShowSimpleMessageBox) ShowSimpleMessageBox;
+};
+
+// Loads SDL on the first call. Throws PlayerError naming the library when it is missing.
+const SdlLibrary& sdl();
+
+}  // namespace corvalen::spcplay
