@@ -100,6 +100,10 @@ Options parseOptions(const std::vector<std::string>& words) {
     return options;
 }
 
+SampleFormat sampleFormatFor(const Options& options) {
+    return SampleFormat{options.sampleRate, options.stereo ? 2 : 1, options.eightBit ? 8 : 16};
+}
+
 std::string usageText(const std::string& program) {
     return "Usage: " + program +
            " [options] FILE\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sample_format.hpp"
+
 namespace corvalen::spcplay {
 
 struct Options {
@@ -27,6 +29,9 @@ inline constexpr int kRateChoices[] = {8000, 11025, 22050, 44100};
 
 // Reads the words after the program name. Throws UsageError with a message for the user.
 Options parseOptions(const std::vector<std::string>& words);
+
+// The output format that the options choose, for the sound device and WAV files alike.
+SampleFormat sampleFormatFor(const Options& options);
 
 // The text printed by --help and after a usage error; `program` is the name started.
 std::string usageText(const std::string& program);

@@ -26,10 +26,6 @@ RenderLength renderLength(const SongTags& tags, const Options& options) {
     return length;
 }
 
-SampleFormat sampleFormatFor(const Options& options) {
-    return SampleFormat{options.sampleRate, options.stereo ? 2 : 1, options.eightBit ? 8 : 16};
-}
-
 void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options) {
     const SampleFormat format = sampleFormatFor(options);
     const RenderLength length = renderLength(tags, options);

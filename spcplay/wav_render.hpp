@@ -21,9 +21,6 @@ struct RenderLength {
 // fade always ends the render.
 RenderLength renderLength(const SongTags& tags, const Options& options);
 
-// The output format that the options choose.
-SampleFormat sampleFormatFor(const Options& options);
-
 // Renders the loaded `engine` to options.wavPath. Throws PlayerError.
 void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options);
 
