@@ -174,11 +174,11 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     std::string exe =
         std::filesystem::read_symlink("/proc/" + std::to_string(player.pid()) + "/exe");
     EXPECT_EQ(std::filesystem::path(exe).filename(), "xxxx.exe");
+
+    std::this_thread::sleep_for(500ms);  // let it play a while
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(d, window, &attributes));
     EXPECT_EQ(attributes.map_state, IsUnmapped);
-
-    std::this_thread::sleep_for(500ms);  // let it play a while
     EXPECT_FALSE(player.waitFor(0ms)) << "the player ended by itself: " << player.errorOutput();
     auto asked = std::chrono::steady_clock::now();
     sendDeleteWindow(d, window);
@@ -196,6 +196,23 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     ASSERT_GT(sound.size(), 22050u / 4) << "hardly any sound was played";
     EXPECT_NEAR(testing::toneFrequency(sound, 22050), fixtures::kToneHz, fixtures::kToneHz / 100);
     EXPECT_NE(player.errorOutput().find("-x ignored"), std::string::npos);
+}
+
+// A window manager only takes over windows that are shown, so the hidden window stays a
+// child of the root, where the front end looks first.
+TEST_F(ControlWindow, StaysAHiddenChildOfTheRootUnderAWindowManager) {
+    corvalen::testing::WindowManager manager(server->display());
+    PlayerProcess player(frontEndStart({"-r", "1", "tone.spc"}));
+    Window window = waitForWindow(player, "xxxx");
+    ASSERT_NE(window, 0u) << player.errorOutput();
+    std::this_thread::sleep_for(300ms);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display.get(), window, &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    EXPECT_EQ(attributes.root, DefaultRootWindow(display.get()));
+    EXPECT_EQ(findTopLevel(display.get(), "xxxx"), window);
+    sendDeleteWindow(display.get(), window);
+    EXPECT_EQ(player.waitFor(5s), 0);
 }
 
 TEST_F(ControlWindow, EndsOnTerminateAndInterruptSignals) {
