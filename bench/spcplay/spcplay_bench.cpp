@@ -81,7 +81,7 @@ Run finish(pid_t pid, Clock::time_point started) {
 
 Run runToEnd(const std::vector<std::string>& args) {
     auto started = Clock::now();
-    pid_t pid = spawnWith(args, {});
+    pid_t pid = spawnWith(args, {{"SPCPLAY_NO_DIALOG", "1"}});
     Run run = finish(pid, started);
     if (run.status != 0) throw std::runtime_error(args[0] + " failed");
     return run;
