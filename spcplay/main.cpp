@@ -59,12 +59,16 @@ int play(const Options& options, const std::string& title) {
         renderToWav(*engine, song.tags, options);
         return 0;
     }
-    // The window first: a player that could not be stopped must not start playing.
-    ControlWindow window(title);
-    AudioOutput audio(*engine, sampleFormatFor(options),
-                      bufferFramesFor(options.sampleRate, options.largeBuffer));
-    window.waitForCloseRequest(kClosePollMs);
-    audio.pause();
+    try {
+        // The window first: a player that could not be stopped must not start playing.
+        ControlWindow window(title);
+        AudioOutput audio(*engine, sampleFormatFor(options),
+                          bufferFramesFor(options.sampleRate, options.largeBuffer));
+        window.waitForCloseRequest(kClosePollMs);
+        audio.pause();
+    } catch (const PlayerError& error) {
+        throw PlayerError("cannot play '" + options.file + "': " + error.what());
+    }
     endNow();
 }
 

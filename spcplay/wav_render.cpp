@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "player_error.hpp"
 #include "wav_file.hpp"
 
 namespace corvalen::spcplay {
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::uint64_t kDefaultLengthMs = 180000;
 constexpr std::size_t kFramesPerPiece = 4096;
+constexpr std::uint64_t kLargestWavData = 0xFFFFFFFFull - 36;
 
 }  // namespace
 
@@ -33,6 +35,10 @@ void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& optio
     const std::uint64_t totalFrames = length.totalMs * rate / 1000;
     const std::uint64_t fadeFrames = length.fadeMs * rate / 1000;
     const std::uint64_t fadeStart = totalFrames - fadeFrames;
+    // The sizes in a WAV header are 32-bit: a longer render would leave a file that lies.
+    if (totalFrames * format.bytesPerFrame() > kLargestWavData)
+        throw PlayerError("cannot write '" + *options.wavPath +
+                          "': that many seconds do not fit in a WAV file (4 GiB at most)");
 
     WavFile wav(*options.wavPath, format);
     std::vector<std::int16_t> stereo(kFramesPerPiece * 2);

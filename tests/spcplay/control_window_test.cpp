@@ -245,7 +245,8 @@ TEST_F(ControlWindow, RefusesToPlayWithoutADisplay) {
     setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     PlayerProcess player(setup);
     EXPECT_EQ(player.waitFor(10s), 1);
-    EXPECT_NE(player.errorOutput().find("cannot make the control window"), std::string::npos)
+    EXPECT_NE(player.errorOutput().find("cannot play 'tone.spc': cannot make the control window"),
+              std::string::npos)
         << player.errorOutput();
     EXPECT_FALSE(std::filesystem::exists(folder.file("sound.raw"))) << "it played without a window";
 }
@@ -255,7 +256,8 @@ TEST_F(ControlWindow, ReportsAMissingSoundDevice) {
     setup.env["SDL_AUDIODRIVER"] = "no-such-driver";
     PlayerProcess player(setup);
     EXPECT_EQ(player.waitFor(10s), 1);
-    EXPECT_NE(player.errorOutput().find("no sound output"), std::string::npos)
+    EXPECT_NE(player.errorOutput().find("cannot play 'tone.spc': no sound output"),
+              std::string::npos)
         << player.errorOutput();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "player_process.hpp"
 #include "tone_fixture.hpp"
@@ -136,14 +137,24 @@ TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
     EXPECT_EQ(render({"-r", "0"}, "tone.zst", nullptr).frames(), 8000u * 180);
 }
 
-TEST_F(WavOutput, ReportsAFileItCannotWrite) {
-    auto result =
-        runPlayer({"--wav", folder.file("no/such/folder/out.wav"), "tone.spc"}, folder.path());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.errorOutput.find("cannot create '" + folder.file("no/such/folder/out.wav") +
-                                      "': No such file or directory"),
-              std::string::npos)
-        << result.errorOutput;
+TEST_F(WavOutput, RefusesFilesItCannotWrite) {
+    const std::string unreachable = folder.file("no/such/folder/out.wav");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string expected;
+    } cases[] = {
+        {{"--wav", unreachable, "tone.spc"},
+         "cannot create '" + unreachable + "': No such file or directory"},
+        // 7 hours of 44100 Hz stereo are more than the 4 GiB a WAV header can count.
+        {{"--wav", "long.wav", "--seconds", "25200", "-z", "-r", "3", "tone.spc"},
+         "cannot write 'long.wav': that many seconds do not fit in a WAV file"},
+    };
+    for (const auto& c : cases) {
+        auto result = runPlayer(c.arguments, folder.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errorOutput.find(c.expected), std::string::npos) << result.errorOutput;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("long.wav")));
 }
 
 TEST(PlayerCommandLine, RefusesABadLineWithStatusTwoAndHelps) {
