@@ -4,6 +4,16 @@
 #include "sdl_library.hpp"
 
 namespace corvalen::spcplay {
+namespace {
+
+PlayerError noControlWindow(const std::string& reason) {
+    return PlayerError(
+        "cannot make the control window that stops the player, so it does not "
+        "play: " +
+        reason);
+}
+
+}  // namespace
 
 std::string windowTitleFor(const std::string& programPath) {
     std::size_t slash = programPath.find_last_of("/\\");
@@ -22,18 +32,13 @@ ControlWindow::ControlWindow(const std::string& title) {
     // A player without a visible window has no business keeping the screen awake.
     sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw PlayerError(std::string("cannot make the control window that stops the player, so "
-                                      "it does not play (no display?): ") +
-                          sdl().GetError());
+        throw noControlWindow(std::string("no display? ") + sdl().GetError());
     window_ = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
                                  1, SDL_WINDOW_HIDDEN);
     if (!window_) {
         std::string reason = sdl().GetError();
         sdl().QuitSubSystem(SDL_INIT_VIDEO);
-        throw PlayerError(
-            "cannot make the control window that stops the player, so it does not "
-            "play: " +
-            reason);
+        throw noControlWindow(reason);
     }
 }
 

@@ -14,7 +14,10 @@ constexpr std::uint64_t kDefaultLengthMs = 180000;
 constexpr std::size_t kFramesPerPiece = 4096;
 constexpr std::uint64_t kLargestWavData = 0xFFFFFFFFull - 36;
 
-}  // namespace
+struct RenderLength {
+    std::uint64_t totalMs = 0;
+    std::uint64_t fadeMs = 0;
+};
 
 RenderLength renderLength(const SongTags& tags, const Options& options) {
     RenderLength length;
@@ -27,6 +30,8 @@ RenderLength renderLength(const SongTags& tags, const Options& options) {
     length.fadeMs = std::min<std::uint64_t>(tags.fadeMs, length.totalMs);
     return length;
 }
+
+}  // namespace
 
 void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options) {
     const SampleFormat format = sampleFormatFor(options);
