@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
         corvalen::testing::XvfbServer server;
         env["DISPLAY"] = server.display();
 #else
-        if (!std::getenv("DISPLAY")) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
             std::printf(
                 "first audio: skipped (no display and no private X server in this build)\n");
             std::filesystem::remove_all(folder);
