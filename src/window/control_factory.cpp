@@ -9,17 +9,29 @@ namespace corvalen::window {
 
 namespace {
 
-// Push buttons ask for a minimum width whatever their text, so their caption is measured
-// against the room inside the frame; check boxes and option buttons report what they need.
-bool captionFits(const QAbstractButton* control) {
+// Whether the control's caption, drawn with `metrics`, fits inside it: beside the box or circle
+// for check boxes and option buttons, within the frame's margins for push buttons. Measured
+// from the font alone, so that trying a size costs no relayout of the window.
+bool captionFits(const QAbstractButton* control, const QFontMetrics& metrics) {
+    const QStyle* style = control->style();
+    const QString shown = QString(control->text()).remove(QLatin1Char('&'));
+    int width = metrics.horizontalAdvance(shown);
+    int height = metrics.height();
     if (qobject_cast<const QPushButton*>(control)) {
-        const int margin = control->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
-        const QString shown = QString(control->text()).remove(QLatin1Char('&'));
-        return control->fontMetrics().horizontalAdvance(shown) + 2 * margin <= control->width() &&
-               control->fontMetrics().height() + margin <= control->height();
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
+        width += 2 * margin;
+        height += margin;
+    } else {
+        const bool round = qobject_cast<const QRadioButton*>(control) != nullptr;
+        const int indicator = style->pixelMetric(
+            round ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
+            control);
+        width += indicator + style->pixelMetric(round ? QStyle::PM_RadioButtonLabelSpacing
+                                                      : QStyle::PM_CheckBoxLabelSpacing,
+                                                nullptr, control);
+        height = std::max(height, indicator);
     }
-    const QSize wanted = control->sizeHint();
-    return wanted.width() <= control->width() && wanted.height() <= control->height();
+    return width <= control->width() && height <= control->height();
 }
 
 // A classic check box or option button answers a click anywhere in its area, not only on its
@@ -85,9 +97,11 @@ void fitCaptionFont(QWidget* form, const QList<QAbstractButton*>& captioned) {
     QFont font = form->font();
     for (double size = kLargestPointSize; size >= kSmallestPointSize; size -= kStep) {
         font.setPointSizeF(size);
-        form->setFont(font);
-        if (std::all_of(captioned.begin(), captioned.end(), captionFits)) return;
+        const QFontMetrics metrics(font);
+        const auto fits = [&metrics](const QAbstractButton* c) { return captionFits(c, metrics); };
+        if (std::all_of(captioned.begin(), captioned.end(), fits)) break;
     }
+    form->setFont(font);
 }
 
 }  // namespace corvalen::window

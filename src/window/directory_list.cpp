@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/platform.hpp"
+#include "window/folder_icons.hpp"
 
 namespace corvalen::window {
 
@@ -53,7 +54,10 @@ QString joined(const QString& folder, const QString& name) {
 }  // namespace
 
 DirectoryList::DirectoryList(QWidget* parent)
-    : QListWidget(parent), scanner_([](const QString& folder, const CancelCheck& cancelled) {
+    : QListWidget(parent),
+      openFolderIcon_(openFolderIcon()),
+      closedFolderIcon_(closedFolderIcon()),
+      scanner_([](const QString& folder, const CancelCheck& cancelled) {
           return listSubfolders(folder, cancelled);
       }) {
     setItemDelegate(new DepthIndentDelegate(this));
@@ -98,9 +102,7 @@ void DirectoryList::showSubfolders(const QString& folder, const QStringList& nam
 
 QListWidgetItem* DirectoryList::addEntry(const QString& name, const QString& fullPath, int depth,
                                          bool open) {
-    auto* item = new QListWidgetItem(
-        style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), name,
-        this);
+    auto* item = new QListWidgetItem(open ? openFolderIcon_ : closedFolderIcon_, name, this);
     item->setData(kPathRole, fullPath);
     item->setData(kDepthRole, depth);
     return item;

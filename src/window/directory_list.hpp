@@ -39,6 +39,8 @@ class DirectoryList : public QListWidget {
     QListWidgetItem* addEntry(const QString& name, const QString& fullPath, int depth, bool open);
 
     QString path_;
+    QIcon openFolderIcon_;
+    QIcon closedFolderIcon_;
     FolderScanner scanner_;
 };
 

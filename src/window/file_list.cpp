@@ -13,9 +13,11 @@ constexpr int kRescanDelayMs = 100;
 
 FileList::FileList(const QString& patternList, QWidget* parent)
     : QListView(parent),
-      scanner_([patternList](const QString& folder, const CancelCheck& cancelled) {
-          return listMatchingFiles(folder, patternList, cancelled);
-      }) {
+      scanner_(
+          [patternList](const QString& folder, const CancelCheck& cancelled) {
+              return listMatchingFiles(folder, patternList, cancelled);
+          },
+          FolderScanner::Watch::Yes) {
     setModel(&model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -25,8 +27,9 @@ FileList::FileList(const QString& patternList, QWidget* parent)
     rescanDelay_.setSingleShot(true);
     rescanDelay_.setInterval(kRescanDelayMs);
     connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-            [this] { rescanDelay_.start(); });
+    connect(&scanner_, &FolderScanner::changedOnDisk, this, [this](const QString& folder) {
+        if (folder == path_) rescanDelay_.start();
+    });
     connect(&scanner_, &FolderScanner::listed, this, &FileList::showListing);
 }
 
@@ -34,7 +37,6 @@ void FileList::setPath(const QString& folder) {
     path_ = folder;
     rescanDelay_.stop();
     model_.replaceNames({});
-    watch(folder);
     scanner_.scan(folder);
 }
 
@@ -54,11 +56,6 @@ void FileList::showListing(const QString& folder, const QStringList& names) {
     if (row >= 0) setCurrentIndex(model_.index(static_cast<int>(row)));
     verticalScrollBar()->setValue(scrolledTo);
     emit listed();
-}
-
-void FileList::watch(const QString& folder) {
-    if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-    watcher_.addPath(folder);
 }
 
 }  // namespace corvalen::window

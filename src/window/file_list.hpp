@@ -3,7 +3,6 @@
 // File1: the files of its path whose names match its pattern, sorted by name, one of them
 // selectable. It follows changes on disk in its folder while it shows it.
 
-#include <QFileSystemWatcher>
 #include <QListView>
 #include <QTimer>
 
@@ -32,12 +31,10 @@ class FileList : public QListView {
 
   private:
     void showListing(const QString& folder, const QStringList& names);
-    void watch(const QString& folder);
 
     QString path_;
     FileNameModel model_;
     FolderScanner scanner_;
-    QFileSystemWatcher watcher_;
     QTimer rescanDelay_;
 };
 

@@ -2,8 +2,8 @@
 
 namespace corvalen::window {
 
-FolderScanner::FolderScanner(Listing list, QObject* parent)
-    : QObject(parent), list_(std::move(list)), worker_(new QObject) {
+FolderScanner::FolderScanner(Listing list, Watch watch, QObject* parent)
+    : QObject(parent), list_(std::move(list)), watch_(watch), worker_(new QObject) {
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.start();
@@ -21,6 +21,7 @@ void FolderScanner::scan(const QString& folder) {
     QMetaObject::invokeMethod(worker_, [this, folder, request] {
         const CancelCheck cancelled = [this, request] { return latest_.load() != request; };
         if (cancelled()) return;
+        if (watch_ == Watch::Yes) watchOnWorker(folder);
         QStringList names = list_(folder, cancelled);
         if (cancelled()) return;
         // Delivered through the scanner's own thread; dropped if the scanner is gone by then.
@@ -28,6 +29,18 @@ void FolderScanner::scan(const QString& folder) {
             if (latest_.load() == request) emit listed(folder, names);
         });
     });
+}
+
+void FolderScanner::watchOnWorker(const QString& folder) {
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(worker_);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+                [this](const QString& changed) { emit changedOnDisk(changed); });
+    }
+    const QStringList watched = watcher_->directories();
+    if (watched == QStringList{folder}) return;
+    if (!watched.isEmpty()) watcher_->removePaths(watched);
+    watcher_->addPath(folder);
 }
 
 }  // namespace corvalen::window
