@@ -52,6 +52,32 @@ double timeFind(const fs::path& folder) {
     return millisecondsSince(start);
 }
 
+// Ticks every millisecond on the window's thread and keeps the longest gap between two ticks:
+// how long the window went without answering anything.
+class StallProbe {
+public:
+    StallProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        timer_.start();
+    }
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    double longestMilliseconds() const { return static_cast<double>(longest_) / 1e6; }
+    double elapsedMilliseconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
 struct ListingFigures {
     double milliseconds;
     double longestStall;
@@ -62,54 +88,27 @@ struct ListingFigures {
 ListingFigures timeWindowListing(window::DirectoryList& directories, window::FileList& files,
                                  const QString& folder, qsizetype expected) {
     QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestStall = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestStall = std::max(longestStall, now - lastTick);
-        lastTick = now;
-    });
     const auto connection = QObject::connect(&files, &window::FileList::listed, [&] {
         if (files.path() == folder && files.names().size() == expected) loop.quit();
     });
-    clock.start();
-    probe.start();
-    double listed = 0;
+    StallProbe probe;
     QTimer::singleShot(0, [&] {
-        lastTick = clock.nsecsElapsed();
+        probe.tick();  // the gap counted from here includes the directory change itself
         directories.setPath(folder);
     });
     loop.exec();
-    listed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    probe.stop();
     QObject::disconnect(connection);
-    return {listed, static_cast<double>(longestStall) / 1e6};
+    return {probe.elapsedMilliseconds(), probe.longestMilliseconds()};
 }
 
 // The longest gap between ticks of the same probe while the window has nothing to do: what the
 // machine's scheduler alone costs, beside which the stall while listing is read.
 double idleStall(double milliseconds) {
     QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    probe.start();
+    StallProbe probe;
     QTimer::singleShot(static_cast<int>(milliseconds), &loop, &QEventLoop::quit);
     loop.exec();
-    return static_cast<double>(longest) / 1e6;
+    return probe.longestMilliseconds();
 }
 
 void settle(window::DirectoryList& directories, window::FileList& files, const QString& folder) {
