@@ -1,11 +1,11 @@
 #include "window/directory_list.hpp"
 
 #include <QDir>
-#include <QFile>
 #include <QStyledItemDelegate>
 #include <filesystem>
 
 #include "platform/platform.hpp"
+#include "window/file_system_text.hpp"
 #include "window/folder_icons.hpp"
 
 namespace corvalen::window {
@@ -39,10 +39,9 @@ class DepthIndentDelegate : public QStyledItemDelegate {
 // move there. The system's words for a failure go to the user unchanged.
 void requireReadable(const QString& folder) {
     std::error_code error;
-    std::filesystem::directory_iterator probe(
-        std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    std::filesystem::directory_iterator probe(toFileSystemPath(folder), error);
     if (error) {
-        throw platform::PlatformError("Cannot open the folder", folder.toStdString(),
+        throw platform::PlatformError("Cannot open the folder", toPlatformText(folder),
                                       error.message());
     }
 }
@@ -81,21 +80,23 @@ void DirectoryList::setPath(const QString& folder) {
 
 void DirectoryList::showAncestors() {
     clear();
-    const QStringList parts = path_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString walked = QStringLiteral("/");
-    QListWidgetItem* current = addEntry(walked, walked, 0, true);
-    for (int depth = 0; depth < parts.size(); ++depth) {
-        walked = joined(walked, parts[depth]);
-        current = addEntry(parts[depth], walked, depth + 1, true);
+    // Walking up rather than splitting the text finds the root as the system names it ("/" here,
+    // a drive such as "C:/" on Windows).
+    QStringList chain{path_};
+    for (QDir up(path_); !up.isRoot() && up.cdUp();) chain.prepend(up.absolutePath());
+    QListWidgetItem* current = nullptr;
+    for (int depth = 0; depth < chain.size(); ++depth) {
+        const QString name = depth == 0 ? chain[0] : QDir(chain[depth]).dirName();
+        current = addEntry(name, chain[depth], depth, true);
     }
+    subfolderDepth_ = static_cast<int>(chain.size());
     setCurrentItem(current);
 }
 
 void DirectoryList::showSubfolders(const QString& folder, const QStringList& names) {
     if (folder != path_) return;
-    const int depth = static_cast<int>(path_.count(QLatin1Char('/'))) + (path_ == "/" ? 0 : 1);
     setUpdatesEnabled(false);
-    for (const QString& name : names) addEntry(name, joined(path_, name), depth, false);
+    for (const QString& name : names) addEntry(name, joined(path_, name), subfolderDepth_, false);
     setUpdatesEnabled(true);
     emit listed();
 }

@@ -39,6 +39,7 @@ class DirectoryList : public QListWidget {
     QListWidgetItem* addEntry(const QString& name, const QString& fullPath, int depth, bool open);
 
     QString path_;
+    int subfolderDepth_ = 0;
     QIcon openFolderIcon_;
     QIcon closedFolderIcon_;
     FolderScanner scanner_;

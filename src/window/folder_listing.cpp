@@ -1,9 +1,9 @@
 #include "window/folder_listing.hpp"
 
-#include <QFile>
 #include <algorithm>
 #include <filesystem>
 
+#include "window/file_system_text.hpp"
 #include "window/name_pattern.hpp"
 
 namespace corvalen::window {
@@ -23,7 +23,7 @@ template <typename Wanted>
 QStringList collect(const QString& folder, const CancelCheck& cancelled, Wanted wanted) {
     QStringList names;
     std::error_code error;
-    fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()),
+    fs::directory_iterator it(toFileSystemPath(folder),
                               fs::directory_options::skip_permission_denied, error);
     int sinceCheck = 0;
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -31,9 +31,9 @@ QStringList collect(const QString& folder, const CancelCheck& cancelled, Wanted 
             sinceCheck = 0;
             if (cancelled()) return {};
         }
-        const std::string name = it->path().filename().native();
+        const std::string name = nameBytes(it->path().filename());
         if (isHidden(name) || !wanted(*it, name)) continue;
-        names.append(QFile::decodeName(QByteArray::fromStdString(name)));
+        names.append(fromPlatformText(name));
     }
     sortNames(names);
     return names;

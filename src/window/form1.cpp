@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 
+#include "window/file_system_text.hpp"
 #include "window/message_box.hpp"
 #include "window/user_drives.hpp"
 
@@ -88,12 +88,10 @@ void Form1::setLabelCaption(Label label, const std::string& caption) {
 }
 
 std::string Form1::directoryPath() const {
-    return QFile::encodeName(QDir::toNativeSeparators(Dir1->path())).toStdString();
+    return toPlatformText(QDir::toNativeSeparators(Dir1->path()));
 }
 
-std::string Form1::selectedFileName() const {
-    return QFile::encodeName(File1->selectedName()).toStdString();
-}
+std::string Form1::selectedFileName() const { return toPlatformText(File1->selectedName()); }
 
 bool Form1::playEnabled() const { return Command1->isEnabled(); }
 

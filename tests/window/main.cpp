@@ -1,6 +1,6 @@
-// Runs the window's test classes on a private X server with a window manager, never on the
-// display of whoever runs the tests. The first argument, if any, names the one class to run;
-// the rest go to Qt Test.
+// Runs the window's test classes. On X11 they run on a private X server with a window manager,
+// never on the display of whoever runs the tests. The first argument, if any, names the one class
+// to run; the rest go to Qt Test.
 
 #include <QApplication>
 #include <QTest>
@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "window_tests.hpp"
+
+#ifdef WINDOW_TESTS_OWN_X_SERVER
 #include "xvfb_server.hpp"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef WINDOW_TESTS_OWN_X_SERVER
     corvalen::testing::XvfbServer server;
     server.exportDisplay();
     corvalen::testing::WindowManager windowManager(server.display());
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
 
     QApplication application(argc, argv);
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
