@@ -62,6 +62,8 @@ DirectoryList::DirectoryList(QWidget* parent)
     setItemDelegate(new DepthIndentDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
+    // A classic directory list shows long names cut short rather than scrolling sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         emit openRequested(item->data(kPathRole).toString());
     });

@@ -24,6 +24,8 @@ FileList::FileList(const QString& patternList, QWidget* parent)
     // Every row has the same height, which lets the view lay out a long list without measuring
     // each name.
     setUniformItemSizes(true);
+    // Long names are cut short, as in a classic file list, rather than scrolled sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rescanDelay_.setSingleShot(true);
     rescanDelay_.setInterval(kRescanDelayMs);
     connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
