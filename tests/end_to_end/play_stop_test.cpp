@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -39,9 +40,17 @@ class RunningProgram {
   public:
     RunningProgram(const std::string& program, const std::string& folder,
                    const std::vector<std::string>& extraEnvironment) {
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        // The extra entries replace inherited ones of the same name: a program reads the
+        // first DISPLAY it finds, and that must be the test's own server.
+        std::vector<std::string> env = extraEnvironment;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string inherited = *entry;
+            const std::string name = inherited.substr(0, inherited.find('=') + 1);
+            const bool replaced =
+                std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                            [&](const std::string& extra) { return extra.rfind(name, 0) == 0; });
+            if (!replaced) env.push_back(inherited);
+        }
         std::vector<char*> envp;
         for (auto& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);
