@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 
 #include "fixture_record.hpp"
 #include "platform/command_line.hpp"
@@ -71,6 +72,9 @@ struct UnstartableCase {
     const char* path;
     const char* reason;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const UnstartableCase& c, std::ostream* out) { *out << c.what; }
 
 class Unstartable : public PosixStart, public ::testing::WithParamInterface<UnstartableCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fake_form.hpp"
 #include "player/player_launch.hpp"
 
@@ -16,6 +18,9 @@ struct ComposeCase {
     const char* file;
     const char* expected;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ComposeCase& c, std::ostream* out) { *out << c.what; }
 
 class ComposeCommand : public ::testing::TestWithParam<ComposeCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fake_form.hpp"
 #include "recording_platform.hpp"
 
@@ -58,6 +60,11 @@ struct ExclusionCase {
     const char* eightBitFragment;
     const char* stereoFragment;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ExclusionCase& c, std::ostream* out) {
+    *out << controlName(c.first) << " then " << controlName(c.second);
+}
 
 class ExclusionTest : public OptionControlsTest,
                       public ::testing::WithParamInterface<ExclusionCase> {};

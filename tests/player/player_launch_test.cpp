@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fake_form.hpp"
 #include "recording_platform.hpp"
 
@@ -58,6 +60,9 @@ struct FailureCase {
     const char* commandAfter;
     std::size_t startsAttempted;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.failing; }
 
 class PlayFailureTest : public PlayerLaunchTest,
                         public ::testing::WithParamInterface<FailureCase> {};
