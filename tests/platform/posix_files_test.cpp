@@ -72,7 +72,8 @@ TEST_F(PosixFiles, CopyFailsWhenTheTargetIsARunningProgram) {
         usleep(10000);
     }
     expectFailure([&] { platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe"); },
-                  folder / "xxxx.exe", "Text file busy");
+                  folder / "xxxx.exe",
+                  "Text file busy (a player started from this folder is still running)");
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(readFile(folder / "xxxx.exe"), readFile("/bin/sleep"));

@@ -95,6 +95,11 @@ void copyFile(const std::string& source, const std::string& target) {
     // Opened without truncating first: a running program fails here (text file busy), and a
     // target that is the source itself under another name must not be emptied.
     FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0755));
+    if (out.get() < 0 && errno == ETXTBSY) {
+        throw PlatformError(writing, target,
+                            std::generic_category().message(ETXTBSY) +
+                                " (a player started from this folder is still running)");
+    }
     if (out.get() < 0) throw systemError(writing, target, errno);
     struct stat targetInfo {};
     if (::fstat(out.get(), &targetInfo) != 0) throw systemError(writing, target, errno);
