@@ -5,4 +5,5 @@ set(SPCPLAY_FORMAT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spc_tags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zst_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native_text.cpp
 )

@@ -9,6 +9,7 @@
 #include "audio_output.hpp"
 #include "control_window.hpp"
 #include "error_report.hpp"
+#include "native_text.hpp"
 #include "options.hpp"
 #include "player_error.hpp"
 #include "sound_engine.hpp"
@@ -75,12 +76,11 @@ int play(const Options& options, const std::string& title) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string programPath = argc > 0 && argv[0] ? argv[0] : "spcplay";
-    const std::string title = windowTitleFor(programPath);
-    std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ProgramArguments arguments = programArguments(argc, argv);
+    const std::string title = windowTitleFor(arguments.program);
     Options options;
     try {
-        options = parseOptions(words);
+        options = parseOptions(arguments.words);
     } catch (const UsageError& error) {
         reportError(title, std::string(error.what()) + "\n\n" + usageText(title));
         return 2;

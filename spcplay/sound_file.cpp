@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "native_text.hpp"
 #include "player_error.hpp"
 #include "zst_state.hpp"
 
@@ -37,7 +38,7 @@ SpcSong loadSoundData(std::span<const std::uint8_t> bytes, const std::string& na
 
 SpcSong loadSoundFile(const std::string& path) {
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
     if (!file) throw PlayerError(cannotRead(path, errno));
     // Read in pieces: the size a file reports is not to be trusted for devices and pipes.
     std::vector<std::uint8_t> bytes;

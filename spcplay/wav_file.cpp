@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "little_endian.hpp"
+#include "native_text.hpp"
 #include "player_error.hpp"
 
 namespace corvalen::spcplay {
@@ -39,7 +40,7 @@ std::vector<std::uint8_t> header(const SampleFormat& format, std::uint32_t dataB
 }  // namespace
 
 WavFile::WavFile(const std::string& path, const SampleFormat& format)
-    : path_(path), format_(format), file_(std::fopen(path.c_str(), "wb")) {
+    : path_(path), format_(format), file_(openFile(path, "wb")) {
     if (!file_) throw PlayerError("cannot create '" + path + "': " + std::strerror(errno));
     auto h = header(format_, 0);
     put(h.data(), h.size());

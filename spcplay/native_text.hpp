@@ -1,0 +1,18 @@
+#pragma once
+
+// File names and arguments as UTF-8 on every system. Windows hands a program its arguments,
+// and fopen takes its paths, in the ANSI code page, which cannot hold every song's name.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The words after the program's name, and that name, as UTF-8.
+struct ProgramArguments {
+    std::string program;
+    std::vector<std::string> words;
+};
+ProgramArguments programArguments(int argc, char** argv);
+
+// Opens a file named in UTF-8; nullptr with errno set when it cannot.
+std::FILE* openFile(const std::string& path, const char* mode);
