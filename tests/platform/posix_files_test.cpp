@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/platform.hpp"
@@ -37,6 +38,56 @@ TEST_F(PosixFiles, CopyOntoItselfThroughALinkKeepsTheFile) {
     platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe");
     EXPECT_EQ(readFile(folder / "spcplay.exe"), "the only player");
 }
+
+// Every entry below `top` with its mode and contents, in a fixed order.
+std::vector<std::string> treeOf(const std::filesystem::path& top) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        struct stat info {};
+        lstat(entry.path().c_str(), &info);
+        std::string line = entry.path().string() + " " + std::to_string(info.st_mode);
+        if (entry.is_regular_file()) line += " " + readFile(entry.path());
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+struct LinkedTarget {
+    const char* what;
+    const char* linkTo;       // where "xxxx.exe" points, below the test folder
+    const char* outsideFile;  // made there first when not null
+};
+
+void PrintTo(const LinkedTarget& c, std::ostream* out) { *out << c.what; }
+
+class CopyOverALink : public PosixFiles, public ::testing::WithParamInterface<LinkedTarget> {};
+
+TEST_P(CopyOverALink, ReplacesTheLinkAndNeverWritesWhereItPoints) {
+    const LinkedTarget& c = GetParam();
+    std::filesystem::create_directories(folder / "songs");
+    std::filesystem::create_directories(folder / "elsewhere/folder");
+    if (c.outsideFile) writeFile(folder / c.outsideFile, "someone's file", 0600);
+    std::filesystem::create_symlink(folder / c.linkTo, folder / "songs/xxxx.exe");
+    writeFile(folder / "spcplay.exe", "player", 0755);
+    const std::vector<std::string> before = treeOf(folder / "elsewhere");
+
+    platform->copyFile(folder / "spcplay.exe", folder / "songs/xxxx.exe");
+
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "songs/xxxx.exe"));
+    EXPECT_EQ(readFile(folder / "songs/xxxx.exe"), "player");
+    // Nothing was made, written or changed where the link points.
+    EXPECT_EQ(treeOf(folder / "elsewhere"), before);
+    // Only the copy is left in the song's folder: no half-written file beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "songs"), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyOverALink,
+    ::testing::Values(LinkedTarget{"to_a_file", "elsewhere/file", "elsewhere/file"},
+                      LinkedTarget{"dangling", "elsewhere/new", nullptr},
+                      LinkedTarget{"to_a_folder", "elsewhere/folder", nullptr}),
+    [](const ::testing::TestParamInfo<LinkedTarget>& p) { return std::string(p.param.what); });
 
 // Each failure names the path at fault and the system's reason.
 void expectFailure(const std::function<void()>& action, const std::string& path,

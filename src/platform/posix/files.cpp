@@ -80,6 +80,50 @@ void setCurrentDirectory(const std::string& path) {
     }
 }
 
+namespace {
+
+// Whether a program still runs from `target`: the system refuses to open a running program
+// for writing. Only a regular file is probed (never a link, a FIFO or a device, which an
+// open could follow, block on or disturb); whatever cannot be probed is not running.
+bool isRunningProgram(const std::string& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd < 0 && errno == ETXTBSY;
+}
+
+// A new hidden file beside `target`, removed again unless the copy is put in place.
+class TemporaryCopy {
+  public:
+    explicit TemporaryCopy(const std::string& target)
+        : path_(parentOf(target) + "/." + target.substr(target.find_last_of('/') + 1) + ".XXXXXX"),
+          fd_(::mkostemp(path_.data(), O_CLOEXEC)),
+          created_(fd_.get() >= 0) {}
+    ~TemporaryCopy() {
+        if (created_ && !placed_) ::unlink(path_.c_str());
+    }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+    int fd() const { return fd_.get(); }
+    int close() { return fd_.release(); }
+    // Renames the copy over `target`: a link there is replaced, never followed.
+    int placeAt(const std::string& target) {
+        const int rc = ::rename(path_.c_str(), target.c_str());
+        placed_ = rc == 0;
+        return rc;
+    }
+
+  private:
+    std::string path_;
+    FileDescriptor fd_;
+    bool created_;
+    bool placed_ = false;
+};
+
+}  // namespace
+
 void copyFile(const std::string& source, const std::string& target) {
     FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) throw systemError("Could not read the player", source, errno);
@@ -92,19 +136,17 @@ void copyFile(const std::string& source, const std::string& target) {
     }
 
     const char* writing = "Could not copy the player to";
-    // Opened without truncating first: a running program fails here (text file busy), and a
-    // target that is the source itself under another name must not be emptied.
-    FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0755));
-    if (out.get() < 0 && errno == ETXTBSY) {
+    // Replacing a running player would succeed here, but the player the user started from
+    // this folder would then no longer be the one Play starts next; say so instead.
+    if (isRunningProgram(target)) {
         throw PlatformError(writing, target,
                             std::generic_category().message(ETXTBSY) +
                                 " (a player started from this folder is still running)");
     }
-    if (out.get() < 0) throw systemError(writing, target, errno);
-    struct stat targetInfo {};
-    if (::fstat(out.get(), &targetInfo) != 0) throw systemError(writing, target, errno);
-    if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) return;
-    if (::ftruncate(out.get(), 0) != 0) throw systemError(writing, target, errno);
+    // The copy is written to a new file and renamed into place, so that a link named like the
+    // target is replaced rather than written through, and a half-written copy never runs.
+    TemporaryCopy copy(target);
+    if (copy.fd() < 0) throw systemError(writing, target, errno);
 
     char buffer[1 << 16];
     while (true) {
@@ -115,7 +157,7 @@ void copyFile(const std::string& source, const std::string& target) {
         }
         if (got == 0) break;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.get(), buffer + done, static_cast<size_t>(got - done));
+            const ssize_t put = ::write(copy.fd(), buffer + done, static_cast<size_t>(got - done));
             if (put < 0) {
                 if (errno == EINTR) continue;
                 throw systemError(writing, target, errno);
@@ -124,11 +166,14 @@ void copyFile(const std::string& source, const std::string& target) {
         }
     }
     // The copy runs as a program: it keeps the source's permission bits.
-    if (::fchmod(out.get(), sourceInfo.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) !=
+    if (::fchmod(copy.fd(), sourceInfo.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) !=
         0) {
         throw systemError(writing, target, errno);
     }
-    if (out.release() != 0) throw systemError(writing, target, errno);
+    // Closed before it is put in place, so that a failure to write back cached data is seen
+    // and so that the new program file is not held open for writing when it is started.
+    if (copy.close() != 0) throw systemError(writing, target, errno);
+    if (copy.placeAt(target) != 0) throw systemError(writing, target, errno);
 }
 
 }  // namespace corvalen::platform::posix
