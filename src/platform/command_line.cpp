@@ -107,4 +107,12 @@ std::string quoteArgument(std::string_view argument) {
     return out;
 }
 
+std::string programFileName(std::string_view programWord) {
+    const auto lastPart = programWord.find_last_of("\\/:");
+    const auto name = programWord.substr(lastPart == std::string_view::npos ? 0 : lastPart + 1);
+    std::string file(programWord);
+    if (name.find('.') == std::string_view::npos) file += ".exe";
+    return file;
+}
+
 }  // namespace corvalen::platform

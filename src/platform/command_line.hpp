@@ -18,4 +18,8 @@ std::vector<std::string> splitCommandLine(std::string_view commandText);
 // blanks, tabs or quotes are returned as they are; the empty argument becomes "".
 std::string quoteArgument(std::string_view argument);
 
+// The file a program word names, as Windows starts programs: a name without an extension
+// means that name with ".exe", so "xxxx" is xxxx.exe and never a file named plain xxxx.
+std::string programFileName(std::string_view programWord);
+
 }  // namespace corvalen::platform

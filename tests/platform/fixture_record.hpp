@@ -51,12 +51,15 @@ bool waitFor(Condition done, std::chrono::milliseconds limit = std::chrono::seco
     return true;
 }
 
-// Waits for a started program to end; returns its exit status, or -1 if it did not end.
+inline int exitStatusOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+// Waits for a child of the test to end; returns its exit status, or -1 if it did not end.
 inline int waitForExit(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     int status = 0;
     const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
-    if (!ended) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ended ? exitStatusOf(status) : -1;
 }
 
 }  // namespace corvalen::testing

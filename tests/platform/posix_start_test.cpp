@@ -8,6 +8,7 @@
 #include "fixture_record.hpp"
 #include "platform/command_line.hpp"
 #include "platform/platform.hpp"
+#include "started_program_exit.hpp"
 #include "temp_folder.hpp"
 
 namespace corvalen::platform {
@@ -26,7 +27,7 @@ class PosixStart : public ::testing::Test {
 
     testing::FixtureRecord run(const std::string& command) {
         const auto pid = static_cast<pid_t>(platform->startProgram(command, SW_HIDE));
-        EXPECT_EQ(testing::waitForExit(pid), 3) << command;
+        EXPECT_EQ(testing::waitForStartedExit(pid), 3) << command;
         return testing::parseRecord(testing::readFile(folder / "xxxx.record"));
     }
 
@@ -59,11 +60,26 @@ TEST_F(PosixStart, TheComposedTextsArriveAsTheirWords) {
     EXPECT_EQ(run("xxxx  -r 2 ").arguments, (std::vector<std::string>{"xxxx", "-r", "2"}));
 }
 
-TEST_F(PosixStart, ABareNameWithoutExtensionIsLookedUpInTheCurrentFolderFirst) {
-    // "xxxx" as a file of its own wins over "xxxx.exe", as Windows would have it.
-    std::filesystem::copy_file(FIXTURE_PLAYER, folder / "xxxx");
-    std::filesystem::remove(folder / "xxxx.exe");
+TEST_F(PosixStart, AProgramWordWithoutExtensionRunsTheExeNeverABareFile) {
+    // A file named plain "xxxx" in the song's folder must never run in the player's place.
+    testing::writeFile(folder / "xxxx", "#!/bin/sh\ntouch pwned\n", 0755);
     EXPECT_EQ(run("xxxx song.spc").arguments, (std::vector<std::string>{"xxxx", "song.spc"}));
+    std::filesystem::remove(folder / "xxxx.exe");
+    EXPECT_THROW(platform->startProgram("xxxx song.spc", SW_HIDE), PlatformError);
+    // A word with an extension names its file as it stands.
+    std::filesystem::copy_file(FIXTURE_PLAYER, folder / "xxxx.bin");
+    EXPECT_EQ(run("xxxx.bin song.spc").arguments,
+              (std::vector<std::string>{"xxxx.bin", "song.spc"}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
+}
+
+TEST_F(PosixStart, APlayerThatEndsIsCollectedAtOnce) {
+    // The stand-in ends by itself for want of a display; nothing else is asked of the platform.
+    const auto pid = static_cast<pid_t>(platform->startProgram("xxxx song.spc", SW_HIDE));
+    const std::string entry = "/proc/" + std::to_string(pid);
+    EXPECT_TRUE(testing::waitFor([&] { return !std::filesystem::exists(entry); }))
+        << "the ended player stays a zombie";
+    EXPECT_EQ(testing::waitForStartedExit(pid), 3);
 }
 
 struct UnstartableCase {

@@ -11,6 +11,7 @@
 #include "fixture_record.hpp"
 #include "platform/platform.hpp"
 #include "player/player_launch.hpp"
+#include "started_program_exit.hpp"
 #include "temp_folder.hpp"
 #include "x11_frame_check.hpp"
 #include "xvfb_server.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 using testing::TempFolder;
 using testing::waitFor;
-using testing::waitForExit;
+using testing::waitForStartedExit;
 
 TEST(X11WithoutDisplay, FindsNothingAndPostsNothing) {
     unsetenv("DISPLAY");
@@ -85,7 +86,7 @@ class X11Windows : public ::testing::TestWithParam<bool> {
         for (const pid_t pid : started_) {
             if (!running(pid)) continue;
             kill(pid, SIGKILL);
-            waitForExit(pid, std::chrono::seconds(2));
+            waitForStartedExit(pid, std::chrono::seconds(2));
         }
     }
 
@@ -97,7 +98,7 @@ class X11Windows : public ::testing::TestWithParam<bool> {
         platform_->setCurrentDirectory(folder->path().string());
         const std::string program = fileName.substr(0, fileName.find('.'));
         const std::size_t before = countWindows(program);
-        const auto pid = static_cast<pid_t>(platform_->startProgram(program + " x.spc", SW_HIDE));
+        const auto pid = static_cast<pid_t>(platform_->startProgram(fileName + " x.spc", SW_HIDE));
         started_.push_back(pid);
         EXPECT_TRUE(waitFor([&] { return countWindows(program) > before; })) << fileName;
         return pid;
@@ -112,16 +113,8 @@ class X11Windows : public ::testing::TestWithParam<bool> {
         return n;
     }
 
-    // Whether a started player still runs; an ended one is collected once and remembered.
-    bool running(pid_t pid) {
-        if (ended_.count(pid)) return false;
-        const pid_t r = waitpid(pid, nullptr, WNOHANG);
-        if (r == pid || (r == -1 && errno == ECHILD)) {
-            ended_.insert(pid);
-            return false;
-        }
-        return true;
-    }
+    // Whether a started player still runs; the platform collects it when it ends.
+    bool running(pid_t pid) { return !platform::posix::endedProgramStatus(pid).has_value(); }
 
     // Whether a player is still running after the time a close request would need.
     bool stillRunningAfterAWhile(pid_t pid) {
@@ -133,7 +126,6 @@ class X11Windows : public ::testing::TestWithParam<bool> {
     std::unique_ptr<Platform> platform_ = makeSystemPlatform();
     std::vector<std::unique_ptr<TempFolder>> folders_;
     std::vector<pid_t> started_;
-    std::set<pid_t> ended_;
 };
 
 TEST_P(X11Windows, FindsThePlayerByTitleInAnyCaseAndClosesIt) {
@@ -150,7 +142,7 @@ TEST_P(X11Windows, FindsThePlayerByTitleInAnyCaseAndClosesIt) {
     EXPECT_EQ(platform_->windowProgramFileName(window), "xxxx.exe");
 
     EXPECT_EQ(platform_->PostMessageA(window, WM_CLOSE, 0, 0), 1);
-    EXPECT_EQ(waitForExit(pid), 0);
+    EXPECT_EQ(waitForStartedExit(pid), 0);
     EXPECT_TRUE(testing::parseRecord(testing::readFile(*folders_.back() / "xxxx.record")).closed);
     EXPECT_TRUE(waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") == 0; }));
 }
@@ -171,7 +163,7 @@ TEST_P(X11Windows, EachStopClosesOneOfTwoPlayers) {
 }
 
 TEST_P(X11Windows, AnotherProgramsWindowWithThePlayersTitleIsLeftAlone) {
-    const pid_t foreign = startPlayer("XXXX");
+    const pid_t foreign = startPlayer("XXXX.bin");
     testing::FakeForm form;
     form.play = false;
     player::PlayerLaunch launch(form, *platform_);
@@ -182,7 +174,7 @@ TEST_P(X11Windows, AnotherProgramsWindowWithThePlayersTitleIsLeftAlone) {
 
     const pid_t player = startPlayer("xxxx.exe");
     launch.stop();
-    EXPECT_EQ(waitForExit(player), 0);
+    EXPECT_EQ(waitForStartedExit(player), 0);
     EXPECT_TRUE(stillRunningAfterAWhile(foreign));
 }
 
@@ -191,7 +183,7 @@ TEST_P(X11Windows, AWindowGoneBeforeThePostIsReported) {
     SteppingPlatform stepping(*platform_);
     stepping.beforePost = [&] {
         kill(pid, SIGKILL);
-        waitForExit(pid);
+        waitForStartedExit(pid);
         waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") == 0; });
     };
     testing::FakeForm form;

@@ -4,6 +4,7 @@
 // Platform interface.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -20,8 +21,10 @@ void copyFile(const std::string& source, const std::string& target);
 
 // Resolves the program word as Windows does for a bare name and starts it directly.
 std::int64_t startProgram(const std::string& commandText);
-// Collects players that have ended, so they do not linger as zombies.
-void reapEndedPrograms();
+// The wait status of a started program that has ended, while it is among the latest to end;
+// nothing while it runs. Started programs are collected as they end, so they can't be waited
+// for directly.
+std::optional<int> endedProgramStatus(std::int64_t pid);
 
 WindowHandle findTopLevelWindow(WindowHandle after, const char* className, const char* title);
 int postCloseRequest(WindowHandle window, unsigned message);

@@ -6,7 +6,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/command_line.hpp"
@@ -34,9 +39,10 @@ std::string currentDirectory() {
     return buffer.data();
 }
 
-// The file a bare program name stands for, looked up as Windows does: the current folder
-// first, the name as given and then with ".exe", then the folders of the search path.
+// The file a program word stands for, looked up as Windows does: a name without an extension
+// gets ".exe", then the current folder is searched first and the search path after it.
 std::optional<std::string> resolveProgram(const std::string& word) {
+    const std::string file = programFileName(word);
     std::vector<std::string> folders;
     if (word.find('/') != std::string::npos) {
         folders.push_back(word.front() == '/' ? "" : currentDirectory() + "/");
@@ -54,28 +60,58 @@ std::optional<std::string> resolveProgram(const std::string& word) {
         }
     }
     for (const auto& folder : folders) {
-        for (const char* suffix : {"", ".exe"}) {
-            const std::string candidate = folder + word + suffix;
-            if (isRegularFile(candidate)) return candidate;
-        }
+        if (isRegularFile(folder + file)) return folder + file;
     }
     return std::nullopt;
 }
 
-std::vector<pid_t>& startedPrograms() {
-    static std::vector<pid_t> pids;
-    return pids;
+// The exit statuses of the latest players to end, oldest first. Never destroyed: a collector
+// may still be waiting when the program ends.
+struct EndedPrograms {
+    static constexpr std::size_t kKept = 64;
+    std::mutex lock;
+    std::deque<std::pair<pid_t, int>> statuses;
+};
+
+EndedPrograms& endedPrograms() {
+    static auto* ended = new EndedPrograms;
+    return *ended;
+}
+
+// Collects a started player as soon as it ends, so that none lingers as a zombie, without the
+// window ever waiting: one small thread per running player, blocked until its player ends.
+void collectWhenEnded(pid_t pid) {
+    try {
+        std::thread([pid] {
+            int status = 0;
+            pid_t got = -1;
+            do {
+                got = ::waitpid(pid, &status, 0);
+            } while (got < 0 && errno == EINTR);
+            if (got != pid) return;
+            auto& ended = endedPrograms();
+            const std::lock_guard<std::mutex> hold(ended.lock);
+            ended.statuses.emplace_back(pid, status);
+            if (ended.statuses.size() > EndedPrograms::kKept) ended.statuses.pop_front();
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the player is still collected when this program ends.
+    }
 }
 
 }  // namespace
 
-void reapEndedPrograms() {
-    auto& pids = startedPrograms();
-    std::erase_if(pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+std::optional<int> endedProgramStatus(std::int64_t pid) {
+    auto& ended = endedPrograms();
+    const std::lock_guard<std::mutex> hold(ended.lock);
+    // Newest first: a process number the system has handed out again means the later program.
+    for (auto it = ended.statuses.rbegin(); it != ended.statuses.rend(); ++it) {
+        if (it->first == pid) return it->second;
+    }
+    return std::nullopt;
 }
 
 std::int64_t startProgram(const std::string& commandText) {
-    reapEndedPrograms();
     const std::vector<std::string> args = splitCommandLine(commandText);
     if (args.empty() || args.front().empty()) {
         throw PlatformError(kStarting, commandText, "the command names no program");
@@ -109,7 +145,7 @@ std::int64_t startProgram(const std::string& commandText) {
         ::posix_spawn(&pid, program->c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) throw systemError(kStarting, *program, rc);
-    startedPrograms().push_back(pid);
+    collectWhenEnded(pid);
     return pid;
 }
 

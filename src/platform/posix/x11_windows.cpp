@@ -159,9 +159,6 @@ std::string hostName() {
 }  // namespace
 
 WindowHandle findTopLevelWindow(WindowHandle after, const char* className, const char* title) {
-    // A search is how Stop begins: players closed by an earlier Stop are collected here, so
-    // none lingers as a zombie until the next Play.
-    reapEndedPrograms();
     XConnection x;
     if (!x.get()) return 0;
     if (setjmp(gConnectionLost) != 0) {

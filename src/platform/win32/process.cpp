@@ -50,19 +50,17 @@ std::vector<std::wstring> searchPathFolders() {
     return folders;
 }
 
-// The file a program word stands for, looked up as Windows does for a bare name: the current
-// folder first, the name as given and then with ".exe", then the folders of the search path.
-// A word with a folder in it is looked up there only.
-std::optional<std::wstring> resolveProgram(const std::wstring& word) {
+// The file a program word stands for, found as CreateProcess finds it: a name without an
+// extension gets ".exe"; a bare name is looked for in the current folder first, then in the
+// folders of the search path. A word with a folder in it is looked up there only.
+std::optional<std::wstring> resolveProgram(const std::string& word) {
+    const std::wstring file = toWide(programFileName(word));
     std::vector<std::wstring> folders{L""};
-    if (word.find_first_of(L"\\/:") == std::wstring::npos) {
+    if (word.find_first_of("\\/:") == std::string::npos) {
         for (auto& folder : searchPathFolders()) folders.push_back(std::move(folder));
     }
     for (const auto& folder : folders) {
-        for (const wchar_t* suffix : {L"", L".exe"}) {
-            const std::wstring candidate = folder + word + suffix;
-            if (isProgramFile(candidate)) return fullPath(candidate);
-        }
+        if (isProgramFile(folder + file)) return fullPath(folder + file);
     }
     return std::nullopt;
 }
@@ -74,7 +72,7 @@ std::int64_t startProgram(const std::string& commandText, int windowStyle) {
     if (words.empty() || words.front().empty()) {
         throw PlatformError(kStarting, commandText, "the command names no program");
     }
-    const auto program = resolveProgram(toWide(words.front()));
+    const auto program = resolveProgram(words.front());
     if (!program) {
         throw PlatformError(kStarting, words.front(),
                             "no such program in the current folder or on the search path");

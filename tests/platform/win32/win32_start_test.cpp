@@ -87,11 +87,11 @@ TEST_F(Win32Start, ProgramIsLookedUpInTheCurrentFolderFirstThenOnTheSearchPath) 
          {},
          "current\\xxxx.exe"},
         {"search path when the current folder has none", {}, {"xxxx.exe"}, {}, "path\\xxxx.exe"},
-        {"the name as given before the name with .exe",
-         {"xxxx", "xxxx.exe"},
+        {"a name without extension is the .exe, never a bare file",
+         {"xxxx"},
+         {"xxxx.exe"},
          {},
-         {},
-         "current\\xxxx"},
+         "path\\xxxx.exe"},
         {"a folder of that name is no program", {"xxxx.exe"}, {}, {"xxxx"}, "current\\xxxx.exe"},
     };
     for (const Case& c : cases) {
