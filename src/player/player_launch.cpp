@@ -43,11 +43,14 @@ void PlayerLaunch::startUp() {
 }
 
 void PlayerLaunch::play() {
+    const std::string folder = form_.directoryPath();
+    // With no folder shown (the one the program started in has gone), appending the copy's
+    // name would aim at the top of the drive.
+    if (folder.empty()) throw platform::PlatformError(kNoFolderOperation, "", kNoFolderReason);
     const char separator = platform_.pathSeparator();
     // Paths are joined by plain appending: a root folder gives a doubled separator, which
     // every platform reads as one.
     const std::string source = platform_.ownDirectory() + separator + kPlayerFileName;
-    const std::string folder = form_.directoryPath();
     const std::string target = folder + separator + kCopyFileName;
     platform_.copyFile(source, target);
     form_.setLabelCaption(Label::Command, composeCommand(form_));

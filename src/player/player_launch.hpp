@@ -17,6 +17,9 @@ inline constexpr const char* kCopyProgramName = "xxxx";
 inline constexpr const char* kPlayerWindowTitle = "xxxx";
 inline constexpr const char* kApplicationTitle = "Corvalen";
 inline constexpr const char* kPostFailedMessage = "Error posting message.";
+inline constexpr const char* kNoFolderOperation = "Nothing can be played";
+inline constexpr const char* kNoFolderReason =
+    "no folder is open. Choose a drive and a folder with songs first.";
 
 // The command text for the given fragments and file name. A name that would fall apart on
 // the player's command line (blanks, quotes) is quoted; any other stays bare.

@@ -55,6 +55,21 @@ TEST_F(PlayerLaunchTest, RootFolderGivesADoubledSeparator) {
               Calls{"copyFile /opt/corvalen/spcplay.exe -> //xxxx.exe"});
 }
 
+TEST_F(PlayerLaunchTest, PlayWithNoFolderShownDoesNothingButSayWhy) {
+    form.directory = "";
+    try {
+        launch.play();
+        ADD_FAILURE() << "played with no folder";
+    } catch (const platform::PlatformError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Nothing can be played: no folder is open. Choose a drive and a folder with "
+                     "songs first.");
+    }
+    EXPECT_TRUE(platform.calls.empty());
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_EQ(form.labelCaption(Label::Command), "earlier command");
+}
+
 struct FailureCase {
     const char* failing;
     const char* commandAfter;
