@@ -13,6 +13,7 @@
 #include "player/player_launch.hpp"
 #include "started_program_exit.hpp"
 #include "temp_folder.hpp"
+#include "x11_connection_cutter.hpp"
 #include "x11_frame_check.hpp"
 #include "xvfb_server.hpp"
 
@@ -190,6 +191,40 @@ TEST_P(X11Windows, AWindowGoneBeforeThePostIsReported) {
     player::PlayerLaunch launch(form, stepping);
     launch.stop();
     EXPECT_EQ(stepping.messages, std::vector<std::string>{"Corvalen: Error posting message."});
+}
+
+TEST_P(X11Windows, AServerLostMidCallGivesNoWindowAndNoPostAndKeepsTheProgram) {
+    const pid_t pid = startPlayer("xxxx.exe");
+    const WindowHandle window = platform_->FindWindowA(nullptr, "xxxx");
+    ASSERT_NE(window, 0u);
+    testing::ConnectionCutter cutter(server_.display());
+    setenv("DISPLAY", cutter.display().c_str(), 1);
+    // How much a connection sends to open, and how much a whole search sends: every cut
+    // between the two falls inside one of our calls, after the connection was made.
+    const std::size_t opening = cutter.bytesToOpen();
+    ASSERT_EQ(platform_->FindWindowA(nullptr, "xxxx"), window);
+    const std::size_t search = cutter.bytesSent();
+    ASSERT_GT(search, opening);
+
+    constexpr int kCuts = 12;
+    int searchesCut = 0;
+    for (int i = 0; i < kCuts; ++i) {
+        const std::size_t cut = opening + (search - opening) * i / kCuts;
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        cutter.cutAfter(cut);
+        const WindowHandle found = platform_->FindWindowA(nullptr, "xxxx");
+        EXPECT_TRUE(found == 0 || found == window);
+        searchesCut += found == 0;
+        const std::string owner = platform_->windowProgramFileName(window);
+        EXPECT_TRUE(owner.empty() || owner == "xxxx.exe") << owner;
+        cutter.cutAfter(opening);
+        EXPECT_EQ(platform_->PostMessageA(window, WM_CLOSE, 0, 0), 0);
+    }
+    // Cuts late in a call may fall into closing, after the answer was known.
+    EXPECT_GE(searchesCut, kCuts / 2);
+    server_.exportDisplay();
+    EXPECT_TRUE(running(pid));
+    EXPECT_EQ(platform_->FindWindowA(nullptr, "xxxx"), window);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, X11Windows, ::testing::Values(false, true),

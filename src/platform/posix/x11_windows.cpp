@@ -11,7 +11,6 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,21 +29,23 @@ int countProtocolError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// A lost connection ends the program by default too; here it returns to the open call.
-std::jmp_buf gConnectionLost;
-int escapeLostConnection(Display*) { std::longjmp(gConnectionLost, 1); }
+// A lost connection ends the program by default too. Here the handler stays quiet, and the
+// exit step after it only marks the connection lost and returns: Xlib then fails every later
+// call on that connection at once, so the search runs out normally and nothing is jumped over.
+int ignoreLostConnection(Display*) { return 0; }
 
 class XConnection {
   public:
     XConnection() : display_(XOpenDisplay(nullptr)) {
         if (!display_) return;
         previousError_ = XSetErrorHandler(countProtocolError);
-        previousIoError_ = XSetIOErrorHandler(escapeLostConnection);
+        previousIoError_ = XSetIOErrorHandler(ignoreLostConnection);
+        XSetIOErrorExitHandler(display_, markLost, this);
         gProtocolErrors = 0;
     }
     ~XConnection() {
         if (!display_) return;
-        if (!lost_) XCloseDisplay(display_);
+        XCloseDisplay(display_);
         XSetErrorHandler(previousError_);
         XSetIOErrorHandler(previousIoError_);
     }
@@ -52,11 +53,13 @@ class XConnection {
     XConnection& operator=(const XConnection&) = delete;
 
     Display* get() const { return display_; }
-    // After a lost connection the display must not be touched again, not even to close it.
-    void markLost() { lost_ = true; }
+    // Whether the server went away during a call; answers read since then mean nothing.
+    bool lost() const { return lost_; }
     Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
 
   private:
+    static void markLost(Display*, void* self) { static_cast<XConnection*>(self)->lost_ = true; }
+
     Display* display_;
     bool lost_ = false;
     XErrorHandler previousError_ = nullptr;
@@ -161,10 +164,6 @@ std::string hostName() {
 WindowHandle findTopLevelWindow(WindowHandle after, const char* className, const char* title) {
     XConnection x;
     if (!x.get()) return 0;
-    if (setjmp(gConnectionLost) != 0) {
-        x.markLost();
-        return 0;
-    }
     const std::string wanted = title ? title : "";
     bool passedAfter = after == 0;
     for (const Window window : topLevelWindows(x)) {
@@ -174,7 +173,7 @@ WindowHandle findTopLevelWindow(WindowHandle after, const char* className, const
         }
         if (title && !equalIgnoringAsciiCase(windowTitle(x, window), wanted)) continue;
         if (className && !hasClass(x, window, className)) continue;
-        return window;
+        return x.lost() ? 0 : window;
     }
     return 0;
 }
@@ -183,10 +182,6 @@ int postCloseRequest(WindowHandle handle, unsigned message) {
     if (message != WM_CLOSE || handle == 0) return 0;
     XConnection x;
     if (!x.get()) return 0;
-    if (setjmp(gConnectionLost) != 0) {
-        x.markLost();
-        return 0;
-    }
     const auto window = static_cast<Window>(handle);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x.get(), window, &attributes)) return 0;
@@ -201,16 +196,12 @@ int postCloseRequest(WindowHandle handle, unsigned message) {
     event.xclient.data.l[1] = CurrentTime;
     if (!XSendEvent(x.get(), window, False, NoEventMask, &event)) return 0;
     XSync(x.get(), False);
-    return gProtocolErrors == 0 ? 1 : 0;
+    return gProtocolErrors == 0 && !x.lost() ? 1 : 0;
 }
 
 std::string windowProgramFileName(WindowHandle handle) {
     XConnection x;
     if (!x.get() || handle == 0) return {};
-    if (setjmp(gConnectionLost) != 0) {
-        x.markLost();
-        return {};
-    }
     const auto window = static_cast<Window>(handle);
     // A process id means something only on the machine the window's program runs on.
     const std::string machine = readProperty(x, window, XA_WM_CLIENT_MACHINE, AnyPropertyType);
@@ -218,7 +209,7 @@ std::string windowProgramFileName(WindowHandle handle) {
     int format = 0;
     const std::string pidBytes =
         readProperty(x, window, x.atom("_NET_WM_PID"), XA_CARDINAL, &format);
-    if (format != 32 || pidBytes.size() < sizeof(long)) return {};
+    if (x.lost() || format != 32 || pidBytes.size() < sizeof(long)) return {};
     long pid = 0;
     std::memcpy(&pid, pidBytes.data(), sizeof pid);
     if (pid <= 0) return {};
