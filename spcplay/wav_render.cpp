@@ -19,15 +19,18 @@ struct RenderLength {
     std::uint64_t fadeMs = 0;
 };
 
+// --seconds asks for that many seconds of the song as it sounds, so it takes no fade; the
+// tags' length and fade only say how long the song is when nobody said.
 RenderLength renderLength(const SongTags& tags, const Options& options) {
     RenderLength length;
-    if (options.seconds)
+    if (options.seconds) {
         length.totalMs = std::uint64_t(std::llround(*options.seconds * 1000.0));
-    else if (tags.lengthMs > 0)
+    } else if (tags.lengthMs > 0) {
         length.totalMs = std::uint64_t(tags.lengthMs) + tags.fadeMs;
-    else
+        length.fadeMs = tags.fadeMs;
+    } else {
         length.totalMs = kDefaultLengthMs;
-    length.fadeMs = std::min<std::uint64_t>(tags.fadeMs, length.totalMs);
+    }
     return length;
 }
 

@@ -10,8 +10,8 @@
 
 namespace corvalen::spcplay {
 
-// Renders the loaded `engine` to options.wavPath: for --seconds when given, else the tags'
-// length plus fade, else three minutes; the tags' fade always ends the render.
+// Renders the loaded `engine` to options.wavPath: exactly --seconds at full level when
+// given, else the tags' length followed by their fade, else three minutes.
 // Throws PlayerError.
 void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options);
 

@@ -137,6 +137,30 @@ TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
     EXPECT_EQ(render({"-r", "0"}, "tone.zst", nullptr).frames(), 8000u * 180);
 }
 
+// --seconds N is N seconds at full level, whatever the tag says about length and fade.
+TEST_F(WavOutput, SecondsGivesExactlyThatLongWithoutFade) {
+    fixtures::writeFile(folder.file("long-fade.spc"), fixtures::makeToneSpc({.fadeMs = 5000}));
+    const struct {
+        const char* song;
+        const char* seconds;
+        std::size_t frames;
+    } cases[] = {
+        {"long-fade.spc", "1", 8000},  // the tag's fade alone is longer than the render
+        {"long-fade.spc", "2", 16000},
+        {"tone.spc", "3", 24000},  // past the tag's 2 s and its 500 ms fade
+        {"tone.spc", "2.25", 18000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.song) + " for " + c.seconds + " s");
+        auto sound = render({"-r", "0"}, c.song, c.seconds).channel(0);
+        ASSERT_EQ(sound.size(), c.frames);
+        std::vector<int> start(sound.begin() + 800, sound.begin() + 1600);
+        std::vector<int> end(sound.end() - 80, sound.end());
+        EXPECT_GT(testing::rms(start), 1000);
+        EXPECT_NEAR(testing::rms(end), testing::rms(start), testing::rms(start) * 0.1);
+    }
+}
+
 TEST_F(WavOutput, RefusesFilesItCannotWrite) {
     const std::string unreachable = folder.file("no/such/folder/out.wav");
     const struct {
