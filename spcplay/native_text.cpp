@@ -1,12 +1,41 @@
 #include "native_text.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #if defined(_WIN32)
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
+
+// Why a file of this type is not read as a song; nullptr for a regular file.
+const char* notRegularReason(unsigned mode) {
+    switch (mode & S_IFMT) {
+        case S_IFREG:
+            return nullptr;
+        case S_IFDIR:
+            return "it is a folder, not a regular file";
+#if defined(S_IFIFO)
+        case S_IFIFO:
+            return "it is a named pipe (FIFO), not a regular file";
+#endif
+        case S_IFCHR:
+#if defined(S_IFBLK)
+        case S_IFBLK:
+#endif
+            return "it is a device, not a regular file";
+        default:
+            return "it is not a regular file";
+    }
+}
 
 #if defined(_WIN32)
 std::wstring toWide(const std::string& text) {
@@ -60,3 +89,42 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 #endif
 }
+
+#if defined(_WIN32)
+std::FILE* openRegularFile(const std::string& path, std::string& whyNot) {
+    struct _stat64 info {};
+    if (_wstat64(toWide(path).c_str(), &info) == 0) {
+        if (const char* reason = notRegularReason(info.st_mode)) {
+            whyNot = reason;
+            return nullptr;
+        }
+    }
+    std::FILE* file = openFile(path, "rb");
+    if (!file) whyNot = std::strerror(errno);
+    return file;
+}
+#else
+std::FILE* openRegularFile(const std::string& path, std::string& whyNot) {
+    // Looked at before the open, so that no device is ever opened (some act on an open);
+    // looked at again on what was opened, in case the name changed in between.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (const char* reason = notRegularReason(info.st_mode)) {
+            whyNot = reason;
+            return nullptr;
+        }
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        whyNot = std::strerror(errno);
+        return nullptr;
+    }
+    const char* reason = fstat(fd, &info) == 0 ? notRegularReason(info.st_mode) : nullptr;
+    std::FILE* file = reason ? nullptr : fdopen(fd, "rb");
+    if (!file) {
+        whyNot = reason ? reason : std::strerror(errno);
+        close(fd);
+    }
+    return file;
+}
+#endif

@@ -16,3 +16,8 @@ ProgramArguments programArguments(int argc, char** argv);
 
 // Opens a file named in UTF-8; nullptr with errno set when it cannot.
 std::FILE* openFile(const std::string& path, const char* mode);
+
+// Opens a regular file named in UTF-8 for reading. Anything else is refused without
+// waiting (opening a named pipe would wait for a writer): nullptr then, with `whyNot`
+// saying why in plain words.
+std::FILE* openRegularFile(const std::string& path, std::string& whyNot);

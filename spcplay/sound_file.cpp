@@ -13,8 +13,8 @@
 namespace corvalen::spcplay {
 namespace {
 
-// Songs are a few hundred KiB at most; the cap keeps a device or a huge file from
-// holding the player in its read.
+// Songs are a few hundred KiB at most; the cap keeps a huge file from holding the player
+// in its read.
 constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
 
 struct FileCloser {
@@ -37,10 +37,11 @@ SpcSong loadSoundData(std::span<const std::uint8_t> bytes, const std::string& na
 }
 
 SpcSong loadSoundFile(const std::string& path) {
+    std::string whyNot;
+    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path, whyNot));
+    if (!file) throw PlayerError("cannot read '" + path + "': " + whyNot);
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
-    if (!file) throw PlayerError(cannotRead(path, errno));
-    // Read in pieces: the size a file reports is not to be trusted for devices and pipes.
+    // Read in pieces, up to the cap: a file may still grow while it is read.
     std::vector<std::uint8_t> bytes;
     constexpr std::size_t kPiece = 64 * 1024;
     std::size_t size = 0;
