@@ -13,7 +13,6 @@
 #endif
 
 namespace corvalen::spcplay {
-namespace {
 
 bool errorOutputIsTerminal() {
 #if defined(_WIN32)
@@ -22,8 +21,6 @@ bool errorOutputIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 #endif
 }
-
-}  // namespace
 
 void reportError(const std::string& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());

@@ -14,6 +14,9 @@ inline constexpr const char* kNoDialogVariable = "SPCPLAY_NO_DIALOG";
 // Prints "program: message" on the error output and, without a terminal, shows it in a box.
 void reportError(const std::string& program, const std::string& message);
 
+// Whether the error output goes to a terminal, where a user reads it.
+bool errorOutputIsTerminal();
+
 // Prints a notice on the error output only; it does not stop the player.
 void reportNotice(const std::string& program, const std::string& message);
 

@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
     try {
         options = parseOptions(arguments.words);
     } catch (const UsageError& error) {
-        reportError(title, std::string(error.what()) + "\n\n" + usageText(title));
+        reportError(title, error.what());
+        // The usage text helps at a terminal; in the box that the front end's user sees it
+        // would only bury the message.
+        if (errorOutputIsTerminal()) std::fprintf(stderr, "\n%s", usageText(title).c_str());
         return 2;
     }
     if (options.help) {

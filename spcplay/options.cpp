@@ -69,9 +69,14 @@ double secondsFrom(const std::string& value) {
 Options parseOptions(const std::vector<std::string>& words) {
     Options options;
     std::vector<std::string> files;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word == "-r") {
+        if (optionsEnded) {
+            files.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (word == "-r") {
             options.sampleRate = rateFor(valueAfter(words, i, word, "a rate number (0 to 3)"));
         } else if (word == "--wav") {
             options.wavPath = valueAfter(words, i, word, "the name of the WAV file to write");
@@ -81,14 +86,14 @@ Options parseOptions(const std::vector<std::string>& words) {
             options.info = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
-        } else if (word.starts_with("--")) {
-            throw UsageError("unknown option '" + word + "'");
         } else if (!applyShortOptions(word, options)) {
+            // Any other word is the song, also one that begins with dashes ("--x.spc"):
+            // the front end passes every name as it is, without a "--" before it.
             files.push_back(word);
         }
     }
     if (options.help) return options;
-    if (files.empty()) throw UsageError("no song named: give the SPC file or save state to play");
+    if (files.empty()) throw UsageError("no song given: name the SPC file or save state to play");
     if (files.size() > 1) {
         std::string list;
         for (const auto& f : files) list += (list.empty() ? "'" : ", '") + f + "'";
@@ -106,7 +111,7 @@ SampleFormat sampleFormatFor(const Options& options) {
 
 std::string usageText(const std::string& program) {
     return "Usage: " + program +
-           " [options] FILE\n"
+           " [options] [--] FILE\n"
            "Plays an SPC file or a ZSNES save state (.zst, .zs1 to .zs9) until its window is\n"
            "closed (or Ctrl+C).\n"
            "\n"
@@ -121,7 +126,10 @@ std::string usageText(const std::string& program) {
            "              its tags, else 180 seconds)\n"
            "  --info      print the song's tags\n"
            "  --help      this text\n"
-           "Short options may be glued together, as in -8-x.\n";
+           "  --          the end of the options: the next word is the file, even if it\n"
+           "              begins with a dash\n"
+           "Short options may be glued together, as in -8-x. A word that is none of these\n"
+           "options is the file, so \"--x.spc\" plays a song of that name.\n";
 }
 
 }  // namespace corvalen::spcplay

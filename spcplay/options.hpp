@@ -33,7 +33,8 @@ Options parseOptions(const std::vector<std::string>& words);
 // The output format that the options choose, for the sound device and WAV files alike.
 SampleFormat sampleFormatFor(const Options& options);
 
-// The text printed by --help and after a usage error; `program` is the name started.
+// The text printed by --help (and after a usage error at a terminal); `program` is the name
+// started.
 std::string usageText(const std::string& program);
 
 }  // namespace corvalen::spcplay

@@ -48,6 +48,17 @@ TEST(Options, ReadsEveryFormTheFrontEndSends) {
         {words("-r 2 -xsong.spc"), false, false, false, false, 22050, "-xsong.spc"},
         {words("-r 2 -y"), false, false, false, false, 22050, "-y"},
         {words("-r 2 -8--x"), false, false, false, false, 22050, "-8--x"},
+        // Nor is a word with two dashes that is none of the long options: the front end
+        // passes the song's name as it is.
+        {words("--x.spc"), false, false, false, false, 32000, "--x.spc"},
+        {{"-8", "-r", "1", "--my song.spc"}, true, false, false, false, 11025, "--my song.spc"},
+        {words("-z ---"), false, false, false, true, 32000, "---"},
+        // "--" ends the options: every word after it is taken as it is.
+        {words("-r 2 -- -8"), false, false, false, false, 22050, "-8"},
+        {words("-- --help"), false, false, false, false, 32000, "--help"},
+        {words("-- -r"), false, false, false, false, 32000, "-r"},
+        {words("-- --"), false, false, false, false, 32000, "--"},
+        {words("-8 -- song.spc"), true, false, false, false, 32000, "song.spc"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line.words));
@@ -59,6 +70,7 @@ TEST(Options, ReadsEveryFormTheFrontEndSends) {
         EXPECT_EQ(o.sampleRate, line.rate);
         EXPECT_EQ(o.file, line.file);
         EXPECT_FALSE(o.wavPath);
+        EXPECT_FALSE(o.help);
     }
 }
 
@@ -76,16 +88,19 @@ TEST(Options, RefusesLinesItCannotFollow) {
         std::vector<std::string> words;
         std::string expected;
     } lines[] = {
-        {words(" -r 2 "), "no song named"},
-        {words(""), "no song named"},
-        {words(" -q -x"), "no song named"},
+        {words(" -r 2 "), "no song given"},
+        {words(""), "no song given"},
+        {words(" -q -x"), "no song given"},
+        {words("-r 2 --"), "no song given"},
         {words("song.spc -r"), "-r needs"},
         {words("-r song.spc"), "not 'song.spc'"},
         {words("-r 9 song.spc"), "not '9'"},
         {words("-r -1 song.spc"), "not '-1'"},
         {words("-r 22 song.spc"), "not '22'"},
         {words("-r 2 my song.spc"), "more than one song named ('my', 'song.spc')"},
-        {words("--loud song.spc"), "unknown option '--loud'"},
+        // A mistyped option is a name like any other.
+        {words("--loud song.spc"), "more than one song named ('--loud', 'song.spc')"},
+        {words("-- -8 song.spc"), "more than one song named ('-8', 'song.spc')"},
         {words("song.spc --wav"), "--wav needs"},
         {words("--wav o.wav --seconds 0 song.spc"), "--seconds takes"},
         {words("--wav o.wav --seconds nan song.spc"), "--seconds takes"},

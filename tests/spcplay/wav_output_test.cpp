@@ -137,6 +137,25 @@ TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
     EXPECT_EQ(render({"-r", "0"}, "tone.zst", nullptr).frames(), 8000u * 180);
 }
 
+// The front end passes the selected name as it is, so a song may be called "--x.spc".
+TEST_F(WavOutput, PlaysSongsWhoseNamesBeginWithDashes) {
+    const struct {
+        std::vector<std::string> words;
+        std::string song;
+    } cases[] = {
+        {{"-r", "1"}, "--x.spc"},
+        {{"-r", "1", "--"}, "-8"},
+        {{"-r", "1", "--"}, "--wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.song);
+        fixtures::writeFile(folder.file(c.song), fixtures::makeToneSpc());
+        WavContent wav = render(c.words, c.song);
+        EXPECT_EQ(wav.bitsPerSample, 16);
+        EXPECT_EQ(wav.frames(), 11025u);
+    }
+}
+
 // --seconds N is N seconds at full level, whatever the tag says about length and fade.
 TEST_F(WavOutput, SecondsGivesExactlyThatLongWithoutFade) {
     fixtures::writeFile(folder.file("long-fade.spc"), fixtures::makeToneSpc({.fadeMs = 5000}));
@@ -181,13 +200,27 @@ TEST_F(WavOutput, RefusesFilesItCannotWrite) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("long.wav")));
 }
 
-TEST(PlayerCommandLine, RefusesABadLineWithStatusTwoAndHelps) {
-    auto noFile = runPlayer({"-r", "2"});
-    EXPECT_EQ(noFile.status, 2);
-    EXPECT_NE(noFile.errorOutput.find("no song named"), std::string::npos) << noFile.errorOutput;
-    EXPECT_NE(noFile.errorOutput.find("Usage:"), std::string::npos);
-    EXPECT_EQ(runPlayer({"-r", "9", "song.spc"}).status, 2);
-    EXPECT_EQ(runPlayer({"--help"}).status, 0);
+// Play with no song selected starts the player without a file. Away from a terminal the
+// error output is what the message box shows, so it is one short line, not the usage text.
+TEST(PlayerCommandLine, RefusesABadLineWithStatusTwoInOneLine) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"-r", "2"}, "spcplay: no song given: name the SPC file or save state to play\n"},
+        {{}, "spcplay: no song given: name the SPC file or save state to play\n"},
+        {{"-r", "9", "song.spc"},
+         "spcplay: -r takes 0, 1, 2 or 3 (8000, 11025, 22050 or 44100 Hz), not '9'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        auto result = runPlayer(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.errorOutput, c.line);
+    }
+    auto help = runPlayer({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.errorOutput, "");
 }
 
 }  // namespace
