@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStyledItemDelegate>
 #include <filesystem>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "window/file_system_text.hpp"
@@ -82,14 +83,16 @@ void DirectoryList::setPath(const QString& folder) {
 
 void DirectoryList::showAncestors() {
     clear();
-    // Walking up rather than splitting the text finds the root as the system names it ("/" here,
-    // a drive such as "C:/" on Windows).
-    QStringList chain{path_};
-    for (QDir up(path_); !up.isRoot() && up.cdUp();) chain.prepend(up.absolutePath());
+    // The system's own path rules find the root as the system names it ("/" here, a drive
+    // such as "C:/" on Windows), and keep every name's bytes as they are on disk.
+    std::vector<std::filesystem::path> chain{toFileSystemPath(path_)};
+    while (chain.front().has_relative_path())
+        chain.insert(chain.begin(), chain.front().parent_path());
     QListWidgetItem* current = nullptr;
-    for (int depth = 0; depth < chain.size(); ++depth) {
-        const QString name = depth == 0 ? chain[0] : QDir(chain[depth]).dirName();
-        current = addEntry(name, chain[depth], depth, true);
+    for (std::size_t depth = 0; depth < chain.size(); ++depth) {
+        const auto& folder = chain[depth];
+        const QString name = fromFileSystemPath(depth == 0 ? folder : folder.filename());
+        current = addEntry(name, fromFileSystemPath(folder), static_cast<int>(depth), true);
     }
     subfolderDepth_ = static_cast<int>(chain.size());
     setCurrentItem(current);
@@ -105,7 +108,8 @@ void DirectoryList::showSubfolders(const QString& folder, const QStringList& nam
 
 QListWidgetItem* DirectoryList::addEntry(const QString& name, const QString& fullPath, int depth,
                                          bool open) {
-    auto* item = new QListWidgetItem(open ? openFolderIcon_ : closedFolderIcon_, name, this);
+    auto* item =
+        new QListWidgetItem(open ? openFolderIcon_ : closedFolderIcon_, displayText(name), this);
     item->setData(kPathRole, fullPath);
     item->setData(kDepthRole, depth);
     return item;

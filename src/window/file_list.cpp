@@ -44,7 +44,8 @@ void FileList::setPath(const QString& folder) {
 
 QString FileList::selectedName() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? QString() : selected.first().data().toString();
+    return selected.isEmpty() ? QString()
+                              : selected.first().data(FileNameModel::kNameRole).toString();
 }
 
 void FileList::showListing(const QString& folder, const QStringList& names) {

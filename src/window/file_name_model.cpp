@@ -1,5 +1,7 @@
 #include "window/file_name_model.hpp"
 
+#include "window/file_system_text.hpp"
+
 namespace corvalen::window {
 
 int FileNameModel::rowCount(const QModelIndex& parent) const {
@@ -8,7 +10,8 @@ int FileNameModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FileNameModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= names_.size()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return names_.at(index.row());
+    if (role == Qt::DisplayRole) return displayText(names_.at(index.row()));
+    if (role == kNameRole) return names_.at(index.row());
     return {};
 }
 

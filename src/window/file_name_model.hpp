@@ -12,6 +12,9 @@ class FileNameModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
+    // The name as the folder holds it; the display role shows it for the eye.
+    static constexpr int kNameRole = Qt::UserRole;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

@@ -17,7 +17,7 @@ Form1::Form1(platform::Platform& platform, QWidget* parent)
     : QWidget(parent), launch_(*this, platform), options_(*this, platform) {
     // Start-up makes the program's own folder current; the lists show where the user started
     // the program, so that folder is taken first.
-    const QString startFolder = QDir::currentPath();
+    const QString startFolder = currentFolder();
     buildFrame();
     buildControls();
     buildHiddenLabels();
@@ -81,10 +81,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-std::string Form1::labelCaption(Label label) const { return holder(label)->text().toStdString(); }
+// The command text carries the song's name, which must reach the player byte for byte.
+std::string Form1::labelCaption(Label label) const { return toPlatformText(holder(label)->text()); }
 
 void Form1::setLabelCaption(Label label, const std::string& caption) {
-    holder(label)->setText(QString::fromStdString(caption));
+    holder(label)->setText(fromPlatformText(caption));
 }
 
 std::string Form1::directoryPath() const {

@@ -47,8 +47,8 @@ int showMessageBox(const std::string& prompt, int style, const std::string& titl
 void showPlatformError(const platform::PlatformError& error) {
     QString text = QString::fromStdString(error.operation());
     if (!error.path().empty()) {
-        text +=
-            QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(fromPlatformText(error.path())));
+        text += QStringLiteral(" \"%1\"").arg(
+            displayText(QDir::toNativeSeparators(fromPlatformText(error.path()))));
     }
     if (!error.reason().empty())
         text += QStringLiteral(": ") + QString::fromStdString(error.reason());

@@ -4,9 +4,13 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 
 #include "box_answerer.hpp"
+#include "window/file_system_text.hpp"
 #include "window/user_drives.hpp"
 #include "window_tests.hpp"
 
@@ -168,6 +172,67 @@ class BrowsingTest : public QObject {
         auto* files = open.control<window::FileList>("File1");
         QCOMPARE(files->path(), folder + "/album");
         QTRY_COMPARE(files->names(), QStringList{"track.zs1"});
+    }
+
+    // Names are bytes on disk; whatever is not UTF-8 comes back unchanged.
+    void textKeepsNameBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("validUtf8");
+        QTest::newRow("ascii") << QByteArray("song.spc") << true;
+        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 \xe3\x82\xbd\xf0\x9f\x8e\xb5.spc")
+                               << true;
+        QTest::newRow("latin-1") << QByteArray("caf\xe9.spc") << false;
+        QTest::newRow("shift-jis") << QByteArray("\x83\x5c\x83\x93\x83\x4f.spc") << false;
+        QTest::newRow("overlong slash") << QByteArray(
+                                               "a\xc0\xaf"
+                                               "b")
+                                        << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80x") << false;
+        QTest::newRow("cut short") << QByteArray("x\xe3\x81") << false;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("lone continuation and ff") << QByteArray("\x80\xff") << false;
+    }
+    void textKeepsNameBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, validUtf8);
+        const QString text = window::decodeKeepingBytes(bytes.toStdString());
+        QCOMPARE(QByteArray::fromStdString(window::encodeKeepingBytes(text)), bytes);
+        const QString shown = window::displayText(text);
+        QCOMPARE(shown.contains(QChar(QChar::ReplacementCharacter)), !validUtf8);
+        QVERIFY(!shown.toUcs4().contains(0xFFFFu));
+        if (validUtf8) QCOMPARE(text, QString::fromUtf8(bytes));
+    }
+
+    void namesThatAreNotUtf8ReachThePlayerByteForByte() {
+        const QString folder = freshFolder();
+        const std::string album = folder.toStdString() + "/Caf\xe9";
+        const std::string song = "\x83\x5c\x83\x93\x83\x4f.spc";
+        QVERIFY(std::filesystem::create_directory(album));
+        // Qt's own removal of the test folder reads names as UTF-8 and would miss these.
+        const auto removeAlbum = qScopeGuard([&] { std::filesystem::remove_all(album); });
+        std::ofstream(album + "/" + song) << "song";
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        const QString shownAlbum = QStringLiteral("Caf") + QChar(QChar::ReplacementCharacter);
+        QTRY_VERIFY(entryNames(directories).endsWith(shownAlbum));
+        directories->setFocus();
+        directories->setCurrentItem(directories->item(directories->count() - 1));
+        QTest::keyClick(directories, Qt::Key_Return);
+        QTRY_COMPARE(entryNames(directories).size(), directories->count());
+        QCOMPARE(directories->currentItem()->text(), shownAlbum);
+
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->model()->rowCount(), 1);
+        files->setCurrentIndex(files->model()->index(0, 0));
+        QVERIFY(files->model()->index(0, 0).data().toString().contains(
+            QChar(QChar::ReplacementCharacter)));
+        open.platform.calls.clear();
+        QTest::mouseClick(open.control<QAbstractButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(open.platform.callsTo("copyFile"),
+                 std::vector<std::string>{"copyFile /opt/corvalen/spcplay.exe -> " + album +
+                                          "/xxxx.exe"});
+        QCOMPARE(open.platform.callsTo("startProgram"),
+                 std::vector<std::string>{"startProgram [xxxx  -r 2 " + song + "] style 0"});
     }
 
     // From the root down to the current folder, then the subfolders one level deeper.
