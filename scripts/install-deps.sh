@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils xdotool imagemagick
+  pulseaudio pulseaudio-utils
   g++-mingw-w64-x86-64 wine wine64
 )
 

@@ -24,10 +24,11 @@ using namespace corvalen::spcplay;
 // player must end after one.
 constexpr int kClosePollMs = 20;
 
-// Ends the player at once after a close request. Closing the sound device would first let
-// SDL drain two more buffers, which with a large buffer takes longer than the 100 ms the
-// player has; the device is paused, so it only holds silence, and the system releases it
-// and the window with the process.
+// Ends the player at once after a close request, from inside the scope that holds the sound
+// device and the window. Closing the device would first let SDL play out two more buffers,
+// which with a large buffer at a low rate takes far longer than the 100 ms the player has;
+// the device is paused, so it only holds silence, and the system releases it and the window
+// with the process. _Exit, not exit: no library's exit handler gets to wait on them either.
 [[noreturn]] void endNow() {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -67,10 +68,10 @@ int play(const Options& options, const std::string& title) {
                           bufferFramesFor(options.sampleRate, options.largeBuffer));
         window.waitForCloseRequest(kClosePollMs);
         audio.pause();
+        endNow();
     } catch (const PlayerError& error) {
         throw PlayerError("cannot play '" + options.file + "': " + error.what());
     }
-    endNow();
 }
 
 }  // namespace

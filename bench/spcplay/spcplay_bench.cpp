@@ -3,6 +3,9 @@
 //   peak memory   the same two runs
 //   first audio   start to the first sound buffer, against a minimal SDL2 program opening
 //                 the same device format (both on SDL's disk driver, under a private X server)
+//   close         the slowest end after a close request over the front end's option lines,
+//                 playing on a private PulseAudio server, against the 100 ms goal and the end
+//                 of a minimal SDL2 program that closes its device as usual on SIGTERM
 // Usage: spcplay_bench [--quick]   (--quick: a few seconds, one round; only checks that it runs)
 
 #include <fcntl.h>
@@ -30,6 +33,10 @@
 #include "tone_fixture.hpp"
 #ifdef SPCPLAY_BENCH_HAS_XVFB
 #include "xvfb_server.hpp"
+#endif
+#ifdef SPCPLAY_BENCH_HAS_PULSE
+#include "close_timing.hpp"
+#include "pulse_server.hpp"
 #endif
 
 extern char** environ;
@@ -124,6 +131,39 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+#ifdef SPCPLAY_BENCH_HAS_PULSE
+// The slowest close of the player over the option lines, in milliseconds.
+double worstCloseMs(const std::string& player, const std::string& song, const std::string& display,
+                    const corvalen::testing::PulseServer& pulse) {
+    double worst = 0;
+    for (const auto& words : corvalen::spcplay::testing::closeOptionLines()) {
+        auto timing = corvalen::spcplay::testing::closeWhilePlaying(
+            player, words, song, display, pulse, std::chrono::milliseconds(300));
+        if (timing.status != 0) throw std::runtime_error("the player did not close cleanly");
+        worst = std::max(worst, double(timing.took.count()) / 1000.0);
+    }
+    return worst;
+}
+
+// How long the minimal SDL2 program takes to end once terminated while it plays: SDL turns
+// the signal into a quit event, and the program closes its device the usual way.
+double referenceCloseMs(const corvalen::testing::PulseServer& pulse, int frames) {
+    auto env = pulse.clientEnvironment();
+    env["SDL_AUDIODRIVER"] = "pulseaudio";
+    pid_t pid = spawnWith({SPCPLAY_SDL_REFERENCE, "22050", "1", "16", std::to_string(frames)}, env);
+    for (auto end = Clock::now() + std::chrono::seconds(10); pulse.sinkInputs().empty();) {
+        if (Clock::now() > end || waitpid(pid, nullptr, WNOHANG) == pid)
+            throw std::runtime_error("the minimal SDL2 program played nothing on the server");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto asked = Clock::now();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +233,27 @@ int main(int argc, char** argv) {
             "program %.1f ms; ratio (goal <= 1.5): %.2f\n",
             median(start) * 1000, median(startReference) * 1000,
             median(start) / median(startReference));
+
+#ifdef SPCPLAY_BENCH_HAS_PULSE
+        if (corvalen::testing::PulseServer::available()) {
+            corvalen::testing::PulseServer pulse;
+            std::vector<double> worst, closeReference;
+            for (int i = 0; i < (quick ? 1 : 3); ++i) {
+                worst.push_back(worstCloseMs(copy, "busy.spc", server.display(), pulse));
+                closeReference.push_back(referenceCloseMs(pulse, frames));
+            }
+            std::printf(
+                "close request to end on PulseAudio (slowest of %zu option lines, median of %zu "
+                "rounds): spcplay %.1f ms (goal < 100 ms); minimal SDL2 program closing its "
+                "device on SIGTERM %.1f ms\n",
+                corvalen::spcplay::testing::closeOptionLines().size(), worst.size(), median(worst),
+                median(closeReference));
+        } else {
+            std::printf("close on PulseAudio: skipped (pulseaudio or pactl is not installed)\n");
+        }
+#else
+        std::printf("close on PulseAudio: skipped (built without the test fixtures)\n");
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         std::filesystem::remove_all(folder);

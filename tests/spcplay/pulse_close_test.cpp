@@ -1,0 +1,64 @@
+// The close request on a real sound server. Closing an SDL sound device plays out what it
+// still holds first, which on PulseAudio with a large buffer at a low rate takes far more
+// than the 100 ms in which the player must end after its window is asked to close.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "close_timing.hpp"
+#include "player_process.hpp"
+#include "pulse_server.hpp"
+#include "tone_fixture.hpp"
+#include "xvfb_server.hpp"
+
+namespace corvalen::spcplay {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CloseOnPulseAudio : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!corvalen::testing::PulseServer::available()) return;
+        xvfb = std::make_unique<corvalen::testing::XvfbServer>();
+        pulse = std::make_unique<corvalen::testing::PulseServer>();
+    }
+    static void TearDownTestSuite() {
+        pulse.reset();
+        xvfb.reset();
+    }
+
+    void SetUp() override {
+        if (!pulse)
+            GTEST_SKIP() << "pulseaudio or pactl is not installed (Debian: pulseaudio, "
+                            "pulseaudio-utils)";
+        fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
+        std::filesystem::copy_file(testing::playerPath(), folder.file("xxxx.exe"));
+    }
+
+    static std::unique_ptr<corvalen::testing::XvfbServer> xvfb;
+    static std::unique_ptr<corvalen::testing::PulseServer> pulse;
+    testing::TempFolder folder;
+};
+
+std::unique_ptr<corvalen::testing::XvfbServer> CloseOnPulseAudio::xvfb;
+std::unique_ptr<corvalen::testing::PulseServer> CloseOnPulseAudio::pulse;
+
+TEST_F(CloseOnPulseAudio, EndsWithin100MsOfTheCloseRequestOnEveryOptionLine) {
+    for (const auto& words : testing::closeOptionLines()) {
+        SCOPED_TRACE("xxxx " + ::testing::PrintToString(words) + " tone.spc");
+        auto timing = testing::closeWhilePlaying(folder.file("xxxx.exe"), words, "tone.spc",
+                                                 xvfb->display(), *pulse, 300ms);
+        ASSERT_TRUE(timing.status) << "the player did not close";
+        EXPECT_EQ(*timing.status, 0) << timing.errorOutput;
+        EXPECT_LT(timing.took, 100ms) << "closing took " << timing.took.count() << " us";
+        std::printf("%-24s closed in %5.1f ms\n", ::testing::PrintToString(words).c_str(),
+                    double(timing.took.count()) / 1000.0);
+    }
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay
