@@ -48,14 +48,17 @@ ControlWindow::~ControlWindow() {
 }
 
 void ControlWindow::waitForCloseRequest(int pollMs) {
-    for (;;) {
-        SDL_Event event;
-        // A timeout, not an endless wait, so that a signal is noticed even if it arrives
-        // while no event wakes the wait.
-        if (!sdl().WaitEventTimeout(&event, pollMs)) continue;
-        if (event.type == SDL_QUIT) return;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+    // A timeout, not an endless wait, so that a signal is noticed even if it arrives while
+    // no event wakes the wait.
+    while (!closeRequested(pollMs)) {
     }
+}
+
+bool ControlWindow::closeRequested(int waitMs) {
+    SDL_Event event;
+    if (!sdl().WaitEventTimeout(&event, waitMs)) return false;
+    if (event.type == SDL_QUIT) return true;
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
 }
 
 }  // namespace corvalen::spcplay

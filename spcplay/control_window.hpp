@@ -22,6 +22,9 @@ class ControlWindow {
     // signal). Returns within `pollMs` milliseconds of one arriving.
     void waitForCloseRequest(int pollMs);
 
+    // Waits at most `waitMs` milliseconds for the next event; true if it was a close request.
+    bool closeRequested(int waitMs);
+
   private:
     SDL_Window* window_ = nullptr;
 };

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "error_box.hpp"
 #include "player_error.hpp"
-#include "sdl_library.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -30,7 +30,7 @@ void reportError(const std::string& program, const std::string& message) {
     // Without a display, or without SDL, the box cannot be shown; the error output is all
     // there is then.
     try {
-        sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program.c_str(), message.c_str(), nullptr);
+        showErrorBox(program, message);
     } catch (const PlayerError&) {
     }
 }

@@ -11,7 +11,8 @@ namespace corvalen::spcplay {
 // The name of the variable that suppresses the message box.
 inline constexpr const char* kNoDialogVariable = "SPCPLAY_NO_DIALOG";
 
-// Prints "program: message" on the error output and, without a terminal, shows it in a box.
+// Prints "program: message" on the error output and, without a terminal, shows it in a box
+// until the user closes the box or the player's control window is asked to close.
 void reportError(const std::string& program, const std::string& message);
 
 // Whether the error output goes to a terminal, where a user reads it.

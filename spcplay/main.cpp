@@ -8,6 +8,7 @@
 
 #include "audio_output.hpp"
 #include "control_window.hpp"
+#include "error_box.hpp"
 #include "error_report.hpp"
 #include "native_text.hpp"
 #include "options.hpp"
@@ -78,6 +79,7 @@ int play(const Options& options, const std::string& title) {
 
 int main(int argc, char** argv) {
     const ProgramArguments arguments = programArguments(argc, argv);
+    if (runAsErrorBox(arguments)) return 0;
     const std::string title = windowTitleFor(arguments.program);
     Options options;
     try {

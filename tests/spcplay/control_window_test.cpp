@@ -213,5 +213,121 @@ TEST_F(ControlWindow, ShowsErrorsInABoxWhenNoTerminalIsThere) {
         << player.errorOutput();
 }
 
+// The processes running `program` now (zombies have no program left and do not count).
+std::vector<pid_t> processesRunning(const std::string& program) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) == program)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
+// A player that failed shows its error in a box that waits for the user. It keeps its
+// control window meanwhile, so that the front end's Stop still finds and ends it, and the
+// box goes with it.
+class ErrorBox : public ControlWindow {
+  protected:
+    PlayerProcess& start() {
+        ChildSetup setup = frontEndStart({"-r", "2", "missing.spc"});
+        setup.env.erase("SPCPLAY_NO_DIALOG");
+        setup.unset = {"SPCPLAY_NO_DIALOG"};
+        player = std::make_unique<PlayerProcess>(setup);
+        return *player;
+    }
+
+    // The player's control window: titled as the player, owned by its process.
+    Window waitForControlWindow() {
+        return waitUntil([&] { return findTopLevel(display.get(), "xxxx", player->pid()); });
+    }
+
+    // The box: a window on screen titled as the player, other than its control window.
+    Window waitForBox(Window control) {
+        return waitUntil([&]() -> Window {
+            for (Window w : testing::topLevels(display.get(), "xxxx")) {
+                XWindowAttributes attributes;
+                if (w != control && XGetWindowAttributes(display.get(), w, &attributes) &&
+                    attributes.map_state == IsViewable)
+                    return w;
+            }
+            return 0;
+        });
+    }
+
+    template <typename Find>
+    Window waitUntil(Find find) {
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < end && !player->waitFor(0ms);
+             std::this_thread::sleep_for(5ms))
+            if (Window w = find()) return w;
+        return 0;
+    }
+
+    // Nothing of the player is left: no process runs its program and no window bears its
+    // title. The server learns of a killed client a moment later, so give it a second.
+    void expectAllGone() {
+        const std::string program = folder.file("xxxx.exe");
+        auto end = std::chrono::steady_clock::now() + 1s;
+        while (std::chrono::steady_clock::now() < end &&
+               !(processesRunning(program).empty() &&
+                 testing::topLevels(display.get(), "xxxx").empty()))
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(processesRunning(program), std::vector<pid_t>{}) << "a box process is left";
+        EXPECT_EQ(testing::topLevels(display.get(), "xxxx"), std::vector<Window>{})
+            << "a window is left on screen";
+    }
+
+    std::unique_ptr<PlayerProcess> player;
+};
+
+TEST_F(ErrorBox, KeepsTheControlWindowThatStopClosesWithTheBox) {
+    start();
+    Window control = waitForControlWindow();
+    ASSERT_NE(control, 0u) << "no control window beside the box: " << player->errorOutput();
+    EXPECT_EQ(
+        std::filesystem::read_symlink("/proc/" + std::to_string(player->pid()) + "/exe").filename(),
+        "xxxx.exe");
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display.get(), control, &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    ASSERT_NE(waitForBox(control), 0u) << "no message box appeared: " << player->errorOutput();
+    EXPECT_FALSE(player->waitFor(200ms)) << "the box did not wait for the user";
+
+    sendDeleteWindow(display.get(), control);
+    // Generous: only a player that goes on waiting for the box misses it.
+    EXPECT_EQ(player->waitFor(2s), 1);
+    expectAllGone();
+    EXPECT_NE(player->errorOutput().find("cannot read 'missing.spc'"), std::string::npos)
+        << player->errorOutput();
+}
+
+TEST_F(ErrorBox, EndsThePlayerWhenTheBoxIsClosed) {
+    const struct {
+        const char* label;
+        void (*close)(Display*, Window);
+    } ways[] = {
+        {"the box's close button", [](Display* d, Window w) { sendDeleteWindow(d, w); }},
+        {"the box's connection killed",
+         [](Display* d, Window w) {
+             XKillClient(d, w);
+             XFlush(d);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        start();
+        Window control = waitForControlWindow();
+        ASSERT_NE(control, 0u) << player->errorOutput();
+        Window box = waitForBox(control);
+        ASSERT_NE(box, 0u) << player->errorOutput();
+        way.close(display.get(), box);
+        EXPECT_EQ(player->waitFor(2s), 1);
+        expectAllGone();
+    }
+}
+
 }  // namespace
 }  // namespace corvalen::spcplay
