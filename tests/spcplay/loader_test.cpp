@@ -40,7 +40,7 @@ TEST(SpcLoader, ReadsTheTagsOfEveryForm) {
          fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 0, .fadeMs = 0}),
          {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
           "one looped sine", 0, 0}},
-        {"no tag", fixtures::makeToneSpc({.tag = TagForm::None}), {}},
+        {"no tag", fixtures::makeToneSpc({.tag = TagForm::Absent}), {}},
         {"old signature v0.20",
          fixtures::makeToneSpc({.minorVersion = '2'}),
          {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",

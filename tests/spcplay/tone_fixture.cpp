@@ -54,7 +54,7 @@ void writeText(std::vector<std::uint8_t>& image, std::size_t at, const std::stri
 }
 
 void writeTag(std::vector<std::uint8_t>& image, const ToneSong& song) {
-    if (song.tag == TagForm::None) {
+    if (song.tag == TagForm::Absent) {
         image[spc::kTagMarker] = spc::kNoTag;
         return;
     }

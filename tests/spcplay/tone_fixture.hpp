@@ -12,7 +12,8 @@ namespace corvalen::spcplay::fixtures {
 // The tone every voice of the fixture plays, in Hz at the chip's 32000 Hz.
 inline constexpr double kToneHz = 1000.0;
 
-enum class TagForm { None, Text, Binary };
+// Not "None": Xlib defines that as a macro, and X tests include this header too.
+enum class TagForm { Absent, Text, Binary };
 
 struct ToneSong {
     int voices = 1;     // voices 0..voices-1 play the tone (more voices: more work)
