@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "desktop_driver.hpp"
 #include "fixture_record.hpp"
+#include "pulse_server.hpp"
 #include "temp_folder.hpp"
+#include "tone_fixture.hpp"
 #include "xvfb_server.hpp"
 
 extern char** environ;
@@ -107,6 +110,17 @@ void copyExecutable(const std::string& from, const fs::path& to) {
     fs::permissions(to, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 }
 
+// Opens the only subfolder (the last entry of the directory list) and selects the first file.
+void openOnlySubfolderAndPickItsSong(DesktopDriver& desktop, Window window) {
+    ASSERT_TRUE(desktop.click(window, kFirstFolderEntry.x, kFirstFolderEntry.y));
+    ASSERT_TRUE(desktop.key("End"));
+    ASSERT_TRUE(desktop.key("Return"));
+    // The file list shows the song once the folder is open: its text appears.
+    ASSERT_TRUE(waitFor([&] { return desktop.darkPixels(window, 150, 10, 60, 12) > 10; }))
+        << "the file list never showed the song";
+    ASSERT_TRUE(desktop.click(window, kFirstFileEntry.x, kFirstFileEntry.y));
+}
+
 TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     XvfbServer server;
     WindowManager windowManager(server.display());
@@ -133,14 +147,8 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     ASSERT_NE(window, 0u) << "the window never showed";
     ASSERT_TRUE(desktop.activate(window));
 
-    // Open the only subfolder: the last entry of the directory list.
-    ASSERT_TRUE(desktop.click(window, kFirstFolderEntry.x, kFirstFolderEntry.y));
-    ASSERT_TRUE(desktop.key("End"));
-    ASSERT_TRUE(desktop.key("Return"));
-    // The file list shows the song once the folder is open: its text appears.
-    ASSERT_TRUE(waitFor([&] { return desktop.darkPixels(window, 150, 10, 60, 12) > 10; }))
-        << "the file list never showed the song";
-    ASSERT_TRUE(desktop.click(window, kFirstFileEntry.x, kFirstFileEntry.y));
+    openOnlySubfolderAndPickItsSong(desktop, window);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(desktop.click(window, kSoundBuffering.x, kSoundBuffering.y));
     ASSERT_TRUE(desktop.click(window, kDisableAdsr.x, kDisableAdsr.y));
     ASSERT_TRUE(desktop.click(window, kRate44100.x, kRate44100.y));
@@ -176,6 +184,111 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     ASSERT_TRUE(desktop.key("alt+x"));
     EXPECT_EQ(corvalen.waitForEnd(), 0);
     EXPECT_TRUE(fs::exists(album / "xxxx.exe"));
+}
+
+// What the system holds for a running process: its open files and its resident memory.
+struct ProcessUse {
+    std::size_t openFiles = 0;
+    long residentKiB = 0;
+};
+
+ProcessUse useOf(pid_t pid) {
+    ProcessUse use;
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (auto it = fs::directory_iterator(proc / "fd", error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        ++use.openFiles;
+    }
+    std::istringstream status(readFile((proc / "status").string()));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) use.residentKiB = std::stol(line.substr(6));
+    }
+    return use;
+}
+
+// Children of `parent` that have ended and were never collected.
+std::size_t zombieChildrenOf(pid_t parent) {
+    std::size_t zombies = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readFile((entry.path() / "stat").string());
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid == parent && state == 'Z') ++zombies;
+    }
+    return zombies;
+}
+
+// The real player on a real sound server, played and stopped through the window many times
+// over: every Stop must end the player quickly enough that the next Play can replace it, and
+// the window must not gather processes, open files or memory along the way.
+TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
+    if (!PulseServer::available()) GTEST_SKIP() << "pulseaudio is not installed";
+    XvfbServer server;
+    WindowManager windowManager(server.display());
+    DesktopDriver desktop(server.display());
+    PulseServer pulse;
+
+    TempFolder root;
+    const fs::path app = root.path() / "app";
+    const fs::path album = root.path() / "music/album";
+    fs::create_directories(app);
+    fs::create_directories(album);
+    copyExecutable(CORVALEN_PROGRAM, app / "corvalen");
+    copyExecutable(REAL_PLAYER, app / "spcplay.exe");
+    spcplay::fixtures::writeFile((album / "tone.spc").string(), spcplay::fixtures::makeToneSpc());
+
+    std::vector<std::string> environment{"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb",
+                                         "SDL_AUDIODRIVER=pulseaudio", "SPCPLAY_NO_DIALOG=1"};
+    for (const auto& [name, value] : pulse.clientEnvironment()) {
+        environment.push_back(name + "=" + value);
+    }
+    RunningProgram corvalen((app / "corvalen").string(), (root.path() / "music").string(),
+                            environment);
+    ASSERT_GT(corvalen.pid(), 0);
+    const Window window = desktop.waitForWindow("Corvalen v0.3");
+    ASSERT_NE(window, 0u) << "the window never showed";
+    ASSERT_TRUE(desktop.activate(window));
+    openOnlySubfolderAndPickItsSong(desktop, window);
+    if (HasFatalFailure()) return;
+
+    const fs::path copy = album / "xxxx.exe";
+    constexpr int kCycles = 200;
+    constexpr int kWarmUp = 20;
+    ProcessUse settled;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(desktop.key("alt+p"));
+        ASSERT_TRUE(waitFor([&] {
+            return livingProcessesOf(copy).size() == 1 && pulse.sinkInputs().size() == 1;
+        })) << "the player never played";
+        ASSERT_TRUE(desktop.key("alt+s"));
+        ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
+            << "Stop did not end the player";
+        ASSERT_TRUE(waitFor([&] { return pulse.sinkInputs().empty(); }))
+            << "the sound server still plays the player's stream";
+        if (cycle == kWarmUp) settled = useOf(corvalen.pid());
+    }
+    EXPECT_TRUE(waitFor([&] { return zombieChildrenOf(corvalen.pid()) == 0; }))
+        << "ended players were left as zombies";
+    const ProcessUse after = useOf(corvalen.pid());
+    EXPECT_EQ(after.openFiles, settled.openFiles);
+#ifndef UNDER_SANITIZERS
+    // The sanitizers hold freed memory back on purpose; without them, the window's memory
+    // stays where it settled, give or take what the allocator keeps.
+    EXPECT_LT(after.residentKiB - settled.residentKiB, 4096)
+        << settled.residentKiB << " KiB after " << kWarmUp << " cycles, " << after.residentKiB
+        << " KiB after " << kCycles;
+#endif
+    ASSERT_TRUE(desktop.key("alt+x"));
+    EXPECT_EQ(corvalen.waitForEnd(), 0);
 }
 
 }  // namespace
