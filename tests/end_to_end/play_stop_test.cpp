@@ -110,8 +110,13 @@ void copyExecutable(const std::string& from, const fs::path& to) {
     fs::permissions(to, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 }
 
-// Opens the only subfolder (the last entry of the directory list) and selects the first file.
-void openOnlySubfolderAndPickItsSong(DesktopDriver& desktop, Window window) {
+// Waits for the window and gives it the keyboard, then opens the only subfolder (the last
+// entry of the directory list) and selects the first file there.
+void openWindowOnTheSong(DesktopDriver& desktop, const RunningProgram& corvalen, Window& window) {
+    ASSERT_GT(corvalen.pid(), 0);
+    window = desktop.waitForWindow("Corvalen v0.3");
+    ASSERT_NE(window, 0u) << "the window never showed";
+    ASSERT_TRUE(desktop.activate(window));
     ASSERT_TRUE(desktop.click(window, kFirstFolderEntry.x, kFirstFolderEntry.y));
     ASSERT_TRUE(desktop.key("End"));
     ASSERT_TRUE(desktop.key("Return"));
@@ -142,12 +147,8 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     RunningProgram corvalen(
         (app / "corvalen").string(), music.string(),
         {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", "FIXTURE_PLAYER_RECORD=" + record});
-    ASSERT_GT(corvalen.pid(), 0);
-    const Window window = desktop.waitForWindow("Corvalen v0.3");
-    ASSERT_NE(window, 0u) << "the window never showed";
-    ASSERT_TRUE(desktop.activate(window));
-
-    openOnlySubfolderAndPickItsSong(desktop, window);
+    Window window = 0;
+    openWindowOnTheSong(desktop, corvalen, window);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(desktop.click(window, kSoundBuffering.x, kSoundBuffering.y));
     ASSERT_TRUE(desktop.click(window, kDisableAdsr.x, kDisableAdsr.y));
@@ -252,11 +253,8 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
     }
     RunningProgram corvalen((app / "corvalen").string(), (root.path() / "music").string(),
                             environment);
-    ASSERT_GT(corvalen.pid(), 0);
-    const Window window = desktop.waitForWindow("Corvalen v0.3");
-    ASSERT_NE(window, 0u) << "the window never showed";
-    ASSERT_TRUE(desktop.activate(window));
-    openOnlySubfolderAndPickItsSong(desktop, window);
+    Window window = 0;
+    openWindowOnTheSong(desktop, corvalen, window);
     if (HasFatalFailure()) return;
 
     const fs::path copy = album / "xxxx.exe";
