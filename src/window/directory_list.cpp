@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "platform/file_system.hpp"
 #include "window/file_system_text.hpp"
 #include "window/folder_icons.hpp"
 
@@ -36,17 +36,6 @@ class DepthIndentDelegate : public QStyledItemDelegate {
     }
 };
 
-// Opens the folder and reads one entry: the test a drive or folder must pass before the lists
-// move there. The system's words for a failure go to the user unchanged.
-void requireReadable(const QString& folder) {
-    std::error_code error;
-    std::filesystem::directory_iterator probe(toFileSystemPath(folder), error);
-    if (error) {
-        throw platform::PlatformError("Cannot open the folder", toPlatformText(folder),
-                                      error.message());
-    }
-}
-
 QString joined(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
@@ -73,7 +62,7 @@ DirectoryList::DirectoryList(QWidget* parent)
 
 void DirectoryList::setPath(const QString& folder) {
     const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
-    requireReadable(cleaned);
+    platform::requireReadableFolder(toPlatformText(cleaned));
     const bool changed = cleaned != path_;
     path_ = cleaned;
     showAncestors();

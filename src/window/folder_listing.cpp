@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/file_system.hpp"
 #include "window/file_system_text.hpp"
 #include "window/name_pattern.hpp"
 
@@ -14,8 +15,6 @@ namespace {
 
 // How many entries are read between two looks at the cancel check.
 constexpr int kEntriesPerCancelCheck = 1024;
-
-bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 // Calls `take` with the name of every visible entry of `folder` that `wanted` accepts. An
 // entry that vanishes or can't be examined midway is skipped rather than ending the listing.
@@ -32,7 +31,7 @@ QStringList collect(const QString& folder, const CancelCheck& cancelled, Wanted 
             if (cancelled()) return {};
         }
         const std::string name = nameBytes(it->path().filename());
-        if (isHidden(name) || !wanted(*it, name)) continue;
+        if (platform::isHiddenEntry(it->path()) || !wanted(*it, name)) continue;
         names.append(fromPlatformText(name));
     }
     sortNames(names);

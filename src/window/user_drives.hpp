@@ -1,7 +1,6 @@
 #pragma once
 
-// The volumes a user would call drives: the root file system, the home folder and removable
-// media, without the pseudo file systems the kernel and the init system mount.
+// The drives the drive list offers, as the system names them.
 
 #include <QList>
 #include <QString>
@@ -13,10 +12,7 @@ struct Drive {
     QString caption;  // how the drive list shows it
 };
 
-// Whether a volume of file-system type `fileSystemType` mounted at `root` counts as a drive.
-bool isUserVolume(const QByteArray& fileSystemType, const QString& root);
-
-// The drives of this machine: the root first, then the rest by path.
+// The drives of this machine, the system's root first.
 QList<Drive> userDrives();
 
 }  // namespace corvalen::window

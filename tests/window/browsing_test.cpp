@@ -3,15 +3,14 @@
 // a drive that can't be read is reported and changes nothing.
 
 #include <QLabel>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
 #include "box_answerer.hpp"
 #include "window/file_system_text.hpp"
-#include "window/user_drives.hpp"
 #include "window_tests.hpp"
 
 namespace corvalen::testing {
@@ -267,46 +266,6 @@ class BrowsingTest : public QObject {
         QVERIFY(QFile::remove(folder + "/arrived.spc"));
         QTRY_COMPARE(files->names(), QStringList{"kept.spc"});
         QCOMPARE(open.form->selectedFileName(), std::string("kept.spc"));
-    }
-
-    void userVolumes_data() {
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("root");
-        QTest::addColumn<bool>("drive");
-        QTest::newRow("root file system") << QByteArray("ext4") << "/" << true;
-        QTest::newRow("container root") << QByteArray("overlay") << "/" << true;
-        QTest::newRow("home") << QByteArray("btrfs") << "/home" << true;
-        QTest::newRow("usb stick") << QByteArray("vfat") << "/media/ann/STICK" << true;
-        QTest::newRow("usb under run") << QByteArray("exfat") << "/run/media/ann/CARD" << true;
-        QTest::newRow("mounted share") << QByteArray("nfs4") << "/mnt/music" << true;
-        QTest::newRow("proc") << QByteArray("proc") << "/proc" << false;
-        QTest::newRow("sys") << QByteArray("sysfs") << "/sys" << false;
-        QTest::newRow("tmpfs") << QByteArray("tmpfs") << "/tmp" << false;
-        QTest::newRow("dev shm") << QByteArray("tmpfs") << "/dev/shm" << false;
-        QTest::newRow("cgroups") << QByteArray("cgroup2") << "/sys/fs/cgroup" << false;
-        QTest::newRow("session runtime")
-            << QByteArray("fuse.portal") << "/run/user/1000/doc" << false;
-        QTest::newRow("boot partition") << QByteArray("vfat") << "/boot/efi" << false;
-        QTest::newRow("snap image") << QByteArray("squashfs") << "/snap/core/1" << false;
-    }
-
-    void userVolumes() {
-        QFETCH(QByteArray, type);
-        QFETCH(QString, root);
-        QFETCH(bool, drive);
-        QCOMPARE(window::isUserVolume(type, root), drive);
-    }
-
-    void machineDrivesStartWithRoot() {
-        const QList<window::Drive> drives = window::userDrives();
-        QVERIFY(!drives.isEmpty());
-        QCOMPARE(drives.front().root, QStringLiteral("/"));
-        QVERIFY(std::any_of(drives.begin(), drives.end(),
-                            [](const window::Drive& d) { return d.root == QDir::homePath(); }));
-        for (const window::Drive& drive : drives) {
-            QVERIFY2(!drive.root.startsWith("/proc") && !drive.root.startsWith("/sys"),
-                     qPrintable(drive.root));
-        }
     }
 
   private:

@@ -26,6 +26,9 @@ std::int64_t startProgram(const std::string& commandText);
 // for directly.
 std::optional<int> endedProgramStatus(std::int64_t pid);
 
+// Whether a volume of file-system type `fileSystemType` mounted at `root` counts as a drive.
+bool isUserVolume(const std::string& fileSystemType, const std::string& root);
+
 WindowHandle findTopLevelWindow(WindowHandle after, const char* className, const char* title);
 int postCloseRequest(WindowHandle window, unsigned message);
 std::string windowProgramFileName(WindowHandle window);
