@@ -26,7 +26,7 @@ const char* controlName(CheckBox box) {
             return "chk8bit";
         case CheckBox::Buffer:
             return "chkBuffer";
-        case CheckBox::Asdr:
+        case CheckBox::Adsr:
             return "chkASDR";
         case CheckBox::Stereo:
             return "chkStereo";

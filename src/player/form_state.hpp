@@ -10,7 +10,7 @@ namespace corvalen::player {
 // The hidden labels whose captions hold the launch state.
 enum class Label { EightBit, Buffer, Adsr, Stereo, Frequency, Command };
 // The four option check boxes.
-enum class CheckBox { EightBit, Buffer, Asdr, Stereo };
+enum class CheckBox { EightBit, Buffer, Adsr, Stereo };
 // The four sample-rate option buttons.
 enum class RateOption { Hz8000, Hz11025, Hz22500, Hz44100 };
 

@@ -12,7 +12,7 @@ Label fragmentLabel(CheckBox box) {
             return Label::EightBit;
         case CheckBox::Buffer:
             return Label::Buffer;
-        case CheckBox::Asdr:
+        case CheckBox::Adsr:
             return Label::Adsr;
         case CheckBox::Stereo:
             return Label::Stereo;
@@ -29,7 +29,7 @@ const char* checkedFragment(CheckBox box) {
             return " -8";
         case CheckBox::Buffer:
             return " -q ";
-        case CheckBox::Asdr:
+        case CheckBox::Adsr:
             return "-x";
         case CheckBox::Stereo:
             return " -z ";

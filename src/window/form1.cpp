@@ -40,7 +40,7 @@ void Form1::wireBrowsing() {
 
 void Form1::wireOptions() {
     for (const CheckBox box :
-         {CheckBox::EightBit, CheckBox::Buffer, CheckBox::Asdr, CheckBox::Stereo}) {
+         {CheckBox::EightBit, CheckBox::Buffer, CheckBox::Adsr, CheckBox::Stereo}) {
         // stateChanged follows every change, the program's own included: clearing the other box
         // of the 8-bit/stereo pair must run that box's handling too.
         connect(checkBox(box), &QCheckBox::stateChanged, this,
@@ -112,7 +112,7 @@ QCheckBox* Form1::checkBox(CheckBox box) const {
             return chk8bit;
         case CheckBox::Buffer:
             return chkBuffer;
-        case CheckBox::Asdr:
+        case CheckBox::Adsr:
             return chkASDR;
         case CheckBox::Stereo:
             return chkStereo;

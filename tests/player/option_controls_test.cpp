@@ -30,7 +30,7 @@ class OptionControlsTest : public ::testing::Test {
 TEST_F(OptionControlsTest, EachBoxSetsAndClearsItsOwnFragment) {
     const std::pair<CheckBox, Label> boxes[] = {{CheckBox::EightBit, Label::EightBit},
                                                 {CheckBox::Buffer, Label::Buffer},
-                                                {CheckBox::Asdr, Label::Adsr},
+                                                {CheckBox::Adsr, Label::Adsr},
                                                 {CheckBox::Stereo, Label::Stereo}};
     const char* expected[] = {" -8", " -q ", "-x", " -z "};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionControlsTest, OtherBoxesDoNotTakePartInTheExclusion) {
     click(CheckBox::EightBit);
     click(CheckBox::Buffer);
-    click(CheckBox::Asdr);
+    click(CheckBox::Adsr);
     EXPECT_TRUE(platform.callsTo("messageBox").empty());
     EXPECT_EQ(fragment(Label::EightBit) + fragment(Label::Buffer) + fragment(Label::Adsr),
               " -8 -q -x");
