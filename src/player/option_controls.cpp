@@ -4,64 +4,17 @@
 
 namespace corvalen::player {
 
-namespace {
-
-Label fragmentLabel(CheckBox box) {
-    switch (box) {
-        case CheckBox::EightBit:
-            return Label::EightBit;
-        case CheckBox::Buffer:
-            return Label::Buffer;
-        case CheckBox::Adsr:
-            return Label::Adsr;
-        case CheckBox::Stereo:
-            return Label::Stereo;
-    }
-    return Label::EightBit;
-}
-
-}  // namespace
-
-const char* checkedFragment(CheckBox box) {
-    // The blanks are part of each fragment; the command line adds none between them.
-    switch (box) {
-        case CheckBox::EightBit:
-            return " -8";
-        case CheckBox::Buffer:
-            return " -q ";
-        case CheckBox::Adsr:
-            return "-x";
-        case CheckBox::Stereo:
-            return " -z ";
-    }
-    return "";
-}
-
-const char* rateFragment(RateOption option) {
-    switch (option) {
-        case RateOption::Hz8000:
-            return " -r 0 ";
-        case RateOption::Hz11025:
-            return " -r 1 ";
-        case RateOption::Hz22500:
-            return " -r 2 ";
-        case RateOption::Hz44100:
-            return " -r 3 ";
-    }
-    return "";
-}
-
 OptionControls::OptionControls(FormState& form, platform::Platform& platform)
     : form_(form), platform_(platform) {}
 
 void OptionControls::checkBoxChanged(CheckBox box) {
     const bool checked = form_.checkBoxState(box) == kChecked;
-    form_.setLabelCaption(fragmentLabel(box), checked ? checkedFragment(box) : "");
+    form_.setLabelCaption(control(box).fragment, checked ? control(box).checkedText : "");
     if (box == CheckBox::EightBit || box == CheckBox::Stereo) applyExclusion(box);
 }
 
 void OptionControls::rateSelected(RateOption option) {
-    form_.setLabelCaption(Label::Frequency, rateFragment(option));
+    form_.setLabelCaption(Label::Frequency, control(option).fragment);
 }
 
 void OptionControls::applyExclusion(CheckBox changed) {

@@ -10,11 +10,6 @@ namespace corvalen::player {
 
 inline constexpr const char* kExclusionMessage = "Stereo Mode is not avaliable with 8-Bit sound.";
 
-// The fragment a checked box contributes to the command line.
-const char* checkedFragment(CheckBox box);
-// The frequency fragment a selected rate button sets.
-const char* rateFragment(RateOption option);
-
 class OptionControls {
   public:
     OptionControls(FormState& form, platform::Platform& platform);

@@ -39,15 +39,15 @@ void Form1::wireBrowsing() {
 }
 
 void Form1::wireOptions() {
-    for (const CheckBox box :
-         {CheckBox::EightBit, CheckBox::Buffer, CheckBox::Adsr, CheckBox::Stereo}) {
+    for (const player::CheckBoxControl& row : player::kCheckBoxControls) {
+        const CheckBox box = row.box;
         // stateChanged follows every change, the program's own included: clearing the other box
         // of the 8-bit/stereo pair must run that box's handling too.
         connect(checkBox(box), &QCheckBox::stateChanged, this,
                 [this, box] { runHandling([&] { options_.checkBoxChanged(box); }); });
     }
-    for (const RateOption option :
-         {RateOption::Hz8000, RateOption::Hz11025, RateOption::Hz22500, RateOption::Hz44100}) {
+    for (const player::RateOptionControl& row : player::kRateOptionControls) {
+        const RateOption option = row.option;
         connect(rateOption(option), &QRadioButton::toggled, this, [this, option](bool selected) {
             if (selected) runHandling([&] { options_.rateSelected(option); });
         });
@@ -106,50 +106,21 @@ void Form1::setCheckBoxState(CheckBox box, int state) {
     checkBox(box)->setChecked(state == player::kChecked);
 }
 
+// The controls are found by the names their tables give them, so no second list of them is
+// kept here.
 QCheckBox* Form1::checkBox(CheckBox box) const {
-    switch (box) {
-        case CheckBox::EightBit:
-            return chk8bit;
-        case CheckBox::Buffer:
-            return chkBuffer;
-        case CheckBox::Adsr:
-            return chkASDR;
-        case CheckBox::Stereo:
-            return chkStereo;
-    }
-    return chk8bit;
+    return findChild<QCheckBox*>(QLatin1String(player::controlName(box)),
+                                 Qt::FindDirectChildrenOnly);
 }
 
 QRadioButton* Form1::rateOption(RateOption option) const {
-    switch (option) {
-        case RateOption::Hz8000:
-            return opt8000;
-        case RateOption::Hz11025:
-            return opt11025;
-        case RateOption::Hz22500:
-            return opt22500;
-        case RateOption::Hz44100:
-            return opt44100;
-    }
-    return opt22500;
+    return findChild<QRadioButton*>(QLatin1String(player::controlName(option)),
+                                    Qt::FindDirectChildrenOnly);
 }
 
 QLabel* Form1::holder(Label label) const {
-    switch (label) {
-        case Label::EightBit:
-            return lbl8bit;
-        case Label::Buffer:
-            return lblBuffer;
-        case Label::Adsr:
-            return lblADSR;
-        case Label::Stereo:
-            return lblStereo;
-        case Label::Frequency:
-            return lblFreq;
-        case Label::Command:
-            return Label3;
-    }
-    return Label3;
+    return findChild<QLabel*>(QLatin1String(player::controlName(label)),
+                              Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace corvalen::window

@@ -33,15 +33,17 @@ void Form1::buildControls() {
     Drive1 = new DriveList(this);
     place(Drive1, "Drive1", {120, 120, 1935, 315});
 
-    chk8bit = makeCheckBox(this, "chk8bit", "8-Bit Sound", {3720, 840, 2415, 375});
-    chkBuffer = makeCheckBox(this, "chkBuffer", "Sound Buffering", {3720, 1200, 2415, 375});
-    chkASDR = makeCheckBox(this, "chkASDR", "Disable ADSR/GAIN Effects", {3720, 1560, 2415, 375});
-    chkStereo = makeCheckBox(this, "chkStereo", "Stereo Sound", {3720, 1920, 2415, 375});
+    using player::CheckBox;
+    using player::RateOption;
+    chk8bit = makeCheckBox(this, player::control(CheckBox::EightBit), {3720, 840, 2415, 375});
+    chkBuffer = makeCheckBox(this, player::control(CheckBox::Buffer), {3720, 1200, 2415, 375});
+    chkASDR = makeCheckBox(this, player::control(CheckBox::Adsr), {3720, 1560, 2415, 375});
+    chkStereo = makeCheckBox(this, player::control(CheckBox::Stereo), {3720, 1920, 2415, 375});
 
-    opt8000 = makeOption(this, "opt8000", "8000hz", {6120, 840, 1095, 375});
-    opt11025 = makeOption(this, "opt11025", "11025hz", {6120, 1200, 1095, 375});
-    opt22500 = makeOption(this, "opt22500", "22500hz", {6120, 1560, 1095, 375});
-    opt44100 = makeOption(this, "opt44100", "44100hz", {6120, 1920, 1095, 375});
+    opt8000 = makeOption(this, player::control(RateOption::Hz8000), {6120, 840, 1095, 375});
+    opt11025 = makeOption(this, player::control(RateOption::Hz11025), {6120, 1200, 1095, 375});
+    opt22500 = makeOption(this, player::control(RateOption::Hz22500), {6120, 1560, 1095, 375});
+    opt44100 = makeOption(this, player::control(RateOption::Hz44100), {6120, 1920, 1095, 375});
     rateGroup_ = new QButtonGroup(this);
     rateGroup_->setExclusive(true);
     for (QRadioButton* option : {opt8000, opt11025, opt22500, opt44100}) {
