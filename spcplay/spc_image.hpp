@@ -12,10 +12,14 @@
 namespace corvalen::spcplay {
 
 namespace spc_layout {
-inline constexpr std::size_t kImageSize = 0x10200;        // header, RAM, DSP, unused, extra RAM
-inline constexpr std::size_t kMinimumFileSize = 0x10180;  // up to the end of the DSP registers
-inline constexpr std::size_t kSignatureSize = 27;         // "SNES-SPC700 Sound File Data"
-inline constexpr std::size_t kTagMarker = 0x23;           // 26: ID666 tag present, 27: none
+inline constexpr std::size_t kImageSize = 0x10200;           // header, RAM, DSP, unused, extra RAM
+inline constexpr std::size_t kMinimumFileSize = 0x10180;     // up to the end of the DSP registers
+inline constexpr std::size_t kSignatureSize = 27;            // "SNES-SPC700 Sound File Data"
+inline constexpr std::size_t kVersionText = kSignatureSize;  // " v0.30" after the signature
+inline constexpr std::size_t kVersionTextSize = 6;
+inline constexpr std::size_t kHeaderEnd = 0x21;  // two bytes of 26 close the header text
+inline constexpr std::uint8_t kHeaderEndByte = 26;
+inline constexpr std::size_t kTagMarker = 0x23;  // 26: ID666 tag present, 27: none
 inline constexpr std::size_t kMinorVersion = 0x24;
 inline constexpr std::size_t kPc = 0x25;  // 16 bits, then A, X, Y, PSW, SP one byte each
 inline constexpr std::size_t kA = 0x27;

@@ -54,9 +54,9 @@ SpcSong convertZstToSpc(std::span<const std::uint8_t> bytes, const std::string& 
     auto& image = song.image;
     image.assign(spc::kImageSize, 0);
     std::memcpy(image.data(), kSpcSignature, spc::kSignatureSize);
-    std::memcpy(image.data() + spc::kSignatureSize, " v0.30", 6);
-    image[0x21] = 26;
-    image[0x22] = 26;
+    std::memcpy(image.data() + spc::kVersionText, " v0.30", spc::kVersionTextSize);
+    image[spc::kHeaderEnd] = spc::kHeaderEndByte;
+    image[spc::kHeaderEnd + 1] = spc::kHeaderEndByte;
     image[spc::kTagMarker] = spc::kNoTag;
     image[spc::kMinorVersion] = 30;
     writeLittleEndian(image, spc::kPc, readLittleEndian(bytes, zst::kPc, 2), 2);

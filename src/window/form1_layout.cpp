@@ -69,6 +69,10 @@ void Form1::buildHiddenLabels() {
 }
 
 void Form1::setFocusOrder() {
+    // The window's own tab order, which is not the order on screen: the controls were placed
+    // in this order when the window was drawn, and keyboard users of the program know it.
+    // The labels hold places in it too (the hidden ones among them) but never take the focus,
+    // so they are left out here.
     const QList<QWidget*> order{Command1, File1,    chk8bit,  chkBuffer, opt8000,
                                 opt11025, opt22500, opt44100, chkASDR,   chkStereo,
                                 Command3, Dir1,     Drive1,   Command2};

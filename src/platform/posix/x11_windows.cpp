@@ -139,6 +139,8 @@ void collectManagedClients(const XConnection& x, Window frame, Atom wmState, int
     }
 }
 
+constexpr int kFrameDepth = 3;
+
 // The top-level windows, topmost first: the root's children, and where a window manager
 // has put a client inside a frame of its own, that client in its frame's place.
 std::vector<Window> topLevelWindows(const XConnection& x) {
@@ -147,7 +149,10 @@ std::vector<Window> topLevelWindows(const XConnection& x) {
     for (const Window child : childrenTopFirst(x, DefaultRootWindow(x.get()))) {
         windows.push_back(child);
         if (readProperty(x, child, wmState, AnyPropertyType).empty()) {
-            collectManagedClients(x, child, wmState, 3, windows);
+            // Window managers put a client one or two levels below their frame (openbox and
+            // most others one; some add a decoration layer); three reaches them all without
+            // walking the whole tree of every other program's windows.
+            collectManagedClients(x, child, wmState, kFrameDepth, windows);
         }
     }
     return windows;
