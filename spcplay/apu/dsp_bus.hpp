@@ -1,0 +1,24 @@
+#pragma once
+
+// What the S-SMP sees of the S-DSP: the 128 registers behind $F2/$F3, and the time at which it
+// touches them. Times are counted in CPU cycles since the unit started, so that the DSP can
+// first catch up to the very cycle of the access: a song that writes a register mid-sample is
+// heard as the hardware plays it.
+
+#include <cstdint>
+
+namespace corvalen::spcplay::apu {
+
+class DspBus {
+  public:
+    virtual ~DspBus() = default;
+
+    // The value the CPU reads from DSP register `address` (0x00-0x7F; 0x80-0xFF read as
+    // 0x00-0x7F) at CPU cycle `cycle`.
+    virtual std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) = 0;
+    // The CPU writes `value` to DSP register `address` at CPU cycle `cycle`; writes to
+    // 0x80-0xFF have no effect.
+    virtual void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) = 0;
+};
+
+}  // namespace corvalen::spcplay::apu
