@@ -1,4 +1,5 @@
-#include "win32_backend.hpp"
+#include "wide_text.hpp"
+
 #include "windows_api.hpp"
 
 namespace corvalen::platform::win32 {

@@ -7,12 +7,9 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace corvalen::platform::win32 {
-
-// UTF-8 to UTF-16 and back, for every text that crosses into the wide Windows calls.
-std::wstring toWide(const std::string& text);
-std::string toUtf8(const std::wstring& text);
 
 // The PlatformError for a failed call, with Windows' own text for `error` (a GetLastError
 // value).

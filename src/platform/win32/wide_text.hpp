@@ -1,0 +1,17 @@
+#pragma once
+
+// UTF-8 to UTF-16 and back, for every text that crosses into the wide Windows calls. A library
+// of its own, so that the player program converts as the front end does without taking in the
+// rest of the platform layer.
+
+#include <string>
+
+namespace corvalen::platform::win32 {
+
+// UTF-16 for a UTF-8 text; invalid UTF-8 becomes U+FFFD.
+std::wstring toWide(const std::string& text);
+
+// UTF-8 for a UTF-16 text.
+std::string toUtf8(const std::wstring& text);
+
+}  // namespace corvalen::platform::win32
