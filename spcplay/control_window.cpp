@@ -2,6 +2,7 @@
 
 #include "player_error.hpp"
 #include "sdl_library.hpp"
+#include "system.hpp"
 
 namespace corvalen::spcplay {
 namespace {
@@ -25,10 +26,8 @@ std::string windowTitleFor(const std::string& programPath) {
 
 ControlWindow::ControlWindow(const std::string& title) {
     sdl().SetMainReady();
-#if defined(__unix__) && !defined(__APPLE__)
-    // The front end looks for the window among X11 windows; a Wayland window would hide it.
-    sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
-#endif
+    if (const char* driver = controlWindowVideoDriver())
+        sdl().SetHint(SDL_HINT_VIDEODRIVER, driver);
     // A player without a visible window has no business keeping the screen awake.
     sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -15,9 +15,6 @@ inline constexpr const char* kNoDialogVariable = "SPCPLAY_NO_DIALOG";
 // until the user closes the box or the player's control window is asked to close.
 void reportError(const std::string& program, const std::string& message);
 
-// Whether the error output goes to a terminal, where a user reads it.
-bool errorOutputIsTerminal();
-
 // Prints a notice on the error output only; it does not stop the player.
 void reportNotice(const std::string& program, const std::string& message);
 

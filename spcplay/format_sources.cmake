@@ -1,5 +1,5 @@
 # The loaders of SPC files and save states: plain C++ without libraries, so that the fuzz
-# build can compile them on their own.
+# build can compile them on their own. File names are the one part that differs by system.
 set(SPCPLAY_FORMAT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/spc_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spc_tags.cpp
@@ -7,3 +7,8 @@ set(SPCPLAY_FORMAT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/sound_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/native_text.cpp
 )
+if(WIN32)
+  list(APPEND SPCPLAY_FORMAT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/win32/native_text.cpp)
+else()
+  list(APPEND SPCPLAY_FORMAT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/posix/native_text.cpp)
+endif()

@@ -15,6 +15,7 @@
 #include "player_error.hpp"
 #include "sound_engine.hpp"
 #include "sound_file.hpp"
+#include "system.hpp"
 #include "wav_render.hpp"
 
 namespace {

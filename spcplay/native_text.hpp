@@ -2,6 +2,7 @@
 
 // File names and arguments as UTF-8 on every system. Windows hands a program its arguments,
 // and fopen takes its paths, in the ANSI code page, which cannot hold every song's name.
+// Each system's version is in posix/ or win32/native_text.cpp.
 
 #include <cstdio>
 #include <string>
@@ -21,3 +22,9 @@ std::FILE* openFile(const std::string& path, const char* mode);
 // waiting (opening a named pipe would wait for a writer): nullptr then, with `whyNot`
 // saying why in plain words.
 std::FILE* openRegularFile(const std::string& path, std::string& whyNot);
+
+// What a name refers to, as each system's file status tells it.
+enum class FileKind { Regular, Folder, Pipe, Device, Other };
+
+// Why a file of this kind is not read as a song; nullptr for a regular file.
+const char* notRegularReason(FileKind kind);

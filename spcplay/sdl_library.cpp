@@ -4,52 +4,27 @@
 #include <string>
 
 #include "player_error.hpp"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "system.hpp"
 
 namespace corvalen::spcplay {
 namespace {
 
-#if defined(_WIN32)
-constexpr const char* kLibraryName = "SDL2.dll";
-void* openLibrary() { return reinterpret_cast<void*>(LoadLibraryA(kLibraryName)); }
-void* findSymbol(void* library, const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-std::string lastLoadError() { return "error " + std::to_string(GetLastError()); }
-#else
-#if defined(__APPLE__)
-constexpr const char* kLibraryName = "libSDL2-2.0.0.dylib";
-#else
-constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
-#endif
-void* openLibrary() { return dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL); }
-void* findSymbol(void* library, const char* name) { return dlsym(library, name); }
-std::string lastLoadError() {
-    const char* text = dlerror();
-    return text ? text : "unknown reason";
-}
-#endif
-
 template <typename Function>
 void bind(void* library, Function& function, const char* name) {
-    void* address = findSymbol(library, name);
+    void* address = librarySymbol(library, name);
     if (!address)
-        throw PlayerError(std::string("the sound library ") + kLibraryName + " lacks " + name +
+        throw PlayerError(std::string("the sound library ") + sdlLibraryName() + " lacks " + name +
                           ": it is older than SDL 2.0.18");
     static_assert(sizeof function == sizeof address);
     std::memcpy(&function, &address, sizeof function);
 }
 
 SdlLibrary load() {
-    void* library = openLibrary();
+    std::string whyNot;
+    void* library = openLibrary(sdlLibraryName(), whyNot);
     if (!library)
-        throw PlayerError(std::string("cannot load the sound library ") + kLibraryName +
-                          " (is SDL2 installed?): " + lastLoadError());
+        throw PlayerError(std::string("cannot load the sound library ") + sdlLibraryName() +
+                          " (is SDL2 installed?): " + whyNot);
     SdlLibrary s{};
     bind(library, s.SetMainReady, "SDL_SetMainReady");
     bind(library, s.SetHint, "SDL_SetHint");
