@@ -73,6 +73,7 @@ TEST_F(PlayerLaunchTest, PlayWithNoFolderShownDoesNothingButSayWhy) {
 struct FailureCase {
     const char* failing;
     const char* commandAfter;
+    std::size_t folderChangesAttempted;
     std::size_t startsAttempted;
 };
 
@@ -88,17 +89,15 @@ TEST_P(PlayFailureTest, AFailingStepEndsPlayAndLeavesPlayEnabled) {
     EXPECT_THROW(launch.play(), platform::PlatformError);
     EXPECT_TRUE(form.playEnabled());
     EXPECT_EQ(form.labelCaption(Label::Command), c.commandAfter);
+    EXPECT_EQ(platform.callsTo("setCurrentDirectory").size(), c.folderChangesAttempted);
     EXPECT_EQ(platform.callsTo("startProgram").size(), c.startsAttempted);
-    if (std::string(c.failing) == "copyFile") {
-        EXPECT_TRUE(platform.callsTo("setCurrentDirectory").empty());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, PlayFailureTest,
-    ::testing::Values(FailureCase{"copyFile", "earlier command", 0},
-                      FailureCase{"setCurrentDirectory", "xxxx  -q  -r 3 song.spc", 0},
-                      FailureCase{"startProgram", "xxxx  -q  -r 3 song.spc", 1}));
+    ::testing::Values(FailureCase{"copyFile", "earlier command", 0, 0},
+                      FailureCase{"setCurrentDirectory", "xxxx  -q  -r 3 song.spc", 1, 0},
+                      FailureCase{"startProgram", "xxxx  -q  -r 3 song.spc", 1, 1}));
 
 TEST_F(PlayerLaunchTest, StartUpStopsAtAFailingDriveChange) {
     platform.failing = {"setCurrentDrive"};
