@@ -8,13 +8,7 @@
 //                 of a minimal SDL2 program that closes its device as usual on SIGTERM
 // Usage: spcplay_bench [--quick]   (--quick: a few seconds, one round; only checks that it runs)
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.hpp"
 #include "sample_format.hpp"
+#include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #ifdef SPCPLAY_BENCH_HAS_XVFB
 #include "xvfb_server.hpp"
@@ -39,11 +35,12 @@
 #include "pulse_server.hpp"
 #endif
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using corvalen::testing::ChildProcess;
+using corvalen::testing::ChildSetup;
+using corvalen::testing::Output;
 
 struct Run {
     double seconds = 0;
@@ -51,45 +48,20 @@ struct Run {
     int status = -1;
 };
 
-pid_t spawnWith(const std::vector<std::string>& args,
-                const std::map<std::string, std::string>& extraEnv) {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!extraEnv.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
-    }
-    for (const auto& [name, value] : extraEnv) envText.push_back(name + "=" + value);
-    std::vector<char*> argv, envp;
-    std::vector<std::string> argsCopy = args;
-    for (auto& a : argsCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
-    return pid;
-}
-
-Run finish(pid_t pid, Clock::time_point started) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    run.peakKiB = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Starts `args` with the variables in `env` added; its error output is thrown away.
+std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args,
+                                    const std::map<std::string, std::string>& env) {
+    return std::make_unique<ChildProcess>(
+        ChildSetup{.argv = args, .env = env, .errors = Output::Discard});
 }
 
 Run runToEnd(const std::vector<std::string>& args) {
     auto started = Clock::now();
-    pid_t pid = spawnWith(args, {{"SPCPLAY_NO_DIALOG", "1"}});
-    Run run = finish(pid, started);
+    auto child = start(args, {{"SPCPLAY_NO_DIALOG", "1"}});
+    Run run;
+    run.status = child->wait();
+    run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    run.peakKiB = child->peakMemoryKiB();
     if (run.status != 0) throw std::runtime_error(args[0] + " failed");
     return run;
 }
@@ -103,7 +75,7 @@ double firstAudioSeconds(const std::vector<std::string>& args,
         {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile}, {"SPCPLAY_NO_DIALOG", "1"}};
     childEnv.insert(env.begin(), env.end());
     auto started = Clock::now();
-    pid_t pid = spawnWith(args, childEnv);
+    auto child = start(args, childEnv);
     double seconds = -1;
     while (Clock::now() - started < std::chrono::seconds(20)) {
         struct stat info {};
@@ -111,17 +83,11 @@ double firstAudioSeconds(const std::vector<std::string>& args,
             seconds = std::chrono::duration<double>(Clock::now() - started).count();
             break;
         }
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            break;
-        }
+        if (child->waitFor(std::chrono::milliseconds(0))) break;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    child->terminate();
+    child->wait();
     if (seconds < 0) throw std::runtime_error(args[0] + " played nothing");
     return seconds;
 }
@@ -150,16 +116,16 @@ double worstCloseMs(const std::string& player, const std::string& song, const st
 double referenceCloseMs(const corvalen::testing::PulseServer& pulse, int frames) {
     auto env = pulse.clientEnvironment();
     env["SDL_AUDIODRIVER"] = "pulseaudio";
-    pid_t pid = spawnWith({SPCPLAY_SDL_REFERENCE, "22050", "1", "16", std::to_string(frames)}, env);
+    auto child = start({SPCPLAY_SDL_REFERENCE, "22050", "1", "16", std::to_string(frames)}, env);
     for (auto end = Clock::now() + std::chrono::seconds(10); pulse.sinkInputs().empty();) {
-        if (Clock::now() > end || waitpid(pid, nullptr, WNOHANG) == pid)
+        if (Clock::now() > end || child->waitFor(std::chrono::milliseconds(0)))
             throw std::runtime_error("the minimal SDL2 program played nothing on the server");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto asked = Clock::now();
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    child->terminate();
+    child->wait();
     return std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
 }
 #endif
@@ -171,9 +137,8 @@ int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int rounds = quick ? 1 : 5;
     const std::string seconds = quick ? "5" : "180";
-    char folderName[] = "/tmp/spcplay-bench-XXXXXX";
-    if (!mkdtemp(folderName)) return 1;
-    const std::string folder = folderName;
+    const corvalen::testing::TempFolder temporary;
+    const std::string& folder = temporary.path();
     try {
         // Eight voices and the echo unit: every part of the sound chip at work.
         const std::string song = folder + "/busy.spc";
@@ -214,7 +179,6 @@ int main(int argc, char** argv) {
         if (!display || !*display) {
             std::printf(
                 "first audio: skipped (no display and no private X server in this build)\n");
-            std::filesystem::remove_all(folder);
             return 0;
         }
 #endif
@@ -256,9 +220,7 @@ int main(int argc, char** argv) {
 #endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
-        std::filesystem::remove_all(folder);
         return 1;
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -2,8 +2,6 @@
 // find over the same folder with the same patterns. Prints both medians, their ratio (goal: at
 // most 2) and the longest time the window's event loop went without answering.
 
-#include <sys/wait.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,7 +11,9 @@
 #include <fstream>
 
 #include "bench_timing.hpp"
+#include "child_process.hpp"
 #include "platform/platform.hpp"
+#include "temp_folder.hpp"
 #include "window/form1.hpp"
 #include "window/message_box.hpp"
 #include "xvfb_server.hpp"
@@ -45,17 +45,18 @@ void fillFolder(const fs::path& folder) {
 
 double timeFind(const fs::path& folder) {
     const auto start = Clock::now();
-    const pid_t pid = startQuietly({"find", folder.string(), "-maxdepth", "1", "(", "-iname",
-                                    "*.spc", "-o", "-iname", "*.zs*", ")"},
-                                   {});
-    waitpid(pid, nullptr, 0);
+    testing::ChildProcess find({.argv = {"find", folder.string(), "-maxdepth", "1", "(", "-iname",
+                                         "*.spc", "-o", "-iname", "*.zs*", ")"},
+                                .output = testing::Output::Discard,
+                                .errors = testing::Output::Discard});
+    find.wait();
     return millisecondsSince(start);
 }
 
 // Ticks every millisecond on the window's thread and keeps the longest gap between two ticks:
 // how long the window went without answering anything.
 class StallProbe {
-public:
+  public:
     StallProbe() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
@@ -71,7 +72,7 @@ public:
     double longestMilliseconds() const { return static_cast<double>(longest_) / 1e6; }
     double elapsedMilliseconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
 
-private:
+  private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
@@ -123,8 +124,7 @@ int main(int argc, char** argv) {
     server.exportDisplay();
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 
-    const fs::path root =
-        fs::temp_directory_path() / ("corvalen-listing-" + std::to_string(getpid()));
+    const testing::TempFolder root;
     const fs::path big = root / "big";
     const fs::path small = root / "small";
     fillFolder(big);
@@ -167,7 +167,5 @@ int main(int argc, char** argv) {
         std::printf("longest stall of the idle window over as long: %.1f ms\n", longestIdleStall);
         status = window > 0 && find > 0 ? 0 : 1;
     }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
     return status;
 }

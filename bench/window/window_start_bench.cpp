@@ -3,16 +3,21 @@
 // most 1.3).
 
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "bench_timing.hpp"
+#include "child_process.hpp"
 #include "xvfb_server.hpp"
 
 using namespace corvalen::bench;
+using corvalen::testing::ChildProcess;
+using corvalen::testing::ChildSetup;
+using corvalen::testing::Output;
 
 namespace {
 
@@ -21,8 +26,15 @@ double timeToWindow(Display* display, const std::vector<std::string>& command,
                     const std::string& folder) {
     XSync(display, True);  // forget earlier programs' events
     const auto start = Clock::now();
-    const pid_t pid = startQuietly(command, folder);
-    if (pid < 0) return -1;
+    std::optional<ChildProcess> program;
+    try {
+        program.emplace(ChildSetup{.argv = command,
+                                   .folder = folder,
+                                   .output = Output::Discard,
+                                   .errors = Output::Discard});
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
     double shown = -1;
     while (millisecondsSince(start) < 20000) {
         while (XPending(display) > 0) {
@@ -33,8 +45,8 @@ double timeToWindow(Display* display, const std::vector<std::string>& command,
         if (shown >= 0) break;
         usleep(200);
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    program->terminate();
+    program->wait();
     return shown;
 }
 

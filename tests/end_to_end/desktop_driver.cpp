@@ -1,61 +1,24 @@
 #include "desktop_driver.hpp"
 
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "child_process.hpp"
 
 namespace corvalen::testing {
 
-namespace {
-
-std::vector<char*> environmentWithDisplay(std::vector<std::string>& storage,
-                                          const std::string& display) {
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::string(*entry).rfind("DISPLAY=", 0) != 0) storage.emplace_back(*entry);
-    }
-    storage.push_back("DISPLAY=" + display);
-    std::vector<char*> pointers;
-    for (auto& entry : storage) pointers.push_back(entry.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-}  // namespace
-
 std::optional<std::string> runTool(const std::vector<std::string>& args,
                                    const std::string& display) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> storage;
-    std::vector<char*> env = environmentWithDisplay(storage, display);
-    pid_t pid = -1;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
+    try {
+        ChildProcess tool({.argv = args, .env = {{"DISPLAY", display}}, .output = Output::Capture});
+        if (tool.wait() != 0) return std::nullopt;
+        return tool.output();
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
     }
-    close(out[0]);
-    if (started != 0) return std::nullopt;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return output;
 }
 
 DesktopDriver::DesktopDriver(const std::string& display)

@@ -3,23 +3,19 @@
 // it and stops it; the stand-in writes down how it was started and when it was closed.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "child_process.hpp"
 #include "desktop_driver.hpp"
 #include "fixture_record.hpp"
 #include "pulse_server.hpp"
 #include "temp_folder.hpp"
 #include "tone_fixture.hpp"
+#include "wait_for.hpp"
 #include "xvfb_server.hpp"
-
-extern char** environ;
 
 namespace corvalen::testing {
 namespace {
@@ -37,55 +33,6 @@ constexpr Spot kSoundBuffering{328, 92};
 constexpr Spot kDisableAdsr{328, 116};
 constexpr Spot kRate44100{444, 140};
 constexpr int kPlayLeft = 240, kPlayTop = 8, kPlayWidth = 65, kPlayHeight = 41;
-
-// A program started with its own environment and current directory, ended when the test ends.
-class RunningProgram {
-  public:
-    RunningProgram(const std::string& program, const std::string& folder,
-                   const std::vector<std::string>& extraEnvironment) {
-        // The extra entries replace inherited ones of the same name: a program reads the
-        // first DISPLAY it finds, and that must be the test's own server.
-        std::vector<std::string> env = extraEnvironment;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string inherited = *entry;
-            const std::string name = inherited.substr(0, inherited.find('=') + 1);
-            const bool replaced =
-                std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
-                            [&](const std::string& extra) { return extra.rfind(name, 0) == 0; });
-            if (!replaced) env.push_back(inherited);
-        }
-        std::vector<char*> envp;
-        for (auto& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningProgram() {
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The exit status once it ended, -1 if it did not end in time.
-    int waitForEnd() {
-        const int status = waitForExit(pid_);
-        if (status != -1) pid_ = -1;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
 
 // The processes running the program file `path`, zombies left out: they have ended.
 std::vector<pid_t> livingProcessesOf(const fs::path& path) {
@@ -110,9 +57,27 @@ void copyExecutable(const std::string& from, const fs::path& to) {
     fs::permissions(to, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 }
 
+// The front end installed in a folder of its own with `player` beside it as spcplay.exe, and a
+// music folder holding the one (still empty) album folder.
+struct Installation {
+    fs::path corvalen;
+    fs::path music;
+    fs::path album;
+};
+
+Installation install(const TempFolder& root, const std::string& player) {
+    const fs::path app = root / "app";
+    const Installation installed{app / "corvalen", root / "music", root / "music/album"};
+    fs::create_directories(app);
+    fs::create_directories(installed.album);
+    copyExecutable(CORVALEN_PROGRAM, installed.corvalen);
+    copyExecutable(player, app / "spcplay.exe");
+    return installed;
+}
+
 // Waits for the window and gives it the keyboard, then opens the only subfolder (the last
 // entry of the directory list) and selects the first file there.
-void openWindowOnTheSong(DesktopDriver& desktop, const RunningProgram& corvalen, Window& window) {
+void openWindowOnTheSong(DesktopDriver& desktop, const ChildProcess& corvalen, Window& window) {
     ASSERT_GT(corvalen.pid(), 0);
     window = desktop.waitForWindow("Corvalen v0.3");
     ASSERT_NE(window, 0u) << "the window never showed";
@@ -132,21 +97,17 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     DesktopDriver desktop(server.display());
 
     TempFolder root;
-    const fs::path app = root.path() / "app";
-    const fs::path music = root.path() / "music";
-    const fs::path album = music / "album";
-    fs::create_directories(app);
-    fs::create_directories(album);
-    copyExecutable(CORVALEN_PROGRAM, app / "corvalen");
-    copyExecutable(FIXTURE_PLAYER, app / "spcplay.exe");
+    const auto [program, music, album] = install(root, FIXTURE_PLAYER);
     writeFile((album / "song.spc").string(), "");
     writeFile((album / "notes.txt").string(), "");
     const std::string record = root / "record";
 
     // The lists open on the folder the program was started in.
-    RunningProgram corvalen(
-        (app / "corvalen").string(), music.string(),
-        {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", "FIXTURE_PLAYER_RECORD=" + record});
+    ChildProcess corvalen({.argv = {program.string()},
+                           .folder = music.string(),
+                           .env = {{"DISPLAY", server.display()},
+                                   {"QT_QPA_PLATFORM", "xcb"},
+                                   {"FIXTURE_PLAYER_RECORD", record}}});
     Window window = 0;
     openWindowOnTheSong(desktop, corvalen, window);
     if (HasFatalFailure()) return;
@@ -183,7 +144,7 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     })) << "Play was not enabled again";
 
     ASSERT_TRUE(desktop.key("alt+x"));
-    EXPECT_EQ(corvalen.waitForEnd(), 0);
+    EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
     EXPECT_TRUE(fs::exists(album / "xxxx.exe"));
 }
 
@@ -238,21 +199,16 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
     PulseServer pulse;
 
     TempFolder root;
-    const fs::path app = root.path() / "app";
-    const fs::path album = root.path() / "music/album";
-    fs::create_directories(app);
-    fs::create_directories(album);
-    copyExecutable(CORVALEN_PROGRAM, app / "corvalen");
-    copyExecutable(REAL_PLAYER, app / "spcplay.exe");
+    const auto [program, music, album] = install(root, REAL_PLAYER);
     spcplay::fixtures::writeFile((album / "tone.spc").string(), spcplay::fixtures::makeToneSpc());
 
-    std::vector<std::string> environment{"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb",
-                                         "SDL_AUDIODRIVER=pulseaudio", "SPCPLAY_NO_DIALOG=1"};
-    for (const auto& [name, value] : pulse.clientEnvironment()) {
-        environment.push_back(name + "=" + value);
-    }
-    RunningProgram corvalen((app / "corvalen").string(), (root.path() / "music").string(),
-                            environment);
+    ChildSetup start{.argv = {program.string()}, .folder = music.string()};
+    start.env = pulse.clientEnvironment();
+    start.env.insert({{"DISPLAY", server.display()},
+                      {"QT_QPA_PLATFORM", "xcb"},
+                      {"SDL_AUDIODRIVER", "pulseaudio"},
+                      {"SPCPLAY_NO_DIALOG", "1"}});
+    ChildProcess corvalen(start);
     Window window = 0;
     openWindowOnTheSong(desktop, corvalen, window);
     if (HasFatalFailure()) return;
@@ -286,7 +242,7 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
         << " KiB after " << kCycles;
 #endif
     ASSERT_TRUE(desktop.key("alt+x"));
-    EXPECT_EQ(corvalen.waitForEnd(), 0);
+    EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(PosixFiles, CurrentDriveIsTheTopOfTheVolumeHoldingThePath) {
 }
 
 TEST_F(PosixFiles, CurrentDirectoryChangesOrFailsNamingThePath) {
-    platform->setCurrentDirectory(folder.path().string());
+    platform->setCurrentDirectory(folder.path());
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder.path()));
     expectFailure([&] { platform->setCurrentDirectory(folder / "gone"); }, folder / "gone",
                   "No such file or directory");

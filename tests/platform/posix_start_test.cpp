@@ -22,7 +22,7 @@ class PosixStart : public ::testing::Test {
     void SetUp() override {
         unsetenv("DISPLAY");
         std::filesystem::copy_file(FIXTURE_PLAYER, folder / "xxxx.exe");
-        platform->setCurrentDirectory(folder.path().string());
+        platform->setCurrentDirectory(folder.path());
     }
 
     testing::FixtureRecord run(const std::string& command) {

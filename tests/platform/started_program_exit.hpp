@@ -7,8 +7,9 @@
 #include <chrono>
 #include <optional>
 
-#include "fixture_record.hpp"
+#include "child_process.hpp"
 #include "platform/posix/posix_backend.hpp"
+#include "wait_for.hpp"
 
 namespace corvalen::testing {
 

@@ -4,15 +4,18 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
 #include "fake_form.hpp"
 #include "fixture_record.hpp"
+#include "forwarding_platform.hpp"
 #include "platform/platform.hpp"
 #include "player/player_launch.hpp"
 #include "started_program_exit.hpp"
 #include "temp_folder.hpp"
+#include "wait_for.hpp"
 #include "x11_connection_cutter.hpp"
 #include "x11_frame_check.hpp"
 #include "xvfb_server.hpp"
@@ -32,43 +35,23 @@ TEST(X11WithoutDisplay, FindsNothingAndPostsNothing) {
     EXPECT_EQ(platform->windowProgramFileName(0x400001), "");
 }
 
-// A platform that passes every call on, so a test can step in between two of them.
-class SteppingPlatform final : public Platform {
+// The real platform, with a step taken just before each post and the message boxes written
+// down instead of shown.
+class SteppingPlatform final : public testing::ForwardingPlatform {
   public:
-    explicit SteppingPlatform(Platform& real) : real_(real) {}
+    using ForwardingPlatform::ForwardingPlatform;
     std::function<void()> beforePost;
     std::vector<std::string> messages;
 
-    std::string ownDirectory() override { return real_.ownDirectory(); }
-    char pathSeparator() const override { return real_.pathSeparator(); }
-    void setCurrentDrive(const std::string& p) override { real_.setCurrentDrive(p); }
-    void setCurrentDirectory(const std::string& p) override { real_.setCurrentDirectory(p); }
-    void copyFile(const std::string& s, const std::string& t) override { real_.copyFile(s, t); }
-    std::int64_t startProgram(const std::string& c, int style) override {
-        return real_.startProgram(c, style);
-    }
-    WindowHandle FindWindowA(const char* c, const char* t) override {
-        return real_.FindWindowA(c, t);
-    }
-    WindowHandle FindWindowExA(WindowHandle p, WindowHandle a, const char* c,
-                               const char* t) override {
-        return real_.FindWindowExA(p, a, c, t);
-    }
     int PostMessageA(WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override {
         if (beforePost) beforePost();
-        return real_.PostMessageA(w, m, wp, lp);
-    }
-    std::string windowProgramFileName(WindowHandle w) override {
-        return real_.windowProgramFileName(w);
+        return ForwardingPlatform::PostMessageA(w, m, wp, lp);
     }
     int messageBox(const std::string& prompt, int, const std::string& title) override {
         messages.push_back(title + ": " + prompt);
         return IDOK;
     }
     void endProgram() override {}
-
-  private:
-    Platform& real_;
 };
 
 // Runs with and without a window manager that wraps mapped windows in frames of its own.
@@ -96,7 +79,7 @@ class X11Windows : public ::testing::TestWithParam<bool> {
     pid_t startPlayer(const std::string& fileName) {
         auto& folder = folders_.emplace_back(std::make_unique<TempFolder>());
         std::filesystem::copy_file(FIXTURE_PLAYER, *folder / fileName);
-        platform_->setCurrentDirectory(folder->path().string());
+        platform_->setCurrentDirectory(folder->path());
         const std::string program = fileName.substr(0, fileName.find('.'));
         const std::size_t before = countWindows(program);
         const auto pid = static_cast<pid_t>(platform_->startProgram(fileName + " x.spc", SW_HIDE));

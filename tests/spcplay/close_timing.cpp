@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "player_process.hpp"
+#include "child_process.hpp"
 
 // Xlib last: its macros clash with names in the headers above.
 #include "x_windows.hpp"
@@ -44,7 +44,7 @@ CloseTiming closeWhilePlaying(const std::string& program, const std::vector<std:
                               std::chrono::milliseconds playFor) {
     const std::filesystem::path path(program);
     const std::string title = path.stem().string();
-    ChildSetup setup;
+    corvalen::testing::ChildSetup setup;
     setup.argv = {title};
     setup.argv.insert(setup.argv.end(), words.begin(), words.end());
     setup.argv.push_back(song);
@@ -54,10 +54,11 @@ CloseTiming closeWhilePlaying(const std::string& program, const std::vector<std:
     setup.env["DISPLAY"] = display;
     setup.env["SDL_AUDIODRIVER"] = "pulseaudio";
     setup.env["SPCPLAY_NO_DIALOG"] = "1";
+    setup.errors = corvalen::testing::Output::Capture;
 
     std::unique_ptr<Display, DisplayCloser> x(XOpenDisplay(display.c_str()));
     if (!x) throw std::runtime_error("cannot open the X display " + display);
-    PlayerProcess player(setup);
+    corvalen::testing::ChildProcess player(setup);
     auto failed = [&](const std::string& what) {
         return std::runtime_error("the player " + what + "; it said: " + player.errorOutput());
     };

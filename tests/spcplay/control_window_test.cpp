@@ -14,7 +14,9 @@
 #include <memory>
 #include <thread>
 
+#include "child_process.hpp"
 #include "player_process.hpp"
+#include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #include "wav_reader.hpp"
 #include "xvfb_server.hpp"
@@ -26,10 +28,11 @@ namespace corvalen::spcplay {
 namespace {
 
 using namespace std::chrono_literals;
+using corvalen::testing::ChildProcess;
+using corvalen::testing::ChildSetup;
+using corvalen::testing::Output;
 using testing::cardinalProperty;
-using testing::ChildSetup;
 using testing::findTopLevel;
-using testing::PlayerProcess;
 using testing::sendDeleteWindow;
 using testing::textProperty;
 
@@ -58,8 +61,8 @@ class ControlWindow : public ::testing::Test {
     }
 
     void SetUp() override {
-        fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
-        std::filesystem::copy_file(testing::playerPath(), folder.file("xxxx.exe"));
+        fixtures::writeFile(folder / "tone.spc", fixtures::makeToneSpc());
+        std::filesystem::copy_file(testing::playerPath(), folder / "xxxx.exe");
         display.reset(XOpenDisplay(server->display().c_str()));
         ASSERT_TRUE(display) << "cannot open " << server->display();
     }
@@ -69,16 +72,17 @@ class ControlWindow : public ::testing::Test {
         ChildSetup setup;
         setup.argv = {"xxxx"};
         setup.argv.insert(setup.argv.end(), words.begin(), words.end());
-        setup.program = folder.file("xxxx.exe");
+        setup.program = folder / "xxxx.exe";
         setup.folder = folder.path();
         setup.env = {{"DISPLAY", server->display()},
                      {"SDL_AUDIODRIVER", "disk"},
-                     {"SDL_DISKAUDIOFILE", folder.file("sound.raw")},
+                     {"SDL_DISKAUDIOFILE", folder / "sound.raw"},
                      {"SPCPLAY_NO_DIALOG", "1"}};
+        setup.errors = Output::Capture;
         return setup;
     }
 
-    Window waitForWindow(PlayerProcess& player, const std::string& title) {
+    Window waitForWindow(ChildProcess& player, const std::string& title) {
         for (auto end = std::chrono::steady_clock::now() + 10s;
              std::chrono::steady_clock::now() < end;) {
             if (Window w = findTopLevel(display.get(), title)) return w;
@@ -89,14 +93,14 @@ class ControlWindow : public ::testing::Test {
     }
 
     static corvalen::testing::XvfbServer* server;
-    testing::TempFolder folder;
+    corvalen::testing::TempFolder folder;
     std::unique_ptr<Display, DisplayCloser> display;
 };
 
 corvalen::testing::XvfbServer* ControlWindow::server = nullptr;
 
 TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
-    PlayerProcess player(frontEndStart({"-q", "-x", "-r", "2", "tone.spc"}));
+    ChildProcess player(frontEndStart({"-q", "-x", "-r", "2", "tone.spc"}));
     Window window = waitForWindow(player, "XXXX");
     ASSERT_NE(window, 0u) << player.errorOutput();
     Display* d = display.get();
@@ -128,7 +132,7 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     EXPECT_LT(took, 1000ms);
     std::printf("closed %lld ms after WM_DELETE_WINDOW\n", static_cast<long long>(took.count()));
 
-    auto sound = rawSamples(folder.file("sound.raw"));
+    auto sound = rawSamples(folder / "sound.raw");
     ASSERT_GT(sound.size(), 22050u / 4) << "hardly any sound was played";
     EXPECT_NEAR(testing::toneFrequency(sound, 22050), fixtures::kToneHz, fixtures::kToneHz / 100);
     EXPECT_NE(player.errorOutput().find("-x ignored"), std::string::npos);
@@ -138,7 +142,7 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
 // child of the root, where the front end looks first.
 TEST_F(ControlWindow, StaysAHiddenChildOfTheRootUnderAWindowManager) {
     corvalen::testing::WindowManager manager(server->display());
-    PlayerProcess player(frontEndStart({"-r", "1", "tone.spc"}));
+    ChildProcess player(frontEndStart({"-r", "1", "tone.spc"}));
     Window window = waitForWindow(player, "xxxx");
     ASSERT_NE(window, 0u) << player.errorOutput();
     std::this_thread::sleep_for(300ms);
@@ -154,7 +158,7 @@ TEST_F(ControlWindow, StaysAHiddenChildOfTheRootUnderAWindowManager) {
 TEST_F(ControlWindow, EndsOnTerminateAndInterruptSignals) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        PlayerProcess player(frontEndStart({"-r", "0", "tone.spc"}));
+        ChildProcess player(frontEndStart({"-r", "0", "tone.spc"}));
         ASSERT_NE(waitForWindow(player, "xxxx"), 0u) << player.errorOutput();
         kill(player.pid(), signal);
         auto status = player.waitFor(5s);
@@ -164,11 +168,11 @@ TEST_F(ControlWindow, EndsOnTerminateAndInterruptSignals) {
 }
 
 TEST_F(ControlWindow, TakesItsTitleFromTheNameItWasStartedUnder) {
-    std::filesystem::copy_file(testing::playerPath(), folder.file("Other Name.exe"));
+    std::filesystem::copy_file(testing::playerPath(), folder / "Other Name.exe");
     ChildSetup setup = frontEndStart({"tone.spc"});
-    setup.argv[0] = folder.file("Other Name.exe");
+    setup.argv[0] = folder / "Other Name.exe";
     setup.program = setup.argv[0];
-    PlayerProcess player(setup);
+    ChildProcess player(setup);
     Window window = waitForWindow(player, "Other Name");
     ASSERT_NE(window, 0u) << player.errorOutput();
     sendDeleteWindow(display.get(), window);
@@ -179,18 +183,18 @@ TEST_F(ControlWindow, RefusesToPlayWithoutADisplay) {
     ChildSetup setup = frontEndStart({"-r", "2", "tone.spc"});
     setup.env.erase("DISPLAY");
     setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    PlayerProcess player(setup);
+    ChildProcess player(setup);
     EXPECT_EQ(player.waitFor(10s), 1);
     EXPECT_NE(player.errorOutput().find("cannot play 'tone.spc': cannot make the control window"),
               std::string::npos)
         << player.errorOutput();
-    EXPECT_FALSE(std::filesystem::exists(folder.file("sound.raw"))) << "it played without a window";
+    EXPECT_FALSE(std::filesystem::exists(folder / "sound.raw")) << "it played without a window";
 }
 
 TEST_F(ControlWindow, ReportsAMissingSoundDevice) {
     ChildSetup setup = frontEndStart({"-r", "2", "tone.spc"});
     setup.env["SDL_AUDIODRIVER"] = "no-such-driver";
-    PlayerProcess player(setup);
+    ChildProcess player(setup);
     EXPECT_EQ(player.waitFor(10s), 1);
     EXPECT_NE(player.errorOutput().find("cannot play 'tone.spc': no sound output"),
               std::string::npos)
@@ -203,7 +207,7 @@ TEST_F(ControlWindow, ShowsErrorsInABoxWhenNoTerminalIsThere) {
     ChildSetup setup = frontEndStart({"-r", "2", "missing.spc"});
     setup.env.erase("SPCPLAY_NO_DIALOG");
     setup.unset = {"SPCPLAY_NO_DIALOG"};
-    PlayerProcess player(setup);
+    ChildProcess player(setup);
     Window box = waitForWindow(player, "xxxx");
     ASSERT_NE(box, 0u) << "no message box appeared: " << player.errorOutput();
     EXPECT_FALSE(player.waitFor(200ms)) << "the box did not wait for the user";
@@ -231,11 +235,11 @@ std::vector<pid_t> processesRunning(const std::string& program) {
 // box goes with it.
 class ErrorBox : public ControlWindow {
   protected:
-    PlayerProcess& start() {
+    ChildProcess& start() {
         ChildSetup setup = frontEndStart({"-r", "2", "missing.spc"});
         setup.env.erase("SPCPLAY_NO_DIALOG");
         setup.unset = {"SPCPLAY_NO_DIALOG"};
-        player = std::make_unique<PlayerProcess>(setup);
+        player = std::make_unique<ChildProcess>(setup);
         return *player;
     }
 
@@ -269,7 +273,7 @@ class ErrorBox : public ControlWindow {
     // Nothing of the player is left: no process runs its program and no window bears its
     // title. The server learns of a killed client a moment later, so give it a second.
     void expectAllGone() {
-        const std::string program = folder.file("xxxx.exe");
+        const std::string program = folder / "xxxx.exe";
         auto end = std::chrono::steady_clock::now() + 1s;
         while (std::chrono::steady_clock::now() < end &&
                !(processesRunning(program).empty() &&
@@ -280,7 +284,7 @@ class ErrorBox : public ControlWindow {
             << "a window is left on screen";
     }
 
-    std::unique_ptr<PlayerProcess> player;
+    std::unique_ptr<ChildProcess> player;
 };
 
 TEST_F(ErrorBox, KeepsTheControlWindowThatStopClosesWithTheBox) {

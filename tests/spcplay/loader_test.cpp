@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "child_process.hpp"
 #include "little_endian.hpp"
 #include "player_error.hpp"
 #include "player_process.hpp"
 #include "sound_file.hpp"
+#include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #include "zst_state.hpp"
 
@@ -122,10 +124,10 @@ TEST(ZstLoader, AcceptsTheOlderHeaderAndEveryPlayingVoice) {
 }
 
 TEST(Loader, RefusesBrokenFilesNamingFileAndReason) {
-    testing::TempFolder folder;
+    corvalen::testing::TempFolder folder;
     for (const auto& broken : fixtures::brokenFiles()) {
         SCOPED_TRACE(broken.name);
-        std::string path = folder.file(broken.name);
+        std::string path = folder / broken.name;
         fixtures::writeFile(path, broken.bytes);
         try {
             loadSoundFile(path);
@@ -139,12 +141,12 @@ TEST(Loader, RefusesBrokenFilesNamingFileAndReason) {
 }
 
 TEST(Loader, RefusesWhatCannotBeRead) {
-    testing::TempFolder folder;
+    corvalen::testing::TempFolder folder;
     const struct {
         std::string path;
         std::string expected;
     } cases[] = {
-        {folder.file("missing.spc"), "No such file or directory"},
+        {folder / "missing.spc", "No such file or directory"},
         {folder.path(), "it is a folder, not a regular file"},
     };
     for (const auto& c : cases) {
@@ -159,13 +161,12 @@ TEST(Loader, RefusesWhatCannotBeRead) {
 
 // The real player on every broken file: status 1, the file named, no crash, no hang.
 TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
-    testing::TempFolder folder;
+    corvalen::testing::TempFolder folder;
     auto cases = fixtures::brokenFiles();
     cases.push_back({"missing.spc", {}, "No such file or directory"});
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.name);
-        if (broken.name != "missing.spc")
-            fixtures::writeFile(folder.file(broken.name), broken.bytes);
+        if (broken.name != "missing.spc") fixtures::writeFile(folder / broken.name, broken.bytes);
         auto result = testing::runPlayer({"-r", "2", broken.name}, folder.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errorOutput.find("'" + broken.name + "'"), std::string::npos)
@@ -178,9 +179,9 @@ TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
 // A song name may stand for something that is no file to read: the player must refuse it at
 // once, not wait in the open for a writer to a named pipe or read a device without end.
 TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
-    testing::TempFolder folder;
-    ASSERT_EQ(mkfifo(folder.file("pipe.spc").c_str(), 0600), 0);
-    std::filesystem::create_directory(folder.file("folder.spc"));
+    corvalen::testing::TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "pipe.spc").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.spc");
     const struct {
         std::string name;
         std::string reason;
@@ -192,9 +193,11 @@ TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::PlayerProcess player({.argv = {"spcplay.exe", "-r", "2", c.name},
-                                       .folder = folder.path(),
-                                       .env = {{"SPCPLAY_NO_DIALOG", "1"}}});
+        corvalen::testing::ChildProcess player({.argv = {"spcplay.exe", "-r", "2", c.name},
+                                                .program = testing::playerPath(),
+                                                .folder = folder.path(),
+                                                .env = {{"SPCPLAY_NO_DIALOG", "1"}},
+                                                .errors = corvalen::testing::Output::Capture});
         // Generous: only a player that waits in the open misses it.
         EXPECT_EQ(player.waitFor(std::chrono::seconds(10)), 1) << "the player hangs";
         EXPECT_EQ(player.errorOutput(),

@@ -17,24 +17,19 @@
 #include <fstream>
 #include <string>
 
+#include "temp_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class NativeText : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spcplay-native-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        folder_ = pattern;
-    }
     void TearDown() override {
         if (socket_ >= 0) close(socket_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
-    std::string file(const std::string& name) const { return (folder_ / name).string(); }
+    std::string file(const std::string& name) const { return folder_ / name; }
 
     // A listening Unix socket at `name`: a file that is neither regular, a pipe nor a device.
     void makeSocket(const std::string& name) {
@@ -49,7 +44,7 @@ class NativeText : public testing::Test {
             << std::strerror(errno);
     }
 
-    fs::path folder_;
+    corvalen::testing::TempFolder folder_;
     int socket_ = -1;
 };
 

@@ -13,6 +13,7 @@
 #include "close_timing.hpp"
 #include "player_process.hpp"
 #include "pulse_server.hpp"
+#include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #include "xvfb_server.hpp"
 
@@ -37,13 +38,13 @@ class CloseOnPulseAudio : public ::testing::Test {
         if (!pulse)
             GTEST_SKIP() << "pulseaudio or pactl is not installed (Debian: pulseaudio, "
                             "pulseaudio-utils)";
-        fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
-        std::filesystem::copy_file(testing::playerPath(), folder.file("xxxx.exe"));
+        fixtures::writeFile(folder / "tone.spc", fixtures::makeToneSpc());
+        std::filesystem::copy_file(testing::playerPath(), folder / "xxxx.exe");
     }
 
     static std::unique_ptr<corvalen::testing::XvfbServer> xvfb;
     static std::unique_ptr<corvalen::testing::PulseServer> pulse;
-    testing::TempFolder folder;
+    corvalen::testing::TempFolder folder;
 };
 
 std::unique_ptr<corvalen::testing::XvfbServer> CloseOnPulseAudio::xvfb;
@@ -58,7 +59,7 @@ TEST_F(CloseOnPulseAudio, EndsWithin100MsOfTheCloseRequestOnEveryOptionLine) {
         SCOPED_TRACE("xxxx " + ::testing::PrintToString(words) + " tone.spc");
         std::chrono::microseconds fastest = std::chrono::hours(1);
         for (int attempt = 0; attempt < kTries && fastest >= 100ms; ++attempt) {
-            auto timing = testing::closeWhilePlaying(folder.file("xxxx.exe"), words, "tone.spc",
+            auto timing = testing::closeWhilePlaying(folder / "xxxx.exe", words, "tone.spc",
                                                      xvfb->display(), *pulse, 300ms);
             ASSERT_TRUE(timing.status) << "the player did not close";
             EXPECT_EQ(*timing.status, 0) << timing.errorOutput;

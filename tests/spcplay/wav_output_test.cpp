@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "player_process.hpp"
+#include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #include "wav_reader.hpp"
 
@@ -35,8 +36,8 @@ std::vector<std::string> splitOnBlanks(const std::string& line) {
 class WavOutput : public ::testing::Test {
   protected:
     void SetUp() override {
-        fixtures::writeFile(folder.file("tone.spc"), fixtures::makeToneSpc());
-        fixtures::writeFile(folder.file("tone.zst"), fixtures::makeToneZst());
+        fixtures::writeFile(folder / "tone.spc", fixtures::makeToneSpc());
+        fixtures::writeFile(folder / "tone.zst", fixtures::makeToneZst());
     }
 
     // Renders `seconds` of `song` with the option words and reads the file back.
@@ -48,10 +49,10 @@ class WavOutput : public ::testing::Test {
         arguments.push_back(song);
         lastRun = runPlayer(arguments, folder.path());
         EXPECT_EQ(lastRun.status, 0) << lastRun.errorOutput;
-        return readWav(folder.file("out.wav"));
+        return readWav(folder / "out.wav");
     }
 
-    testing::TempFolder folder;
+    corvalen::testing::TempFolder folder;
     testing::RunResult lastRun;
 };
 
@@ -131,7 +132,7 @@ TEST_F(WavOutput, LastsAsTheTagsSayAndFadesOut) {
     EXPECT_LT(testing::rms(fading), testing::rms(start) * 0.5);
     EXPECT_LT(testing::rms(end), testing::rms(start) * 0.02);
 
-    fixtures::writeFile(folder.file("xid6.spc"), fixtures::makeToneSpc({.extendedTag = true}));
+    fixtures::writeFile(folder / "xid6.spc", fixtures::makeToneSpc({.extendedTag = true}));
     EXPECT_EQ(render({"-r", "0"}, "xid6.spc", nullptr).frames(), 8000u * 5250 / 1000);
     // A save state has no tags: three minutes.
     EXPECT_EQ(render({"-r", "0"}, "tone.zst", nullptr).frames(), 8000u * 180);
@@ -149,7 +150,7 @@ TEST_F(WavOutput, PlaysSongsWhoseNamesBeginWithDashes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.song);
-        fixtures::writeFile(folder.file(c.song), fixtures::makeToneSpc());
+        fixtures::writeFile(folder / c.song, fixtures::makeToneSpc());
         WavContent wav = render(c.words, c.song);
         EXPECT_EQ(wav.bitsPerSample, 16);
         EXPECT_EQ(wav.frames(), 11025u);
@@ -158,7 +159,7 @@ TEST_F(WavOutput, PlaysSongsWhoseNamesBeginWithDashes) {
 
 // --seconds N is N seconds at full level, whatever the tag says about length and fade.
 TEST_F(WavOutput, SecondsGivesExactlyThatLongWithoutFade) {
-    fixtures::writeFile(folder.file("long-fade.spc"), fixtures::makeToneSpc({.fadeMs = 5000}));
+    fixtures::writeFile(folder / "long-fade.spc", fixtures::makeToneSpc({.fadeMs = 5000}));
     const struct {
         const char* song;
         const char* seconds;
@@ -181,7 +182,7 @@ TEST_F(WavOutput, SecondsGivesExactlyThatLongWithoutFade) {
 }
 
 TEST_F(WavOutput, RefusesFilesItCannotWrite) {
-    const std::string unreachable = folder.file("no/such/folder/out.wav");
+    const std::string unreachable = folder / "no/such/folder/out.wav";
     const struct {
         std::vector<std::string> arguments;
         std::string expected;
@@ -197,7 +198,7 @@ TEST_F(WavOutput, RefusesFilesItCannotWrite) {
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errorOutput.find(c.expected), std::string::npos) << result.errorOutput;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.file("long.wav")));
+    EXPECT_FALSE(std::filesystem::exists(folder / "long.wav"));
 }
 
 // Play with no song selected starts the player without a file. Away from a terminal the

@@ -1,8 +1,10 @@
 #include "fixture_record.hpp"
 
 #include <algorithm>
+#include <chrono>
 
-#include "test_folder.hpp"
+#include "temp_folder.hpp"
+#include "wait_for.hpp"
 
 namespace corvalen::testing::win32 {
 
@@ -28,11 +30,14 @@ FixtureRecord readRecord(const std::string& path) {
 
 FixtureRecord waitForReady(const std::string& path) {
     FixtureRecord record;
-    waitFor([&] {
-        record = readRecord(path);
-        // A record that says "closed" is an earlier player's, not yet replaced.
-        return record.ready && !record.closed;
-    });
+    // Generous: a program starting under Wine can take seconds.
+    waitFor(
+        [&] {
+            record = readRecord(path);
+            // A record that says "closed" is an earlier player's, not yet replaced.
+            return record.ready && !record.closed;
+        },
+        std::chrono::seconds(20));
     return record;
 }
 

@@ -22,7 +22,7 @@ SpareDrive::SpareDrive() {
     const DWORD used = GetLogicalDrives();
     for (char letter = 'P'; letter <= 'Y'; ++letter) {
         if (used & (1u << (letter - 'A'))) continue;
-        mapped_ = std::make_unique<TestFolder>();
+        mapped_ = std::make_unique<TempFolder>();
         if (!DefineDosDeviceW(0, deviceName(letter).c_str(),
                               platform::win32::toWide(mapped_->path()).c_str())) {
             throw std::runtime_error("could not map a drive letter to " + mapped_->path() +

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "test_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace corvalen::testing::win32 {
 
@@ -25,7 +25,7 @@ class SpareDrive {
 
   private:
     char letter_ = 0;
-    std::unique_ptr<TestFolder> mapped_;
+    std::unique_ptr<TempFolder> mapped_;
 };
 
 }  // namespace corvalen::testing::win32

@@ -11,7 +11,7 @@
 #include "platform/win32/windows_api.hpp"
 #include "player_copies.hpp"
 #include "spare_drive.hpp"
-#include "test_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -23,7 +23,7 @@ std::string windowsText(unsigned long error) {
 class Win32Files : public ::testing::Test {
   protected:
     std::unique_ptr<platform::Platform> platform = platform::makeSystemPlatform();
-    TestFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(Win32Files, OwnDirectoryHoldsThisProgramAndThePlayer) {

@@ -16,7 +16,7 @@
 #include "player/player_launch.hpp"
 #include "player_copies.hpp"
 #include "spare_drive.hpp"
-#include "test_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -59,7 +59,7 @@ class Win32PlayerLaunch : public ::testing::Test {
              return platform::IDOK;
          },
          nullptr});
-    TestFolder folder;
+    TempFolder folder;
     FakeForm form;
 };
 

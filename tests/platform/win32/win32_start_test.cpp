@@ -12,7 +12,7 @@
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/windows_api.hpp"
 #include "player_copies.hpp"
-#include "test_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(Win32Start, CommandLineArrivesExactlyAsComposed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        TestFolder folder;
+        TempFolder folder;
         RunningCopy copy = startCopy(*platform, folder.path(), "xxxx.exe", c.command);
         ASSERT_TRUE(copy.record.ready);
         EXPECT_EQ(copy.record.commandLine, c.command);
@@ -96,7 +96,7 @@ TEST_F(Win32Start, ProgramIsLookedUpInTheCurrentFolderFirstThenOnTheSearchPath) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestFolder folder;
+        TempFolder folder;
         const std::string current = folder.makeFolder("current");
         const std::string onPath = folder.makeFolder("path");
         for (const auto& name : c.inCurrent) {
@@ -115,7 +115,7 @@ TEST_F(Win32Start, ProgramIsLookedUpInTheCurrentFolderFirstThenOnTheSearchPath) 
 }
 
 TEST_F(Win32Start, FailureNamesTheProgram) {
-    TestFolder folder;
+    TempFolder folder;
     SearchPath path(folder.makeFolder("empty"));
     platform->setCurrentDirectory(folder.path());
     struct Case {

@@ -11,7 +11,7 @@
 #include "own_window.hpp"
 #include "platform/win32/windows_api.hpp"
 #include "player_copies.hpp"
-#include "test_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 class Win32Windows : public ::testing::Test {
   protected:
     std::unique_ptr<platform::Platform> platform = platform::makeSystemPlatform();
-    TestFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(Win32Windows, HiddenPlayerWindowIsFoundByTitleInAnyCase) {

@@ -6,7 +6,7 @@
 
 #include "platform/platform.hpp"
 
-namespace corvalen::testing::win32 {
+namespace corvalen::testing {
 
 class ForwardingPlatform : public platform::Platform {
   public:
@@ -46,4 +46,4 @@ class ForwardingPlatform : public platform::Platform {
     platform::Platform& inner_;
 };
 
-}  // namespace corvalen::testing::win32
+}  // namespace corvalen::testing
