@@ -10,28 +10,16 @@
 #include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #include "wav_reader.hpp"
+#include "words.hpp"
 
 namespace corvalen::spcplay {
 namespace {
 
+using corvalen::testing::splitOnBlanks;
 using testing::readWav;
 using testing::runPlayer;
 using testing::toneFrequency;
 using testing::WavContent;
-
-std::vector<std::string> splitOnBlanks(const std::string& line) {
-    std::vector<std::string> out;
-    std::string word;
-    for (char c : line + " ") {
-        if (c != ' ') {
-            word += c;
-        } else if (!word.empty()) {
-            out.push_back(word);
-            word.clear();
-        }
-    }
-    return out;
-}
 
 class WavOutput : public ::testing::Test {
   protected:
