@@ -1,19 +1,11 @@
 #include "player/player_launch.hpp"
 
+#include "platform/ascii_text.hpp"
 #include "platform/command_line.hpp"
 
 namespace corvalen::player {
 
 namespace {
-
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // A search that never ends (a window list changing under us) must not hang Stop.
 constexpr int kMaxWindowsExamined = 4096;
@@ -75,7 +67,8 @@ platform::WindowHandle PlayerLaunch::findPlayerWindow() {
     // window that happens to carry the same title is left alone.
     platform::WindowHandle window = platform_.FindWindowA(nullptr, kPlayerWindowTitle);
     for (int examined = 0; window != 0 && examined < kMaxWindowsExamined; ++examined) {
-        if (equalsIgnoringAsciiCase(platform_.windowProgramFileName(window), kCopyFileName)) {
+        if (platform::equalIgnoringAsciiCase(platform_.windowProgramFileName(window),
+                                             kCopyFileName)) {
             return window;
         }
         window = platform_.FindWindowExA(0, window, nullptr, kPlayerWindowTitle);

@@ -2,20 +2,9 @@
 
 #include <X11/Xatom.h>
 
-#include <algorithm>
-#include <cctype>
+#include "platform/ascii_text.hpp"
 
 namespace corvalen::spcplay::testing {
-namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 std::string textProperty(Display* d, Window w, const char* name, const char* type) {
     Atom atom = XInternAtom(d, name, False);
@@ -53,9 +42,10 @@ std::vector<Window> topLevels(Display* d, const std::string& title) {
     std::vector<Window> found;
     if (XQueryTree(d, root, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
-            if (sameIgnoringCase(textProperty(d, children[i], "WM_NAME", "STRING"), title) ||
-                sameIgnoringCase(textProperty(d, children[i], "_NET_WM_NAME", "UTF8_STRING"),
-                                 title))
+            if (corvalen::platform::equalIgnoringAsciiCase(
+                    textProperty(d, children[i], "WM_NAME", "STRING"), title) ||
+                corvalen::platform::equalIgnoringAsciiCase(
+                    textProperty(d, children[i], "_NET_WM_NAME", "UTF8_STRING"), title))
                 found.push_back(children[i]);
         }
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.hpp"
 #include "posix_backend.hpp"
 
 namespace corvalen::platform::posix {
@@ -91,16 +92,6 @@ std::string windowTitle(const XConnection& x, Window window) {
     std::string title = readProperty(x, window, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"));
     if (title.empty()) title = readProperty(x, window, XA_WM_NAME, AnyPropertyType);
     return title;
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 bool hasClass(const XConnection& x, Window window, const char* className) {
