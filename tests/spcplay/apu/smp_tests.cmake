@@ -1,1 +1,4 @@
-# Filled in by the part it names.
+# The sound unit's CPU against small hand-assembled programs.
+target_sources(apu_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/smp_test.cpp
+)

@@ -1,0 +1,240 @@
+#pragma once
+
+// The sound unit's CPU (S-SMP): an 8-bit processor at 1.024 MHz with its I/O registers at
+// $F0-$FF, three timers and a 64-byte boot ROM.
+//
+// Every bus cycle of an instruction (opcode and operand fetches, data reads and writes, and
+// the internal cycles) advances the cycle counter by one, in the order the processor performs
+// them. So an I/O access knows its own cycle: the DSP is told the very cycle of a $F3 access,
+// and a timer read sees the ticks up to that cycle, not those up to the start of the
+// instruction.
+//
+// Memory seen by the CPU:
+// - $00F0-$00FF are the I/O registers. Writes reach the register and the RAM beneath it (the
+//   DSP and a saved state see them there); reads come from the register alone, except $F8/$F9,
+//   which have no register of their own and read the RAM.
+// - $FFC0-$FFFF read the boot ROM while CONTROL bit 7 maps it, the RAM otherwise; writes
+//   always go to the RAM.
+
+#include <array>
+#include <cstdint>
+
+#include "apu/apu_memory.hpp"
+#include "apu/dsp_bus.hpp"
+#include "apu/smp_boot_rom.hpp"
+
+namespace corvalen::spcplay::apu {
+
+// The CPU's registers, as a saved state holds them.
+struct SmpRegisters {
+    std::uint16_t pc = 0;
+    std::uint8_t a = 0;
+    std::uint8_t x = 0;
+    std::uint8_t y = 0;
+    std::uint8_t sp = 0;
+    std::uint8_t psw = 0;
+
+    friend bool operator==(const SmpRegisters&, const SmpRegisters&) = default;
+};
+
+// Flag bits of PSW.
+namespace psw {
+inline constexpr std::uint8_t kCarry = 0x01;
+inline constexpr std::uint8_t kZero = 0x02;
+inline constexpr std::uint8_t kInterrupt = 0x04;
+inline constexpr std::uint8_t kHalfCarry = 0x08;
+inline constexpr std::uint8_t kBreak = 0x10;
+inline constexpr std::uint8_t kDirectPage = 0x20;
+inline constexpr std::uint8_t kOverflow = 0x40;
+inline constexpr std::uint8_t kNegative = 0x80;
+}  // namespace psw
+
+// Where the I/O registers and the boot ROM live.
+namespace smp_io {
+inline constexpr std::uint16_t kTest = 0xF0;
+inline constexpr std::uint16_t kControl = 0xF1;
+inline constexpr std::uint16_t kDspAddress = 0xF2;
+inline constexpr std::uint16_t kDspData = 0xF3;
+inline constexpr std::uint16_t kPort0 = 0xF4;
+inline constexpr std::uint16_t kTimerTarget0 = 0xFA;
+inline constexpr std::uint16_t kTimerCounter0 = 0xFD;
+inline constexpr std::uint16_t kBootRom = 0xFFC0;
+inline constexpr std::uint8_t kControlRom = 0x80;
+inline constexpr std::uint8_t kControlClearPorts01 = 0x10;
+inline constexpr std::uint8_t kControlClearPorts23 = 0x20;
+}  // namespace smp_io
+
+class Smp {
+  public:
+    Smp(ApuRam& ram, DspBus& dsp);
+    Smp(const Smp&) = delete;
+    Smp& operator=(const Smp&) = delete;
+
+    // Power-on: the boot ROM mapped, timers stopped, input ports cleared, PC at the ROM's
+    // reset vector. The cycle counter keeps counting.
+    void reset();
+
+    // Resumes a saved state. The 64 KiB RAM, boot-ROM area included, is already in the
+    // ApuRam; the I/O registers are rebuilt from RAM $F0-$FF:
+    // - CONTROL ($F1): timer enables and boot-ROM mapping (not its port-clearing bits);
+    // - $F2: the DSP register address;
+    // - $F4-$F7: the input ports read back these saved values;
+    // - $FA-$FC: the timer targets (0 means 256);
+    // - $FD-$FF & 0x0F: each timer's 4-bit counter; every internal divider starts at 0.
+    // TEST, CONTROL and the targets are write-only and read back 0 like always. The output
+    // ports start at 0 and a sleeping CPU wakes. The cycle counter keeps counting.
+    void loadState(const SmpRegisters& registers);
+
+    // Executes whole instructions until the cycle counter reaches or passes `untilCycle`. A
+    // CPU halted by SLEEP or STOP executes nothing, but its counter moves on to `untilCycle`.
+    void run(std::uint64_t untilCycle);
+    std::uint64_t cycle() const { return cycle_; }
+    bool halted() const { return halted_; }
+
+    SmpRegisters registers() const;
+    void setRegisters(const SmpRegisters& registers);
+
+    // The four ports between the CPU and the outside world: the outside writes the values the
+    // CPU reads at $F4-$F7, and reads those the CPU wrote there.
+    void setInputPort(int index, std::uint8_t value) { inputPorts_[index & 3] = value; }
+    std::uint8_t outputPort(int index) const { return outputPorts_[index & 3]; }
+
+  private:
+    struct Timer {
+        bool enabled = false;
+        std::uint8_t target = 0;   // 0 means 256
+        std::uint8_t stage = 0;    // ticks of the 8/64 kHz clock since the counter last moved
+        std::uint8_t counter = 0;  // the 4-bit value read at $FD-$FF
+    };
+
+    void execute();
+
+    // One bus cycle each.
+    std::uint8_t read(std::uint16_t address) {
+        const std::uint64_t at = cycle_++;
+        if ((address & 0xFFF0) == 0x00F0) {
+            return readIo(address, at);
+        }
+        if (address >= smp_io::kBootRom && romMapped_) {
+            return kSmpBootRom[address - smp_io::kBootRom];
+        }
+        return ram_[address];
+    }
+    void write(std::uint16_t address, std::uint8_t value) {
+        const std::uint64_t at = cycle_++;
+        ram_[address] = value;
+        if ((address & 0xFFF0) == 0x00F0) {
+            writeIo(address, value, at);
+        }
+    }
+    void idle() { ++cycle_; }
+    void idle(int cycles) { cycle_ += static_cast<std::uint64_t>(cycles); }
+    std::uint8_t fetch() { return read(pc_++); }
+    std::uint16_t fetchWord() {
+        const std::uint8_t low = fetch();
+        return static_cast<std::uint16_t>(low | fetch() << 8);
+    }
+
+    std::uint8_t readIo(std::uint16_t address, std::uint64_t at);
+    void writeIo(std::uint16_t address, std::uint8_t value, std::uint64_t at);
+    void writeControl(std::uint8_t value);
+    void updateTimers(std::uint64_t at);
+
+    // Addressing.
+    std::uint16_t direct(unsigned offset) const {
+        return static_cast<std::uint16_t>(directPage_ | (offset & 0xFF));
+    }
+    std::uint16_t directAddress() { return direct(fetch()); }
+    std::uint16_t directIndexed(std::uint8_t index) {
+        const std::uint8_t offset = fetch();
+        idle();
+        return direct(offset + index);
+    }
+    std::uint16_t absoluteIndexed(std::uint8_t index) {
+        const std::uint16_t base = fetchWord();
+        idle();
+        return static_cast<std::uint16_t>(base + index);
+    }
+    std::uint16_t readDirectWord(std::uint8_t offset) {
+        const std::uint8_t low = read(direct(offset));
+        return static_cast<std::uint16_t>(low | read(direct(offset + 1u)) << 8);
+    }
+    std::uint16_t indexedIndirect() {  // [dp+X]
+        const std::uint8_t offset = fetch();
+        idle();
+        return readDirectWord(static_cast<std::uint8_t>(offset + x_));
+    }
+    std::uint16_t indirectIndexed() {  // [dp]+Y, as loads time it
+        const std::uint8_t offset = fetch();
+        idle();
+        return static_cast<std::uint16_t>(readDirectWord(offset) + y_);
+    }
+
+    // Stack at $0100-$01FF.
+    void push(std::uint8_t value) { write(static_cast<std::uint16_t>(0x100 | sp_--), value); }
+    std::uint8_t pop() { return read(static_cast<std::uint16_t>(0x100 | ++sp_)); }
+    void pushWord(std::uint16_t value) {
+        push(static_cast<std::uint8_t>(value >> 8));
+        push(static_cast<std::uint8_t>(value));
+    }
+
+    std::uint8_t packPsw() const;
+    void unpackPsw(std::uint8_t value);
+    void setNz(std::uint8_t value) {
+        n_ = (value & 0x80) != 0;
+        z_ = value == 0;
+    }
+    void setNz16(std::uint16_t value) {
+        n_ = (value & 0x8000) != 0;
+        z_ = value == 0;
+    }
+
+    // Instruction bodies shared by many opcodes.
+    enum class Alu { Or, And, Eor, Cmp, Adc, Sbc };
+    enum class Shift { Asl, Rol, Lsr, Ror, Dec, Inc };
+    template <Alu op>
+    std::uint8_t alu(std::uint8_t left, std::uint8_t right);
+    template <Alu op>
+    void aluToMemory(std::uint16_t address, std::uint8_t right);
+    template <Shift op>
+    std::uint8_t shift(std::uint8_t value);
+    template <Shift op>
+    void modify(std::uint16_t address);
+    std::uint8_t add(std::uint8_t left, std::uint8_t right);
+    void compare(std::uint8_t left, std::uint8_t right);
+    void branch(bool taken);
+    void call(std::uint16_t target);
+    std::uint16_t bitAddress(std::uint8_t& bit);
+    void divide();
+    void decimalAdjustAdd();
+    void decimalAdjustSubtract();
+
+    ApuRam& ram_;
+    DspBus& dsp_;
+    std::uint64_t cycle_ = 0;
+
+    std::uint16_t pc_ = 0;
+    std::uint8_t a_ = 0;
+    std::uint8_t x_ = 0;
+    std::uint8_t y_ = 0;
+    std::uint8_t sp_ = 0;
+    std::uint16_t directPage_ = 0;  // 0x000 or 0x100: flag P
+    bool n_ = false;
+    bool v_ = false;
+    bool b_ = false;
+    bool h_ = false;
+    bool i_ = false;
+    bool z_ = false;
+    bool c_ = false;
+    bool halted_ = false;
+
+    std::uint8_t test_ = 0x0A;
+    bool romMapped_ = true;
+    std::uint8_t dspAddress_ = 0;
+    std::array<std::uint8_t, 4> inputPorts_{};
+    std::array<std::uint8_t, 4> outputPorts_{};
+    std::array<Timer, 3> timers_{};
+    std::uint64_t timersCycle_ = 0;  // the cycle up to which the timers have counted
+};
+
+}  // namespace corvalen::spcplay::apu
