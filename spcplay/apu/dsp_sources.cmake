@@ -1,1 +1,7 @@
-# Filled in by the part it names.
+# The DSP: voices, envelopes, echo and the interpolation table.
+target_sources(spcplay_apu PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dsp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dsp_envelope.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dsp_echo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gaussian_table.cpp
+)

@@ -1,1 +1,5 @@
-# Filled in by the part it names.
+# The DSP against samples, envelopes and echo set up by the tests.
+target_sources(apu_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dsp_rig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dsp_test_voice.cpp
+)

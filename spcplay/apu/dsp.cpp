@@ -1,0 +1,395 @@
+#include "apu/dsp.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_registers.hpp"
+#include "apu/gaussian_table.hpp"
+
+namespace corvalen::spcplay::apu {
+
+using dsp_arithmetic::clamp16;
+using dsp_arithmetic::wrap15;
+using dsp_arithmetic::wrap16;
+
+namespace {
+
+// The parts of one voice's work, each done at its own step of the sample.
+enum class Stage {
+    Source,    // SRCN is taken
+    Entry,     // the directory entry, PITCHL and ADSR1 are read
+    Pitch,     // PITCHH is read
+    Brr,       // the block header and the first data byte of a group are read
+    Envelope,  // output and envelope, with ADSR2 or GAIN and FLG bit 7
+    Left,      // the second data byte: decoding, pitch counter, left mix
+    Right,     // right mix, ENDX
+    Envx,      // ENVX is written
+    Outx,      // OUTX is written
+};
+
+// The step of each stage, from the chip's access chart: voice v (1..7) reads its directory
+// entry at step 3v-2 and goes on one step per stage from there. Voice 0's work runs across the
+// end of the previous sample, where the echo unit's own accesses leave its stages spread out.
+// The chart shows when registers and RAM are touched; the computing is placed with the access
+// it needs (the output with the envelope's ADSR2 read, decoding with the second data byte).
+constexpr int stageStep(int voice, Stage stage) {
+    if (voice == 0) {
+        switch (stage) {
+            case Stage::Source:
+                return 18;
+            case Stage::Entry:
+                return 22;
+            case Stage::Pitch:
+                return 23;
+            case Stage::Brr:
+                return 26;
+            case Stage::Envelope:
+                return 31;
+            case Stage::Left:
+                return 0;
+            case Stage::Right:
+                return 1;
+            case Stage::Envx:
+                return 2;
+            case Stage::Outx:
+                return 3;
+        }
+    }
+    const int entry = 3 * voice - 2;
+    switch (stage) {
+        case Stage::Source:
+            return voice == 1 ? 21 : 3 * voice - 6;
+        case Stage::Entry:
+            return entry;
+        case Stage::Pitch:
+        case Stage::Brr:
+        case Stage::Envelope:
+            return entry + 1;
+        case Stage::Left:
+            return entry + 2;
+        case Stage::Right:
+            return entry + 3;
+        case Stage::Envx:
+            return entry + 4;
+        case Stage::Outx:
+            return entry + 5;
+    }
+    return -1;
+}
+
+}  // namespace
+
+Dsp::Dsp(ApuRam& ram) : ram_(ram) {
+    std::uint8_t registers[128] = {};
+    registers[reg::kFlg] = 0xE0;
+    loadRegisters(registers);
+}
+
+void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycle) {
+    std::copy(std::begin(registers), std::end(registers), regs_.begin());
+    voices_.fill(Voice{});
+    cycle_ = cycle;
+    phase_ = 0;
+
+    dirLatch_ = regs_[reg::kDir];
+    esaLatch_ = regs_[reg::kEsa];
+    pmonLatch_ = regs_[reg::kPmon] & 0xFE;
+    nonLatch_ = regs_[reg::kNon];
+    eonLatch_ = regs_[reg::kEon];
+    echoFlagsLatch_ = regs_[reg::kFlg];
+    keyOnLatch_ = 0;
+    keyOffLatch_ = 0;
+    newKeyOn_ = regs_[reg::kKon];
+    // The poll phase flips before each poll, so the first poll falls on the second sample.
+    pollSample_ = true;
+
+    counter_ = 0;
+    noise_ = 0x4000;
+
+    for (auto& entry : echoHistory_) entry = {};
+    historyPos_ = 0;
+    echoOffset_ = 0;
+    echoLength_ = 0;
+    echoAddress_ = 0;
+    echoIn_ = {};
+    echoOut_ = {};
+    mainOut_ = {};
+    finishedLeft_ = 0;
+
+    if ((regs_[reg::kFlg] & 0x20) == 0) {
+        const std::size_t begin = std::size_t{regs_[reg::kEsa]} * 0x100;
+        const std::size_t end =
+            std::min<std::size_t>(begin + std::size_t{regs_[reg::kEdl] & 0x0Fu} * 0x800, 0x10000);
+        std::fill(ram_.begin() + static_cast<std::ptrdiff_t>(begin),
+                  ram_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{0xFF});
+    }
+}
+
+void Dsp::setOutput(std::int16_t* stereo, std::size_t frames) {
+    out_ = stereo;
+    outFrames_ = stereo == nullptr ? 0 : frames;
+    framesWritten_ = 0;
+}
+
+std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
+    runUntil(cycle);
+    return regs_[address & 0x7F];
+}
+
+void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) {
+    if (address >= 0x80) return;
+    runUntil(cycle);
+    regs_[address] = value;
+    if (address == reg::kKon) {
+        newKeyOn_ = value;
+    } else if (address == reg::kEndx) {
+        // Any write acknowledges every voice's end flag.
+        regs_[reg::kEndx] = 0;
+    }
+}
+
+void Dsp::runUntil(std::uint64_t cycle) {
+    if (cycle <= cycle_) return;
+    std::uint64_t remaining = cycle - cycle_;
+    cycle_ = cycle;
+    while (remaining > 0 && phase_ != 0) {
+        runStep(phase_);
+        phase_ = (phase_ + 1) & 31;
+        --remaining;
+    }
+    for (; remaining >= 32; remaining -= 32) runSample();
+    for (; remaining > 0; --remaining) {
+        runStep(phase_);
+        ++phase_;
+    }
+}
+
+void Dsp::runSample() {
+    [this]<int... T>(std::integer_sequence<int, T...>) { (step<T>(), ...); }
+    (std::make_integer_sequence<int, 32>{});
+}
+
+void Dsp::runStep(int phase) {
+    [ this, phase ]<int... T>(std::integer_sequence<int, T...>) {
+        ((phase == T ? step<T>() : void()), ...);
+    }
+    (std::make_integer_sequence<int, 32>{});
+}
+
+template <int T>
+void Dsp::step() {
+    // The shared work of a step comes before the voices': at step 31 voice 0 must see the KON
+    // bits and the rate counter of this very poll.
+    if constexpr (T == 28) pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // voice 0 has no PMON
+    if constexpr (T == 29) {
+        nonLatch_ = regs_[reg::kNon];
+        eonLatch_ = regs_[reg::kEon];
+        dirLatch_ = regs_[reg::kDir];
+    }
+    if constexpr (T == 30) {
+        pollSample_ = !pollSample_;
+        // The KON bits taken at the last poll are cleared 63 cycles later, just before the
+        // next one: writing the same bit again in between is lost.
+        if (pollSample_) newKeyOn_ &= static_cast<std::uint8_t>(~keyOnLatch_);
+    }
+    if constexpr (T == 31) pollKeysAndCounters();
+
+    [this]<int... V>(std::integer_sequence<int, V...>) { (voiceStep<V, T>(), ...); }
+    (std::make_integer_sequence<int, 8>{});
+
+    if constexpr (T == 23) echoReadLeft();
+    if constexpr (T == 24) echoReadRight();
+    if constexpr (T == 25) echoMiddleTaps();
+    if constexpr (T == 26) echoLastTaps();
+    if constexpr (T == 27) echoLeftOutput();
+    if constexpr (T == 28) echoRightOutput();
+    if constexpr (T == 29) echoFlagsLatch_ = regs_[reg::kFlg];
+    if constexpr (T == 30) echoAdvance();
+    if constexpr (T == 31) echoWrite(1);
+}
+
+template <int V, int T>
+void Dsp::voiceStep() {
+    Voice& v = voices_[V];
+    if constexpr (stageStep(V, Stage::Source) == T) v.source = regs_[V * 0x10 + reg::kSrcn];
+    if constexpr (stageStep(V, Stage::Entry) == T) readEntry(v, V);
+    if constexpr (stageStep(V, Stage::Pitch) == T) readPitchHigh(v, V);
+    if constexpr (stageStep(V, Stage::Brr) == T) readBrr(v);
+    if constexpr (stageStep(V, Stage::Envelope) == T) envelopeStep(v, V);
+    if constexpr (stageStep(V, Stage::Left) == T) {
+        decodeStep(v);
+        mix(v, V, 0);
+    }
+    if constexpr (stageStep(V, Stage::Right) == T) {
+        mix(v, V, 1);
+        updateEndx(v, V);
+    }
+    if constexpr (stageStep(V, Stage::Envx) == T) regs_[V * 0x10 + reg::kEnvx] = v.envx;
+    if constexpr (stageStep(V, Stage::Outx) == T) {
+        regs_[V * 0x10 + reg::kOutx] = static_cast<std::uint8_t>(v.output >> 7);
+    }
+}
+
+void Dsp::pollKeysAndCounters() {
+    if (pollSample_) {
+        keyOnLatch_ = newKeyOn_;
+        keyOffLatch_ = regs_[reg::kKoff];
+    }
+    counter_ = counter_ == 0 ? kCounterRange - 1 : counter_ - 1;
+    if (rateFires(regs_[reg::kFlg] & 0x1F)) {
+        const int feedback = ((noise_ << 14) ^ (noise_ << 13)) & 0x4000;
+        noise_ = feedback | (noise_ >> 1);
+    }
+}
+
+inline void Dsp::readEntry(Voice& v, int voice) {
+    // A voice in its key-on delay fetches the start address, otherwise the loop address.
+    int entry = dirLatch_ * 0x100 + v.source * 4;
+    if (v.keyOnDelay == 0) entry += 2;
+    v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+    v.adsr1 = regs_[voice * 0x10 + reg::kAdsr1];
+    v.pitch = regs_[voice * 0x10 + reg::kPitchL];
+}
+
+inline void Dsp::readPitchHigh(Voice& v, int voice) {
+    v.pitch += (regs_[voice * 0x10 + reg::kPitchH] & 0x3F) << 8;
+}
+
+inline void Dsp::readBrr(Voice& v) {
+    v.header = ram_[v.brrAddress];
+    v.dataByte = ram_[(v.brrAddress + v.brrOffset) & 0xFFFF];
+}
+
+inline void Dsp::envelopeStep(Voice& v, int voice) {
+    const int bit = 1 << voice;
+    if (pmonLatch_ & bit) {
+        // The previous voice's output, this sample's, scales the step by 0..1.99.
+        v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
+    }
+
+    if (v.keyOnDelay > 0) {
+        if (v.keyOnDelay == 5) {
+            v.brrAddress = v.nextAddress;
+            v.brrOffset = 1;
+            v.ringPos = 0;
+            v.header = 0;  // read from the old block this step: ignored
+        }
+        v.envelope = 0;
+        v.hiddenEnvelope = 0;
+        --v.keyOnDelay;
+        // During the delay the counter stands still, set so that the middle three samples of
+        // the delay decode the first three groups of the block.
+        v.position = (v.keyOnDelay & 3) != 0 ? 0x4000 : 0;
+        v.pitch = 0;
+        if (v.keyOnDelay == 0 && v.mode != Mode::Release) v.sounding = true;
+    }
+
+    const int sample = (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
+    v.output = (sample * v.envelope) >> 11;
+    v.envx = static_cast<std::uint8_t>(v.envelope >> 4);
+    if (envelopesHeard_) {
+        v.heard = v.output;
+    } else {
+        v.heard = v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+    }
+
+    // A block that ends without a loop, or a soft reset, silences the voice at once.
+    if ((regs_[reg::kFlg] & 0x80) != 0 || (v.header & 3) == 1) {
+        v.mode = Mode::Release;
+        v.envelope = 0;
+    }
+    if (pollSample_) {
+        if (keyOffLatch_ & bit) v.mode = Mode::Release;
+        if (keyOnLatch_ & bit) {
+            v.keyOnDelay = 5;
+            v.mode = Mode::Attack;
+            v.sounding = false;
+        }
+    }
+    if (v.keyOnDelay == 0) runEnvelope(v, voice);
+    if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
+}
+
+inline int Dsp::interpolate(const Voice& v) const {
+    const int i = (v.position >> 4) & 0xFF;
+    const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
+    // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
+    int out = (kGaussTable[static_cast<std::size_t>(0xFF - i)] * s[0]) >> 10;
+    out += (kGaussTable[static_cast<std::size_t>(0x1FF - i)] * s[1]) >> 10;
+    out += (kGaussTable[static_cast<std::size_t>(0x100 + i)] * s[2]) >> 10;
+    out = wrap16(out);
+    out += (kGaussTable[static_cast<std::size_t>(i)] * s[3]) >> 10;
+    return clamp16(out) >> 1;
+}
+
+inline void Dsp::decodeStep(Voice& v) {
+    v.looped = false;
+    if (v.position >= 0x4000) {
+        decodeGroup(v, v.dataByte, ram_[(v.brrAddress + v.brrOffset + 1) & 0xFFFF]);
+        v.brrOffset += 2;
+        if (v.brrOffset >= 9) {
+            v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
+            if (v.header & 1) {
+                v.brrAddress = v.nextAddress;
+                v.looped = true;
+            }
+            v.brrOffset = 1;
+        }
+    }
+    v.position = std::min((v.position & 0x3FFF) + v.pitch, 0x7FFF);
+}
+
+inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
+    const int shift = v.header >> 4;
+    const int filter = (v.header >> 2) & 3;
+    const int nibbles = first << 8 | second;
+    // The two samples before the group, read through the mirrored half of the ring.
+    int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
+    int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
+    for (int n = 0; n < 4; ++n) {
+        const int nibble = wrap16(nibbles << (4 * n)) >> 12;
+        // Shifts 13-15 act as 12 on the nibble's sign alone.
+        int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
+        switch (filter) {
+            case 1:
+                s += old + ((-old) >> 4);
+                break;
+            case 2:
+                s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
+                break;
+            case 3:
+                s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
+                break;
+            default:
+                break;
+        }
+        // Saturated to 16 bits, then stored in 15: values past 0x3FFF lose their sign.
+        s = wrap15(clamp16(s));
+        const auto slot = static_cast<std::size_t>(v.ringPos + n);
+        v.ring[slot] = static_cast<std::int16_t>(s);
+        v.ring[slot + 12] = static_cast<std::int16_t>(s);
+        older = old;
+        old = s;
+    }
+    v.ringPos = v.ringPos == 8 ? 0 : v.ringPos + 4;
+}
+
+inline void Dsp::mix(const Voice& v, int voice, int channel) {
+    const int volume = static_cast<std::int8_t>(regs_[voice * 0x10 + reg::kVolL + channel]);
+    const int amplitude = (v.heard * volume) >> 6;
+    const auto c = static_cast<std::size_t>(channel);
+    mainOut_[c] = clamp16(mainOut_[c] + amplitude);
+    if (eonLatch_ & (1 << voice)) echoOut_[c] = clamp16(echoOut_[c] + amplitude);
+}
+
+inline void Dsp::updateEndx(const Voice& v, int voice) {
+    const int bit = 1 << voice;
+    int endx = regs_[reg::kEndx];
+    if (v.looped) endx |= bit;
+    // Cleared in the sample the key-on is taken.
+    if (v.keyOnDelay == 5) endx &= ~bit;
+    regs_[reg::kEndx] = static_cast<std::uint8_t>(endx);
+}
+
+}  // namespace corvalen::spcplay::apu

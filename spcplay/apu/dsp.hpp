@@ -1,0 +1,165 @@
+#pragma once
+
+// The sound unit's DSP: eight voices that decode BRR samples from the shared RAM, interpolate
+// them at their own pitch, shape them with an ADSR or GAIN envelope and mix them, plus an echo
+// unit that keeps a delay line in the same RAM and filters it through an 8-tap FIR.
+//
+// The chip works through a fixed schedule of 32 steps per output sample, one step per CPU
+// cycle: every voice and the echo unit read their registers and RAM at their own step. The
+// emulation follows that schedule step by step, so a register the CPU writes in the middle of
+// a sample is seen by the steps after the write and not by the ones before it.
+//
+// Time: step n (0..31) of sample k runs at CPU cycle origin + 32*k + n, where origin is the
+// cycle given to loadRegisters(). runUntil(c) runs every step before cycle c; a register access
+// at cycle c comes after them and before the step at c. Each sample's stereo frame is complete
+// at step 28, when the right channel has been mixed.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "apu/apu_memory.hpp"
+#include "apu/dsp_bus.hpp"
+
+namespace corvalen::spcplay::apu {
+
+class Dsp final : public DspBus {
+  public:
+    // With envelopes switched off, a playing voice is heard at this envelope level (of 0x7FF):
+    // three quarters of full scale. It is below what any voice can reach with its own
+    // envelope, so eight voices at full volume clip no more than the chip itself would.
+    static constexpr int kHeldEnvelope = 0x600;
+
+    // The global rate counter counts down once per sample through this many values, a common
+    // multiple of every envelope and noise period.
+    static constexpr int kCounterRange = 2048 * 3 * 5;
+
+    // Starts with every register 0 but FLG at its reset value 0xE0 (all voices off, output
+    // muted, echo writes off), at cycle 0.
+    explicit Dsp(ApuRam& ram);
+
+    // Starts from a saved register file, at CPU cycle `cycle`. Every voice starts idle, and
+    // voices flagged in the saved KON are keyed on at the first key-on poll (the second
+    // sample); the noise generator starts at 0x4000, the rate counter, the key-on poll phase
+    // and the echo position at their reset values. With echo writes on (FLG bit 5 clear), the
+    // echo region (ESA*0x100, EDL*0x800 bytes, cut at the end of RAM) is filled with 0xFF.
+    void loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycle = 0);
+
+    // Frames from now on go to `stereo` (left, right, ...), at most `frames` of them; further
+    // frames are dropped. A null buffer drops every frame.
+    void setOutput(std::int16_t* stereo, std::size_t frames);
+    std::size_t framesWritten() const { return framesWritten_; }
+
+    // When false, each voice is heard at kHeldEnvelope from the end of its key-on delay until
+    // its real envelope has released to zero (key-off, FLG reset, or the end of a sample that
+    // does not loop). The real envelopes keep running: ENVX, OUTX, pitch modulation and all
+    // else the song can read or hear through are exactly as with envelopes on.
+    void setEnvelopesHeard(bool heard) { envelopesHeard_ = heard; }
+
+    // Runs every step before CPU cycle `cycle`.
+    void runUntil(std::uint64_t cycle);
+    // The CPU cycle of the next step to run.
+    std::uint64_t cycle() const { return cycle_; }
+
+    std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override;
+    void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) override;
+
+  private:
+    enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
+
+    struct Voice {
+        // The last 12 decoded samples (15-bit), a ring stored twice so that the four samples
+        // under interpolation are always contiguous.
+        std::array<std::int16_t, 24> ring{};
+        int ringPos = 0;      // slot of the oldest sample, where the next group of four goes
+        int position = 0;     // pitch counter: bits 14-12 pick the sample, bits 11-4 the weights
+        int pitch = 0;        // this sample's step, assembled from PITCHL, PITCHH and PMON
+        int brrAddress = 0;   // the block being decoded
+        int brrOffset = 1;    // its next data byte (1..8)
+        int nextAddress = 0;  // start or loop address from the sample directory
+        std::uint8_t header = 0;
+        std::uint8_t dataByte = 0;
+        std::uint8_t source = 0;  // SRCN as taken at its step
+        std::uint8_t adsr1 = 0;   // ADSR1 as taken at its step
+        int keyOnDelay = 0;
+        Mode mode = Mode::Release;
+        int envelope = 0;
+        int hiddenEnvelope = 0;  // last computed level before clipping, for bent increase
+        int output = 0;          // 15-bit sample after the envelope
+        int heard = 0;           // what is mixed: output, or the held level's output
+        std::uint8_t envx = 0;
+        bool looped = false;
+        bool sounding = false;  // between key-on delay and release to zero
+    };
+
+    template <int T>
+    void step();
+    template <int V, int T>
+    void voiceStep();
+    void runStep(int phase);
+    void runSample();
+
+    void readEntry(Voice& v, int voice);
+    void readPitchHigh(Voice& v, int voice);
+    void readBrr(Voice& v);
+    void envelopeStep(Voice& v, int voice);
+    void runEnvelope(Voice& v, int voice);
+    void decodeStep(Voice& v);
+    void decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second);
+    int interpolate(const Voice& v) const;
+    void mix(const Voice& v, int voice, int channel);
+    void updateEndx(const Voice& v, int voice);
+
+    bool rateFires(int rate) const;
+    void pollKeysAndCounters();
+
+    void echoReadLeft();
+    void echoReadRight();
+    void echoMiddleTaps();
+    void echoLastTaps();
+    void echoLeftOutput();
+    void echoRightOutput();
+    void echoAdvance();
+    void echoWrite(int channel);
+    int firTap(int tap, int channel) const;
+    int mainOutput(int channel) const;
+
+    ApuRam& ram_;
+    std::array<std::uint8_t, 128> regs_{};
+    std::array<Voice, 8> voices_{};
+
+    std::uint64_t cycle_ = 0;
+    int phase_ = 0;  // step within the sample, 0..31
+
+    // Values the chip latches from its registers at fixed steps.
+    std::uint8_t dirLatch_ = 0;
+    std::uint8_t esaLatch_ = 0;
+    std::uint8_t pmonLatch_ = 0;
+    std::uint8_t nonLatch_ = 0;
+    std::uint8_t eonLatch_ = 0;
+    std::uint8_t echoFlagsLatch_ = 0;
+    std::uint8_t keyOnLatch_ = 0;
+    std::uint8_t keyOffLatch_ = 0;
+    std::uint8_t newKeyOn_ = 0;  // KON bits written since they were last taken
+    bool pollSample_ = false;    // KON/KOFF are taken on every other sample
+
+    int counter_ = 0;  // global rate counter
+    int noise_ = 0x4000;
+
+    std::array<std::array<std::int16_t, 2>, 8> echoHistory_{};
+    int historyPos_ = 0;
+    int echoOffset_ = 0;
+    int echoLength_ = 0;
+    int echoAddress_ = 0;
+    std::array<int, 2> echoIn_{};   // FIR sum
+    std::array<int, 2> echoOut_{};  // what goes into the echo buffer
+    std::array<int, 2> mainOut_{};  // voices' sum, then the finished left sample
+    int finishedLeft_ = 0;
+
+    bool envelopesHeard_ = true;
+    std::int16_t* out_ = nullptr;
+    std::size_t outFrames_ = 0;
+    std::size_t framesWritten_ = 0;
+};
+
+}  // namespace corvalen::spcplay::apu

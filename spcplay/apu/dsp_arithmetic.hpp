@@ -1,0 +1,20 @@
+#pragma once
+
+// The DSP's fixed-width arithmetic: where it saturates and where it lets values wrap.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace corvalen::spcplay::apu::dsp_arithmetic {
+
+constexpr int clamp16(int value) { return std::clamp(value, -0x8000, 0x7FFF); }
+
+// The low 16 bits as a signed value.
+constexpr int wrap16(int value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+// The low 15 bits as a signed value.
+constexpr int wrap15(int value) { return wrap16(value * 2) >> 1; }
+
+}  // namespace corvalen::spcplay::apu::dsp_arithmetic

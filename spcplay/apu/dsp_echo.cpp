@@ -1,0 +1,115 @@
+// The echo unit: a delay line of stereo 16-bit entries in RAM at ESA*0x100, EDL*2 KiB long,
+// read back through an 8-tap FIR filter into the output and, scaled by EFB, into the entry
+// written in place of the one just read. Its steps run from step 23 to step 31 of a sample.
+
+#include "apu/dsp.hpp"
+#include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_registers.hpp"
+
+namespace corvalen::spcplay::apu {
+
+using dsp_arithmetic::clamp16;
+using dsp_arithmetic::wrap16;
+
+int Dsp::firTap(int tap, int channel) const {
+    // Tap 0 weighs the oldest of the eight entries, tap 7 the one just read.
+    const auto entry = static_cast<std::size_t>((historyPos_ + 1 + tap) & 7);
+    const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
+    return (echoHistory_[entry][static_cast<std::size_t>(channel)] * coefficient) >> 6;
+}
+
+void Dsp::echoReadLeft() {
+    historyPos_ = (historyPos_ + 1) & 7;
+    // The entry read now is the one written at the end of this sample.
+    echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
+    const int left = wrap16(ram_[static_cast<std::size_t>(echoAddress_)] |
+                            ram_[static_cast<std::size_t>((echoAddress_ + 1) & 0xFFFF)] << 8);
+    echoHistory_[static_cast<std::size_t>(historyPos_)][0] = static_cast<std::int16_t>(left >> 1);
+    echoIn_[0] = firTap(0, 0);
+    echoIn_[1] = firTap(0, 1);
+}
+
+void Dsp::echoReadRight() {
+    const int right = wrap16(ram_[static_cast<std::size_t>((echoAddress_ + 2) & 0xFFFF)] |
+                             ram_[static_cast<std::size_t>((echoAddress_ + 3) & 0xFFFF)] << 8);
+    echoHistory_[static_cast<std::size_t>(historyPos_)][1] = static_cast<std::int16_t>(right >> 1);
+    for (int channel = 0; channel < 2; ++channel) {
+        echoIn_[static_cast<std::size_t>(channel)] += firTap(1, channel) + firTap(2, channel);
+    }
+}
+
+void Dsp::echoMiddleTaps() {
+    for (int channel = 0; channel < 2; ++channel) {
+        echoIn_[static_cast<std::size_t>(channel)] +=
+            firTap(3, channel) + firTap(4, channel) + firTap(5, channel);
+    }
+}
+
+void Dsp::echoLastTaps() {
+    for (int channel = 0; channel < 2; ++channel) {
+        // The sum of the first seven taps wraps at 16 bits; only the last addition saturates.
+        // The result keeps 15 bits of precision like every other signal of the chip.
+        const auto c = static_cast<std::size_t>(channel);
+        int sum = wrap16(echoIn_[c] + firTap(6, channel));
+        sum += wrap16(firTap(7, channel));
+        echoIn_[c] = clamp16(sum) & ~1;
+    }
+}
+
+int Dsp::mainOutput(int channel) const {
+    const auto c = static_cast<std::size_t>(channel);
+    const int master = static_cast<std::int8_t>(regs_[reg::kMvolL + channel * 0x10]);
+    const int echo = static_cast<std::int8_t>(regs_[reg::kEvolL + channel * 0x10]);
+    // Each product wraps at 16 bits (a volume of -128 on a full-scale sum overflows), the sum
+    // of the two saturates.
+    return clamp16(wrap16((mainOut_[c] * master) >> 7) + wrap16((echoIn_[c] * echo) >> 7));
+}
+
+void Dsp::echoLeftOutput() {
+    finishedLeft_ = mainOutput(0);
+    const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
+    for (auto c : {std::size_t{0}, std::size_t{1}}) {
+        echoOut_[c] = clamp16(echoOut_[c] + wrap16((echoIn_[c] * feedback) >> 7)) & ~1;
+    }
+}
+
+void Dsp::echoRightOutput() {
+    int left = finishedLeft_;
+    int right = mainOutput(1);
+    mainOut_ = {};
+    // Mute silences the output only; everything inside goes on.
+    if ((regs_[reg::kFlg] & 0x40) != 0) {
+        left = 0;
+        right = 0;
+    }
+    if (framesWritten_ < outFrames_) {
+        out_[framesWritten_ * 2] = static_cast<std::int16_t>(left);
+        out_[framesWritten_ * 2 + 1] = static_cast<std::int16_t>(right);
+        ++framesWritten_;
+    }
+}
+
+void Dsp::echoAdvance() {
+    // ESA is taken here for the next sample's read and write. EDL is taken only when the
+    // position comes back to the start of the buffer, so a new length waits for the old one
+    // to run out.
+    esaLatch_ = regs_[reg::kEsa];
+    if (echoOffset_ == 0) echoLength_ = (regs_[reg::kEdl] & 0x0F) * 0x800;
+    echoOffset_ += 4;
+    if (echoOffset_ >= echoLength_) echoOffset_ = 0;
+    echoWrite(0);
+    echoFlagsLatch_ = regs_[reg::kFlg];
+}
+
+void Dsp::echoWrite(int channel) {
+    const auto c = static_cast<std::size_t>(channel);
+    if ((echoFlagsLatch_ & 0x20) == 0) {
+        const int address = echoAddress_ + channel * 2;
+        ram_[static_cast<std::size_t>(address & 0xFFFF)] = static_cast<std::uint8_t>(echoOut_[c]);
+        ram_[static_cast<std::size_t>((address + 1) & 0xFFFF)] =
+            static_cast<std::uint8_t>(echoOut_[c] >> 8);
+    }
+    echoOut_[c] = 0;
+}
+
+}  // namespace corvalen::spcplay::apu

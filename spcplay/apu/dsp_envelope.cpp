@@ -1,0 +1,143 @@
+// The voices' envelopes and the global rate counter that paces them and the noise generator.
+
+#include <array>
+
+#include "apu/dsp.hpp"
+#include "apu/dsp_registers.hpp"
+
+namespace corvalen::spcplay::apu {
+
+namespace {
+
+// Samples between two steps at each of the 32 rates. Rate 0 never steps: its period is longer
+// than the counter's cycle.
+constexpr std::array<int, 32> kRatePeriod = {
+    Dsp::kCounterRange + 1,
+    2048,
+    1536,
+    1280,
+    1024,
+    768,
+    640,
+    512,
+    384,
+    320,
+    256,
+    192,
+    160,
+    128,
+    96,
+    80,
+    64,
+    48,
+    40,
+    32,
+    24,
+    20,
+    16,
+    12,
+    10,
+    8,
+    6,
+    5,
+    4,
+    3,
+    2,
+    1,
+};
+
+// Each period is 1, 3 or 5 times a power of two, and the three kinds are counted by separate
+// dividers that do not start together: these offsets place each kind's steps on the shared
+// counter as measured on the hardware.
+constexpr int kPhaseOne = 0;
+constexpr int kPhaseThree = 1040;
+constexpr int kPhaseFive = 536;
+
+constexpr std::array<int, 32> makeRateOffsets() {
+    std::array<int, 32> offsets{};
+    offsets[0] = 1;
+    for (std::size_t rate = 1; rate < 32; ++rate) {
+        int period = kRatePeriod[rate];
+        while (period % 2 == 0) period /= 2;
+        offsets[rate] = period == 3 ? kPhaseThree : period == 5 ? kPhaseFive : kPhaseOne;
+    }
+    return offsets;
+}
+
+constexpr std::array<int, 32> kRateOffset = makeRateOffsets();
+
+constexpr int kAttackStep = 0x20;
+constexpr int kFastAttackStep = 0x400;  // attack rate 31
+constexpr int kReleaseStep = 8;
+constexpr int kBentThreshold = 0x600;
+
+// Exponential decrease: 1/256 of the level, at least 1.
+constexpr int decreaseExponentially(int level) { return level - (((level - 1) >> 8) + 1); }
+
+}  // namespace
+
+bool Dsp::rateFires(int rate) const {
+    const auto r = static_cast<std::size_t>(rate);
+    return (counter_ + kRateOffset[r]) % kRatePeriod[r] == 0;
+}
+
+void Dsp::runEnvelope(Voice& v, int voice) {
+    int level = v.envelope;
+    if (v.mode == Mode::Release) {
+        // Every sample, whatever the rate registers say.
+        level -= kReleaseStep;
+        v.envelope = level < 0 ? 0 : level;
+        return;
+    }
+
+    int rate = 0;
+    // The register whose bits 7-5 give the sustain boundary: ADSR2, or GAIN in GAIN mode.
+    int boundaryRegister = 0;
+    if ((v.adsr1 & 0x80) != 0) {
+        boundaryRegister = regs_[voice * 0x10 + reg::kAdsr2];
+        if (v.mode == Mode::Attack) {
+            rate = (v.adsr1 & 0x0F) * 2 + 1;
+            level += rate < 31 ? kAttackStep : kFastAttackStep;
+        } else {
+            level = decreaseExponentially(level);
+            rate = v.mode == Mode::Decay ? ((v.adsr1 >> 4) & 7) * 2 + 16 : boundaryRegister & 0x1F;
+        }
+    } else {
+        const int gain = regs_[voice * 0x10 + reg::kGain];
+        boundaryRegister = gain;
+        if ((gain & 0x80) == 0) {
+            level = (gain & 0x7F) * 16;
+            rate = 31;
+        } else {
+            rate = gain & 0x1F;
+            switch ((gain >> 5) & 3) {
+                case 0:
+                    level -= kAttackStep;
+                    break;
+                case 1:
+                    level = decreaseExponentially(level);
+                    break;
+                case 2:
+                    level += kAttackStep;
+                    break;
+                default:
+                    // The last unclipped level decides; a negative one reads as past the bend.
+                    level +=
+                        static_cast<unsigned>(v.hiddenEnvelope) < kBentThreshold ? kAttackStep : 8;
+                    break;
+            }
+        }
+    }
+
+    // The phase changes are judged every sample on the level just computed, even when the
+    // rate does not let it through; in GAIN mode they go on unheard.
+    if (v.mode == Mode::Decay && (level >> 8) == (boundaryRegister >> 5)) v.mode = Mode::Sustain;
+    v.hiddenEnvelope = level;
+    if (level < 0 || level > 0x7FF) {
+        level = level < 0 ? 0 : 0x7FF;
+        if (v.mode == Mode::Attack) v.mode = Mode::Decay;
+    }
+    if (rateFires(rate)) v.envelope = level;
+}
+
+}  // namespace corvalen::spcplay::apu
