@@ -1,4 +1,5 @@
 # The sound unit's CPU against small hand-assembled programs.
 target_sources(apu_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/smp_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smp_io_test.cpp
 )
