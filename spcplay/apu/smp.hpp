@@ -204,7 +204,12 @@ class Smp {
     void compare(std::uint8_t left, std::uint8_t right);
     void branch(bool taken);
     void call(std::uint16_t target);
-    std::uint16_t bitAddress(std::uint8_t& bit);
+    struct BitOperand {
+        std::uint16_t address;
+        std::uint8_t mask;
+    };
+    BitOperand bitOperand();
+    bool readBit(const BitOperand& operand) { return (read(operand.address) & operand.mask) != 0; }
     void divide();
     void decimalAdjustAdd();
     void decimalAdjustSubtract();

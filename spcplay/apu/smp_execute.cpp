@@ -102,10 +102,10 @@ void Smp::call(std::uint16_t target) {
 }
 
 // The mem.bit operand: a 13-bit address and the bit number in the top three bits.
-std::uint16_t Smp::bitAddress(std::uint8_t& bit) {
+Smp::BitOperand Smp::bitOperand() {
     const std::uint16_t operand = fetchWord();
-    bit = static_cast<std::uint8_t>(operand >> 13);
-    return operand & 0x1FFF;
+    return {static_cast<std::uint16_t>(operand & 0x1FFF),
+            static_cast<std::uint8_t>(1 << (operand >> 13))};
 }
 
 // YA / X as the hardware's divider does it: nine steps of a shift-and-subtract over 17 bits.
@@ -500,44 +500,37 @@ void Smp::execute() {
         }
         case 0x0A:    // OR1 C, mem.bit
         case 0x2A: {  // OR1 C, /mem.bit
-            std::uint8_t bit = 0;
-            const bool set = (read(bitAddress(bit)) >> bit & 1) != 0;
+            const bool set = readBit(bitOperand());
             idle();
             c_ = c_ || (opcode == 0x0A ? set : !set);
             break;
         }
         case 0x4A:    // AND1 C, mem.bit
         case 0x6A: {  // AND1 C, /mem.bit
-            std::uint8_t bit = 0;
-            const bool set = (read(bitAddress(bit)) >> bit & 1) != 0;
+            const bool set = readBit(bitOperand());
             c_ = c_ && (opcode == 0x4A ? set : !set);
             break;
         }
         case 0x8A: {  // EOR1 C, mem.bit
-            std::uint8_t bit = 0;
-            const bool set = (read(bitAddress(bit)) >> bit & 1) != 0;
+            const bool set = readBit(bitOperand());
             idle();
             c_ = c_ != set;
             break;
         }
-        case 0xAA: {  // MOV1 C, mem.bit
-            std::uint8_t bit = 0;
-            c_ = (read(bitAddress(bit)) >> bit & 1) != 0;
+        case 0xAA:  // MOV1 C, mem.bit
+            c_ = readBit(bitOperand());
             break;
-        }
         case 0xCA: {  // MOV1 mem.bit, C
-            std::uint8_t bit = 0;
-            const std::uint16_t address = bitAddress(bit);
-            const std::uint8_t value = read(address);
+            const BitOperand operand = bitOperand();
+            const std::uint8_t value = read(operand.address);
             idle();
-            const auto mask = static_cast<std::uint8_t>(1 << bit);
-            write(address, static_cast<std::uint8_t>(c_ ? value | mask : value & ~mask));
+            write(operand.address,
+                  static_cast<std::uint8_t>(c_ ? value | operand.mask : value & ~operand.mask));
             break;
         }
         case 0xEA: {  // NOT1 mem.bit
-            std::uint8_t bit = 0;
-            const std::uint16_t address = bitAddress(bit);
-            write(address, static_cast<std::uint8_t>(read(address) ^ 1 << bit));
+            const BitOperand operand = bitOperand();
+            write(operand.address, static_cast<std::uint8_t>(read(operand.address) ^ operand.mask));
             break;
         }
 
