@@ -268,6 +268,7 @@ inline void Dsp::envelopeStep(Voice& v, int voice) {
         v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
     }
 
+    bool delayEnds = false;
     if (v.keyOnDelay > 0) {
         if (v.keyOnDelay == 5) {
             v.brrAddress = v.nextAddress;
@@ -282,7 +283,7 @@ inline void Dsp::envelopeStep(Voice& v, int voice) {
         // the delay decode the first three groups of the block.
         v.position = (v.keyOnDelay & 3) != 0 ? 0x4000 : 0;
         v.pitch = 0;
-        if (v.keyOnDelay == 0 && v.mode != Mode::Release) v.sounding = true;
+        delayEnds = v.keyOnDelay == 0;
     }
 
     const int sample = (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
@@ -293,6 +294,8 @@ inline void Dsp::envelopeStep(Voice& v, int voice) {
     } else {
         v.heard = v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
     }
+    // The held level starts with the sample the first real level would be heard in.
+    if (delayEnds && v.mode != Mode::Release) v.sounding = true;
 
     // A block that ends without a loop, or a soft reset, silences the voice at once.
     if ((regs_[reg::kFlg] & 0x80) != 0 || (v.header & 3) == 1) {

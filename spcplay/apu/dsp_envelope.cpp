@@ -66,6 +66,17 @@ constexpr std::array<int, 32> makeRateOffsets() {
 
 constexpr std::array<int, 32> kRateOffset = makeRateOffsets();
 
+// The power of two in each period.
+constexpr std::array<int, 32> makeRateShifts() {
+    std::array<int, 32> shifts{};
+    for (std::size_t rate = 1; rate < 32; ++rate) {
+        for (int period = kRatePeriod[rate]; period % 2 == 0; period /= 2) ++shifts[rate];
+    }
+    return shifts;
+}
+
+constexpr std::array<int, 32> kRateShift = makeRateShifts();
+
 constexpr int kAttackStep = 0x20;
 constexpr int kFastAttackStep = 0x400;  // attack rate 31
 constexpr int kReleaseStep = 8;
@@ -77,8 +88,22 @@ constexpr int decreaseExponentially(int level) { return level - (((level - 1) >>
 }  // namespace
 
 bool Dsp::rateFires(int rate) const {
+    // Checked for every voice each sample: the period splits into a power of two, tested with
+    // a mask, and a factor of 1, 3 or 5, divided by a constant.
     const auto r = static_cast<std::size_t>(rate);
-    return (counter_ + kRateOffset[r]) % kRatePeriod[r] == 0;
+    const int shift = kRateShift[r];
+    const int count = counter_ + kRateOffset[r];
+    if ((count & ((1 << shift) - 1)) != 0) return false;
+    switch (kRatePeriod[r] >> shift) {
+        case 1:
+            return true;
+        case 3:
+            return (count >> shift) % 3 == 0;
+        case 5:
+            return (count >> shift) % 5 == 0;
+        default:
+            return count % kRatePeriod[r] == 0;  // rate 0: never
+    }
 }
 
 void Dsp::runEnvelope(Voice& v, int voice) {
