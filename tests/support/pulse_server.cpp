@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -58,14 +57,11 @@ bool socketAnswers(const std::string& socketPath) {
 bool PulseServer::available() { return onPath("pulseaudio") && onPath("pactl"); }
 
 PulseServer::PulseServer() {
-    char name[] = "/tmp/corvalen-pulse-XXXXXX";
-    if (!mkdtemp(name)) throw std::runtime_error("cannot make a folder for the sound server");
-    folder_ = name;
-    for (const char* sub : {"/home", "/runtime", "/config", "/state"})
-        mkdir((folder_ + sub).c_str(), 0700);
+    for (const char* sub : {"home", "runtime", "config", "state"})
+        mkdir((folder_ / sub).c_str(), 0700);
     // Clients given this file never start a server of their own when this one is gone.
-    std::ofstream(folder_ + "/client.conf") << "autospawn = no\n";
-    const std::string socketPath = folder_ + "/native";
+    std::ofstream(folder_ / "client.conf") << "autospawn = no\n";
+    const std::string socketPath = folder_ / "native";
     address_ = "unix:" + socketPath;
 
     server_ = std::make_unique<ChildProcess>(
@@ -74,12 +70,12 @@ PulseServer::PulseServer() {
                   "--load=module-null-sink sink_name=corvalen_null",
                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socketPath},
                  {
-                     {"HOME", folder_ + "/home"},
-                     {"XDG_RUNTIME_DIR", folder_ + "/runtime"},
-                     {"XDG_CONFIG_HOME", folder_ + "/config"},
-                     {"PULSE_RUNTIME_PATH", folder_ + "/runtime"},
-                     {"PULSE_STATE_PATH", folder_ + "/state"},
-                     {"PULSE_CLIENTCONFIG", folder_ + "/client.conf"},
+                     {"HOME", folder_ / "home"},
+                     {"XDG_RUNTIME_DIR", folder_ / "runtime"},
+                     {"XDG_CONFIG_HOME", folder_ / "config"},
+                     {"PULSE_RUNTIME_PATH", folder_ / "runtime"},
+                     {"PULSE_STATE_PATH", folder_ / "state"},
+                     {"PULSE_CLIENTCONFIG", folder_ / "client.conf"},
                      {"LANG", "C"},
                  }));
     for (auto end = std::chrono::steady_clock::now() + 20s; !socketAnswers(socketPath);
@@ -87,7 +83,6 @@ PulseServer::PulseServer() {
         const bool ended = server_->waitFor(0ms).has_value();
         if (ended || std::chrono::steady_clock::now() > end) {
             server_->stop();
-            std::filesystem::remove_all(folder_);
             throw std::runtime_error(std::string("the private PulseAudio server ") +
                                      (ended ? "ended" : "did not answer within 20 s") +
                                      " at start; it said:\n" + server_->errorOutput());
@@ -95,19 +90,15 @@ PulseServer::PulseServer() {
     }
 }
 
-PulseServer::~PulseServer() {
-    server_->stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
+PulseServer::~PulseServer() { server_->stop(); }
 
 std::map<std::string, std::string> PulseServer::clientEnvironment() const {
-    return {{"PULSE_SERVER", address_}, {"PULSE_CLIENTCONFIG", folder_ + "/client.conf"}};
+    return {{"PULSE_SERVER", address_}, {"PULSE_CLIENTCONFIG", folder_ / "client.conf"}};
 }
 
 std::vector<std::string> PulseServer::sinkInputs() const {
     std::map<std::string, std::string> env = clientEnvironment();
-    env["HOME"] = folder_ + "/home";
+    env["HOME"] = folder_ / "home";
     ChildSetup setup = isolated({"pactl", "list", "short", "sink-inputs"}, env);
     setup.output = Output::Capture;
     ChildProcess pactl(setup);
