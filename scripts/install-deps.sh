@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libx11-xcb-dev libxcb1-dev
-  libsdl2-dev libgme-dev
+  libsdl2-dev libgme-dev libsoxr-dev
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils xdotool imagemagick

@@ -50,15 +50,9 @@ int play(const Options& options, const std::string& title) {
         printTags(song.tags);
         return 0;
     }
-    auto engine = makeGmeEngine(options.sampleRate);
+    auto engine = makeApuEngine(options.sampleRate);
     engine->load(song.image);
-    if (options.noEnvelopes) {
-        if (engine->canDisableEnvelopes())
-            engine->disableEnvelopes();
-        else
-            reportNotice(title,
-                         "-x ignored: this sound engine cannot switch ADSR/GAIN envelopes off");
-    }
+    if (options.noEnvelopes) engine->disableEnvelopes();
     if (options.wavPath) {
         renderToWav(*engine, song.tags, options);
         return 0;

@@ -117,7 +117,7 @@ std::string usageText(const std::string& program) {
            "\n"
            "  -8          8-bit output\n"
            "  -q          larger sound buffer (fewer drop-outs on a busy machine)\n"
-           "  -x          disable ADSR/GAIN envelopes (ignored by the current engine)\n"
+           "  -x          disable ADSR/GAIN envelopes: every note at one held level\n"
            "  -z          stereo output (otherwise mono)\n"
            "  -r N        sample rate: 0 = 8000, 1 = 11025, 2 = 22050, 3 = 44100 Hz\n"
            "              (default 32000 Hz, the sound chip's own rate)\n"

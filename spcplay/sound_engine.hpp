@@ -27,7 +27,11 @@ class SoundEngine {
     virtual void disableEnvelopes() = 0;
 };
 
-// The engine on libgme's SPC emulation, producing samples at `sampleRate`.
+// The player's engine: the emulated sound unit, its 32000 Hz samples unchanged at that rate
+// and resampled at any other.
+std::unique_ptr<SoundEngine> makeApuEngine(int sampleRate);
+
+// libgme's SPC emulation at `sampleRate`: the reference the tests and benchmarks compare with.
 std::unique_ptr<SoundEngine> makeGmeEngine(int sampleRate);
 
 }  // namespace corvalen::spcplay

@@ -135,7 +135,8 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     auto sound = rawSamples(folder / "sound.raw");
     ASSERT_GT(sound.size(), 22050u / 4) << "hardly any sound was played";
     EXPECT_NEAR(testing::toneFrequency(sound, 22050), fixtures::kToneHz, fixtures::kToneHz / 100);
-    EXPECT_NE(player.errorOutput().find("-x ignored"), std::string::npos);
+    // -x is carried out, not refused with a notice.
+    EXPECT_EQ(player.errorOutput().find("-x"), std::string::npos) << player.errorOutput();
 }
 
 // A window manager only takes over windows that are shown, so the hidden window stays a

@@ -110,7 +110,7 @@ void writeDsp(std::vector<std::uint8_t>& image, const ToneSong& song) {
         voice[kPitchLow] = kPitch & 0xFF;
         voice[kPitchHigh] = kPitch >> 8;
         voice[kSource] = 0;
-        voice[kAdsr1] = 0x8F;  // envelope on, instant attack
+        voice[kAdsr1] = song.adsr1;
         voice[kAdsr2] = 0xE0;  // sustain at full level, no release
         voice[kGain] = 0;
     }

@@ -23,7 +23,8 @@ struct ToneSong {
     std::string title = "Corvalen test tone";
     std::uint32_t lengthSeconds = 2;
     std::uint32_t fadeMs = 500;
-    char minorVersion = '3';  // the signature's "v0.30"; '2' gives an old "v0.20" file
+    char minorVersion = '3';    // the signature's "v0.30"; '2' gives an old "v0.20" file
+    std::uint8_t adsr1 = 0x8F;  // ADSR on with the fastest attack; 0x80 takes about 4 s
 };
 
 // The complete SPC file.

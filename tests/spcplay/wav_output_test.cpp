@@ -67,8 +67,7 @@ TEST_F(WavOutput, GivesTheFormatAndPitchOfEveryFrontEndLine) {
             for (int c = 0; c < wav.channels; ++c)
                 EXPECT_NEAR(toneFrequency(wav.channel(c), wav.sampleRate), fixtures::kToneHz,
                             fixtures::kToneHz / 100);
-            EXPECT_EQ(lastRun.errorOutput.find("-x ignored") != std::string::npos, adsr)
-                << lastRun.errorOutput;
+            EXPECT_EQ(lastRun.errorOutput, "");
         }
     }
 }
@@ -95,6 +94,39 @@ TEST_F(WavOutput, EightBitIsTheTopOfSixteenBit) {
     auto w = wide.channel(0), n = narrow.channel(0);
     ASSERT_EQ(w.size(), n.size());
     for (std::size_t i = 0; i < w.size(); ++i) ASSERT_EQ(n[i], (w[i] >> 8) * 256) << "frame " << i;
+}
+
+// -x: every voice at one held level from its key-on, whatever its envelope would do.
+TEST_F(WavOutput, EnvelopesOffHoldEveryNoteAtOneLevel) {
+    struct Case {
+        const char* what;
+        std::uint8_t adsr1;
+        // The level of the first half second without -x, against the held level: at least,
+        // at most.
+        double lowest;
+        double highest;
+    };
+    const Case cases[] = {
+        {"instant attack: a third louder than the held level", 0x8F, 1.25, 1.40},
+        {"four-second attack: heard at once with -x", 0x80, 0.0, 0.15},
+    };
+    std::vector<int> heldLevels;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::writeFile(folder / "env.spc", fixtures::makeToneSpc({.adsr1 = c.adsr1}));
+        const auto with = render({"-x"}, "env.spc", "0.5").channel(0);
+        const auto without = render({}, "env.spc", "0.5").channel(0);
+        // Past the key-on delay, the held note is steady from the start.
+        const std::vector<int> early(with.begin() + 400, with.begin() + 2000);
+        const std::vector<int> late(with.end() - 1600, with.end());
+        EXPECT_NEAR(testing::rms(early), testing::rms(late), testing::rms(late) * 0.02);
+        const double ratio = testing::rms(without) / testing::rms(with);
+        EXPECT_GE(ratio, c.lowest);
+        EXPECT_LE(ratio, c.highest);
+        heldLevels.push_back(int(testing::rms(late)));
+    }
+    // One held level, whatever the envelope.
+    EXPECT_NEAR(heldLevels[0], heldLevels[1], heldLevels[0] * 0.01);
 }
 
 TEST_F(WavOutput, SaveStateSoundsLikeTheSongItWasTakenFrom) {

@@ -1,0 +1,41 @@
+#include "apu/apu.hpp"
+
+#include <algorithm>
+
+namespace corvalen::spcplay::apu {
+
+Apu::Apu() : dsp_(ram_), smp_(ram_, dsp_) {}
+
+void Apu::load(const ApuState& state) {
+    std::copy(state.ram.begin(), state.ram.end(), ram_.begin());
+    smp_.loadState(state.cpu);
+    std::uint8_t registers[128];
+    std::copy(state.dspRegisters.begin(), state.dspRegisters.end(), registers);
+    // The DSP's clock starts where the CPU's stands, so the two count the same cycles.
+    dsp_.loadRegisters(registers, smp_.cycle());
+    pendingFrames_ = 0;
+    pendingTaken_ = 0;
+}
+
+void Apu::produce() {
+    dsp_.setOutput(pending_.data(), kPieceFrames + kSpareFrames);
+    smp_.run(dsp_.cycle() + kPieceFrames * kSmpCyclesPerSample);
+    dsp_.runUntil(smp_.cycle());
+    pendingFrames_ = dsp_.framesWritten();
+    pendingTaken_ = 0;
+}
+
+void Apu::render(std::span<std::int16_t> stereo) {
+    std::size_t frames = stereo.size() / 2;
+    std::int16_t* out = stereo.data();
+    while (frames > 0) {
+        if (pendingTaken_ == pendingFrames_) produce();
+        const std::size_t piece = std::min(frames, pendingFrames_ - pendingTaken_);
+        std::copy_n(pending_.data() + pendingTaken_ * 2, piece * 2, out);
+        pendingTaken_ += piece;
+        out += piece * 2;
+        frames -= piece;
+    }
+}
+
+}  // namespace corvalen::spcplay::apu

@@ -1,0 +1,57 @@
+#pragma once
+
+// The whole sound unit: its RAM, its CPU and its DSP, run together so that every access the
+// CPU makes to the DSP happens at the DSP's own clock. It makes the chip's own samples at
+// 32000 Hz, unchanged.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "apu/apu_memory.hpp"
+#include "apu/dsp.hpp"
+#include "apu/smp.hpp"
+
+namespace corvalen::spcplay::apu {
+
+// A saved state of the unit, as SPC files and converted save states hold it.
+struct ApuState {
+    SmpRegisters cpu;
+    std::span<const std::uint8_t, 0x10000> ram;
+    std::span<const std::uint8_t, 128> dspRegisters;
+};
+
+class Apu {
+  public:
+    Apu();
+    Apu(const Apu&) = delete;
+    Apu& operator=(const Apu&) = delete;
+
+    // Resumes a saved state: RAM, then the CPU's I/O registers from RAM $F0-$FF, then the DSP.
+    void load(const ApuState& state);
+
+    // Fills `stereo` (left, right, ...) with the next frames; never runs out.
+    void render(std::span<std::int16_t> stereo);
+
+    // When false, voices are heard at one held level; everything the song reads is unchanged.
+    void setEnvelopesHeard(bool heard) { dsp_.setEnvelopesHeard(heard); }
+
+  private:
+    // Runs the unit for about one piece of frames into `pending_`.
+    void produce();
+
+    // Frames are made in pieces; the CPU may run a few cycles past a piece's end, so the DSP
+    // catches up past it too, and those frames wait here for the next call.
+    static constexpr std::size_t kPieceFrames = 512;
+    static constexpr std::size_t kSpareFrames = 8;
+
+    ApuRam ram_{};
+    Dsp dsp_;
+    Smp smp_;
+    std::array<std::int16_t, (kPieceFrames + kSpareFrames) * 2> pending_{};
+    std::size_t pendingFrames_ = 0;
+    std::size_t pendingTaken_ = 0;
+};
+
+}  // namespace corvalen::spcplay::apu
