@@ -68,14 +68,14 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-QCheckBox* makeCheckBox(QWidget* parent, const player::CheckBoxControl& control, TwipsBox box) {
+QCheckBox* makeCheckBox(QWidget* parent, const launch::CheckBoxControl& control, TwipsBox box) {
     auto* check = new WholeAreaButton<QCheckBox>(QString::fromLatin1(control.caption), parent);
     place(check, control.name, box);
     paintBackground(check, kOptionRed);
     return check;
 }
 
-QRadioButton* makeOption(QWidget* parent, const player::RateOptionControl& control, TwipsBox box) {
+QRadioButton* makeOption(QWidget* parent, const launch::RateOptionControl& control, TwipsBox box) {
     auto* option = new WholeAreaButton<QRadioButton>(QString::fromLatin1(control.caption), parent);
     place(option, control.name, box);
     paintBackground(option, kOptionRed);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "player/form_state.hpp"
+#include "launch/form_state.hpp"
 
 namespace corvalen::window {
 
@@ -29,8 +29,8 @@ void place(QWidget* widget, const char* name, TwipsBox box);
 void paintBackground(QWidget* widget, const QColor& colour);
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, TwipsBox box);
-QCheckBox* makeCheckBox(QWidget* parent, const player::CheckBoxControl& control, TwipsBox box);
-QRadioButton* makeOption(QWidget* parent, const player::RateOptionControl& control, TwipsBox box);
+QCheckBox* makeCheckBox(QWidget* parent, const launch::CheckBoxControl& control, TwipsBox box);
+QRadioButton* makeOption(QWidget* parent, const launch::RateOptionControl& control, TwipsBox box);
 // A label that holds a text for the program and is never shown.
 QLabel* makeHiddenLabel(QWidget* parent, const char* name);
 

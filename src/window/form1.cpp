@@ -9,9 +9,9 @@
 
 namespace corvalen::window {
 
-using player::CheckBox;
-using player::Label;
-using player::RateOption;
+using launch::CheckBox;
+using launch::Label;
+using launch::RateOption;
 
 Form1::Form1(platform::Platform& platform, QWidget* parent)
     : QWidget(parent), launch_(*this, platform), options_(*this, platform) {
@@ -39,14 +39,14 @@ void Form1::wireBrowsing() {
 }
 
 void Form1::wireOptions() {
-    for (const player::CheckBoxControl& row : player::kCheckBoxControls) {
+    for (const launch::CheckBoxControl& row : launch::kCheckBoxControls) {
         const CheckBox box = row.box;
         // stateChanged follows every change, the program's own included: clearing the other box
         // of the 8-bit/stereo pair must run that box's handling too.
         connect(checkBox(box), &QCheckBox::stateChanged, this,
                 [this, box] { runHandling([&] { options_.checkBoxChanged(box); }); });
     }
-    for (const player::RateOptionControl& row : player::kRateOptionControls) {
+    for (const launch::RateOptionControl& row : launch::kRateOptionControls) {
         const RateOption option = row.option;
         connect(rateOption(option), &QRadioButton::toggled, this, [this, option](bool selected) {
             if (selected) runHandling([&] { options_.rateSelected(option); });
@@ -99,27 +99,27 @@ bool Form1::playEnabled() const { return Command1->isEnabled(); }
 void Form1::setPlayEnabled(bool enabled) { Command1->setEnabled(enabled); }
 
 int Form1::checkBoxState(CheckBox box) const {
-    return checkBox(box)->isChecked() ? player::kChecked : player::kCleared;
+    return checkBox(box)->isChecked() ? launch::kChecked : launch::kCleared;
 }
 
 void Form1::setCheckBoxState(CheckBox box, int state) {
-    checkBox(box)->setChecked(state == player::kChecked);
+    checkBox(box)->setChecked(state == launch::kChecked);
 }
 
 // The controls are found by the names their tables give them, so no second list of them is
 // kept here.
 QCheckBox* Form1::checkBox(CheckBox box) const {
-    return findChild<QCheckBox*>(QLatin1String(player::controlName(box)),
+    return findChild<QCheckBox*>(QLatin1String(launch::controlName(box)),
                                  Qt::FindDirectChildrenOnly);
 }
 
 QRadioButton* Form1::rateOption(RateOption option) const {
-    return findChild<QRadioButton*>(QLatin1String(player::controlName(option)),
+    return findChild<QRadioButton*>(QLatin1String(launch::controlName(option)),
                                     Qt::FindDirectChildrenOnly);
 }
 
 QLabel* Form1::holder(Label label) const {
-    return findChild<QLabel*>(QLatin1String(player::controlName(label)),
+    return findChild<QLabel*>(QLatin1String(launch::controlName(label)),
                               Qt::FindDirectChildrenOnly);
 }
 

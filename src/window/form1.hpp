@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "launch/form_state.hpp"
+#include "launch/option_controls.hpp"
+#include "launch/player_launch.hpp"
 #include "platform/platform.hpp"
-#include "player/form_state.hpp"
-#include "player/option_controls.hpp"
-#include "player/player_launch.hpp"
 #include "window/directory_list.hpp"
 #include "window/drive_list.hpp"
 #include "window/file_list.hpp"
@@ -24,20 +24,20 @@ namespace corvalen::window {
 inline constexpr const char* kWindowCaption = "Corvalen v0.3";
 inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
 
-class Form1 : public QWidget, public player::FormState {
+class Form1 : public QWidget, public launch::FormState {
     Q_OBJECT
   public:
     // Builds the window on the folder that is current now, then runs the start-up handling.
     explicit Form1(platform::Platform& platform, QWidget* parent = nullptr);
 
-    std::string labelCaption(player::Label label) const override;
-    void setLabelCaption(player::Label label, const std::string& caption) override;
+    std::string labelCaption(launch::Label label) const override;
+    void setLabelCaption(launch::Label label, const std::string& caption) override;
     std::string directoryPath() const override;
     std::string selectedFileName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;
-    int checkBoxState(player::CheckBox box) const override;
-    void setCheckBoxState(player::CheckBox box, int state) override;
+    int checkBoxState(launch::CheckBox box) const override;
+    void setCheckBoxState(launch::CheckBox box, int state) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,12 +53,12 @@ class Form1 : public QWidget, public player::FormState {
     void openStartFolder(const QString& folder);
     void chooseDrive(const QString& root);
 
-    QCheckBox* checkBox(player::CheckBox box) const;
-    QRadioButton* rateOption(player::RateOption option) const;
-    QLabel* holder(player::Label label) const;
+    QCheckBox* checkBox(launch::CheckBox box) const;
+    QRadioButton* rateOption(launch::RateOption option) const;
+    QLabel* holder(launch::Label label) const;
 
-    player::PlayerLaunch launch_;
-    player::OptionControls options_;
+    launch::PlayerLaunch launch_;
+    launch::OptionControls options_;
 
     // The controls carry the names the rest of the program and its tests know them by.
     QPushButton* Command1 = nullptr;

@@ -33,17 +33,17 @@ void Form1::buildControls() {
     Drive1 = new DriveList(this);
     place(Drive1, "Drive1", {120, 120, 1935, 315});
 
-    using player::CheckBox;
-    using player::RateOption;
-    chk8bit = makeCheckBox(this, player::control(CheckBox::EightBit), {3720, 840, 2415, 375});
-    chkBuffer = makeCheckBox(this, player::control(CheckBox::Buffer), {3720, 1200, 2415, 375});
-    chkASDR = makeCheckBox(this, player::control(CheckBox::Adsr), {3720, 1560, 2415, 375});
-    chkStereo = makeCheckBox(this, player::control(CheckBox::Stereo), {3720, 1920, 2415, 375});
+    using launch::CheckBox;
+    using launch::RateOption;
+    chk8bit = makeCheckBox(this, launch::control(CheckBox::EightBit), {3720, 840, 2415, 375});
+    chkBuffer = makeCheckBox(this, launch::control(CheckBox::Buffer), {3720, 1200, 2415, 375});
+    chkASDR = makeCheckBox(this, launch::control(CheckBox::Adsr), {3720, 1560, 2415, 375});
+    chkStereo = makeCheckBox(this, launch::control(CheckBox::Stereo), {3720, 1920, 2415, 375});
 
-    opt8000 = makeOption(this, player::control(RateOption::Hz8000), {6120, 840, 1095, 375});
-    opt11025 = makeOption(this, player::control(RateOption::Hz11025), {6120, 1200, 1095, 375});
-    opt22500 = makeOption(this, player::control(RateOption::Hz22500), {6120, 1560, 1095, 375});
-    opt44100 = makeOption(this, player::control(RateOption::Hz44100), {6120, 1920, 1095, 375});
+    opt8000 = makeOption(this, launch::control(RateOption::Hz8000), {6120, 840, 1095, 375});
+    opt11025 = makeOption(this, launch::control(RateOption::Hz11025), {6120, 1200, 1095, 375});
+    opt22500 = makeOption(this, launch::control(RateOption::Hz22500), {6120, 1560, 1095, 375});
+    opt44100 = makeOption(this, launch::control(RateOption::Hz44100), {6120, 1920, 1095, 375});
     rateGroup_ = new QButtonGroup(this);
     rateGroup_->setExclusive(true);
     for (QRadioButton* option : {opt8000, opt11025, opt22500, opt44100}) {
@@ -60,12 +60,12 @@ void Form1::buildControls() {
 }
 
 void Form1::buildHiddenLabels() {
-    lbl8bit = makeHiddenLabel(this, player::controlName(player::Label::EightBit));
-    lblBuffer = makeHiddenLabel(this, player::controlName(player::Label::Buffer));
-    lblADSR = makeHiddenLabel(this, player::controlName(player::Label::Adsr));
-    lblStereo = makeHiddenLabel(this, player::controlName(player::Label::Stereo));
-    lblFreq = makeHiddenLabel(this, player::controlName(player::Label::Frequency));
-    Label3 = makeHiddenLabel(this, player::controlName(player::Label::Command));
+    lbl8bit = makeHiddenLabel(this, launch::controlName(launch::Label::EightBit));
+    lblBuffer = makeHiddenLabel(this, launch::controlName(launch::Label::Buffer));
+    lblADSR = makeHiddenLabel(this, launch::controlName(launch::Label::Adsr));
+    lblStereo = makeHiddenLabel(this, launch::controlName(launch::Label::Stereo));
+    lblFreq = makeHiddenLabel(this, launch::controlName(launch::Label::Frequency));
+    Label3 = makeHiddenLabel(this, launch::controlName(launch::Label::Command));
 }
 
 void Form1::setFocusOrder() {

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "player/player_launch.hpp"
+#include "launch/player_launch.hpp"
 #include "window/file_system_text.hpp"
 
 namespace corvalen::window {
@@ -28,7 +28,7 @@ QMessageBox::Icon iconForStyle(int style) {
 }
 
 QString titleOrDefault(const std::string& title) {
-    return QString::fromStdString(title.empty() ? player::kApplicationTitle : title);
+    return QString::fromStdString(title.empty() ? launch::kApplicationTitle : title);
 }
 
 int runModal(QMessageBox::Icon icon, const QString& text, const QString& title) {

@@ -11,8 +11,8 @@
 #include "fake_form.hpp"
 #include "fixture_record.hpp"
 #include "forwarding_platform.hpp"
+#include "launch/player_launch.hpp"
 #include "platform/platform.hpp"
-#include "player/player_launch.hpp"
 #include "started_program_exit.hpp"
 #include "temp_folder.hpp"
 #include "wait_for.hpp"
@@ -135,7 +135,7 @@ TEST_P(X11Windows, EachStopClosesOneOfTwoPlayers) {
     const pid_t first = startPlayer("xxxx.exe");
     const pid_t second = startPlayer("xxxx.exe");
     testing::FakeForm form;
-    player::PlayerLaunch launch(form, *platform_);
+    launch::PlayerLaunch launch(form, *platform_);
 
     launch.stop();
     ASSERT_TRUE(waitFor([&] { return !running(first) || !running(second); }));
@@ -150,7 +150,7 @@ TEST_P(X11Windows, AnotherProgramsWindowWithThePlayersTitleIsLeftAlone) {
     const pid_t foreign = startPlayer("XXXX.bin");
     testing::FakeForm form;
     form.play = false;
-    player::PlayerLaunch launch(form, *platform_);
+    launch::PlayerLaunch launch(form, *platform_);
 
     launch.stop();
     EXPECT_TRUE(form.playEnabled());
@@ -171,7 +171,7 @@ TEST_P(X11Windows, AWindowGoneBeforeThePostIsReported) {
         waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") == 0; });
     };
     testing::FakeForm form;
-    player::PlayerLaunch launch(form, stepping);
+    launch::PlayerLaunch launch(form, stepping);
     launch.stop();
     EXPECT_EQ(stepping.messages, std::vector<std::string>{"Corvalen: Error posting message."});
 }

@@ -7,32 +7,32 @@
 #include <functional>
 #include <string>
 
-#include "player/form_state.hpp"
+#include "launch/form_state.hpp"
 
 namespace corvalen::testing {
 
-struct FakeForm final : player::FormState {
+struct FakeForm final : launch::FormState {
     std::array<std::string, 6> labels{};
     std::array<int, 4> boxes{};
     std::string directory = "/music";
     std::string selection = "song.spc";
     bool play = true;
-    std::function<void(player::CheckBox)> onBoxChanged;
+    std::function<void(launch::CheckBox)> onBoxChanged;
 
-    std::string labelCaption(player::Label label) const override {
+    std::string labelCaption(launch::Label label) const override {
         return labels[static_cast<std::size_t>(label)];
     }
-    void setLabelCaption(player::Label label, const std::string& caption) override {
+    void setLabelCaption(launch::Label label, const std::string& caption) override {
         labels[static_cast<std::size_t>(label)] = caption;
     }
     std::string directoryPath() const override { return directory; }
     std::string selectedFileName() const override { return selection; }
     bool playEnabled() const override { return play; }
     void setPlayEnabled(bool enabled) override { play = enabled; }
-    int checkBoxState(player::CheckBox box) const override {
+    int checkBoxState(launch::CheckBox box) const override {
         return boxes[static_cast<std::size_t>(box)];
     }
-    void setCheckBoxState(player::CheckBox box, int state) override {
+    void setCheckBoxState(launch::CheckBox box, int state) override {
         int& current = boxes[static_cast<std::size_t>(box)];
         if (current == state) return;
         current = state;

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "box_answerer.hpp"
-#include "player/option_controls.hpp"
-#include "player/player_launch.hpp"
+#include "launch/option_controls.hpp"
+#include "launch/player_launch.hpp"
 #include "window_tests.hpp"
 
 namespace corvalen::testing {
@@ -64,9 +64,9 @@ class WiringTest : public QObject {
 
     // The player control sets boxes itself; that change runs the box's handling as a click does.
     void programmaticChangeRunsHandling() {
-        open_->form->setCheckBoxState(player::CheckBox::Buffer, player::kChecked);
+        open_->form->setCheckBoxState(launch::CheckBox::Buffer, launch::kChecked);
         QCOMPARE(labelText(*open_, "lblBuffer"), QStringLiteral(" -q "));
-        open_->form->setCheckBoxState(player::CheckBox::Buffer, player::kCleared);
+        open_->form->setCheckBoxState(launch::CheckBox::Buffer, launch::kCleared);
         QCOMPARE(labelText(*open_, "lblBuffer"), QString());
     }
 
@@ -119,7 +119,7 @@ class WiringTest : public QObject {
         QVERIFY(open_->platform.callsTo("messageBox").empty());
         QTest::mouseClick(open_->control<QAbstractButton>(qPrintable(second)), Qt::LeftButton);
         const std::vector<std::string> boxes{std::string("messageBox [") +
-                                             player::kExclusionMessage + "] 64 [Corvalen]"};
+                                             launch::kExclusionMessage + "] 64 [Corvalen]"};
         QCOMPARE(open_->platform.callsTo("messageBox"), boxes);
         QVERIFY(open_->control<QAbstractButton>(qPrintable(second))->isChecked());
         QVERIFY(!open_->control<QAbstractButton>(qPrintable(first))->isChecked());

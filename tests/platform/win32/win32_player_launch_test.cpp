@@ -10,10 +10,10 @@
 #include "expect_platform_error.hpp"
 #include "fake_form.hpp"
 #include "forwarding_platform.hpp"
+#include "launch/player_launch.hpp"
 #include "own_window.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/windows_api.hpp"
-#include "player/player_launch.hpp"
 #include "player_copies.hpp"
 #include "spare_drive.hpp"
 #include "temp_folder.hpp"
@@ -21,7 +21,7 @@
 namespace corvalen::testing::win32 {
 namespace {
 
-using player::Label;
+using launch::Label;
 
 struct ShownBox {
     std::string prompt;
@@ -64,7 +64,7 @@ class Win32PlayerLaunch : public ::testing::Test {
 };
 
 TEST_F(Win32PlayerLaunch, PlayStartsThePlayerInTheChosenFolderAndStopEndsIt) {
-    player::PlayerLaunch launch(form, *backend);
+    launch::PlayerLaunch launch(form, *backend);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         launch.play();
@@ -85,7 +85,7 @@ TEST_F(Win32PlayerLaunch, PlayStartsThePlayerInTheChosenFolderAndStopEndsIt) {
 }
 
 TEST_F(Win32PlayerLaunch, PlayWhileTheEarlierCopyStillRunsChangesNothing) {
-    player::PlayerLaunch launch(form, *backend);
+    launch::PlayerLaunch launch(form, *backend);
     launch.play();
     auto first = playerStarted(folder.path());
     ASSERT_NE(first, nullptr);
@@ -121,7 +121,7 @@ class WindowVanishesBeforePost : public ForwardingPlatform {
 
 TEST_F(Win32PlayerLaunch, StopReportsAWindowThatVanished) {
     WindowVanishesBeforePost vanishing(*backend);
-    player::PlayerLaunch launch(form, vanishing);
+    launch::PlayerLaunch launch(form, vanishing);
     launch.play();
     auto player = playerStarted(folder.path());
     ASSERT_NE(player, nullptr);
@@ -134,7 +134,7 @@ TEST_F(Win32PlayerLaunch, StopReportsAWindowThatVanished) {
 }
 
 TEST_F(Win32PlayerLaunch, StopLeavesWindowsOfOtherProgramsAlone) {
-    player::PlayerLaunch launch(form, *backend);
+    launch::PlayerLaunch launch(form, *backend);
     launch.play();
     auto player = playerStarted(folder.path());
     ASSERT_NE(player, nullptr);
@@ -157,7 +157,7 @@ TEST_F(Win32PlayerLaunch, StopLeavesWindowsOfOtherProgramsAlone) {
 TEST_F(Win32PlayerLaunch, PlayAtTheRootOfADrive) {
     SpareDrive drive;
     form.directory = drive.root();
-    player::PlayerLaunch launch(form, *backend);
+    launch::PlayerLaunch launch(form, *backend);
     launch.play();
     EXPECT_TRUE(fileExists(drive.root() + "xxxx.exe"));
     auto player = playerStarted(drive.root());
@@ -168,7 +168,7 @@ TEST_F(Win32PlayerLaunch, PlayAtTheRootOfADrive) {
 
 TEST_F(Win32PlayerLaunch, StartUpMakesTheProgramsOwnFolderCurrent) {
     backend->setCurrentDirectory(folder.path());
-    player::PlayerLaunch launch(form, *backend);
+    launch::PlayerLaunch launch(form, *backend);
     launch.startUp();
     EXPECT_EQ(currentDirectory(), backend->ownDirectory());
 }

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "launch/form_state.hpp"
 #include "platform/platform.hpp"
-#include "player/form_state.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 
 inline constexpr const char* kPlayerFileName = "spcplay.exe";
 inline constexpr const char* kCopyFileName = "xxxx.exe";
@@ -45,4 +45,4 @@ class PlayerLaunch {
     platform::Platform& platform_;
 };
 
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

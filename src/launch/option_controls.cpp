@@ -1,8 +1,8 @@
-#include "player/option_controls.hpp"
+#include "launch/option_controls.hpp"
 
-#include "player/player_launch.hpp"
+#include "launch/player_launch.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 
 OptionControls::OptionControls(FormState& form, platform::Platform& platform)
     : form_(form), platform_(platform) {}
@@ -31,4 +31,4 @@ void OptionControls::applyExclusion(CheckBox changed) {
     form_.setCheckBoxState(other, kCleared);
 }
 
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

@@ -1,9 +1,9 @@
-#include "player/player_launch.hpp"
+#include "launch/player_launch.hpp"
 
 #include "platform/ascii_text.hpp"
 #include "platform/command_line.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 
 namespace {
 
@@ -76,4 +76,4 @@ platform::WindowHandle PlayerLaunch::findPlayerWindow() {
     return 0;
 }
 
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

@@ -3,10 +3,10 @@
 // Keeps the option fragments in step with the check boxes and rate buttons, and keeps
 // 8-bit and stereo sound from being chosen together.
 
+#include "launch/form_state.hpp"
 #include "platform/platform.hpp"
-#include "player/form_state.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 
 inline constexpr const char* kExclusionMessage = "Stereo Mode is not avaliable with 8-Bit sound.";
 
@@ -26,4 +26,4 @@ class OptionControls {
     platform::Platform& platform_;
 };
 
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

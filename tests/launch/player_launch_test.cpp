@@ -1,4 +1,4 @@
-#include "player/player_launch.hpp"
+#include "launch/player_launch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "fake_form.hpp"
 #include "recording_platform.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -145,4 +145,4 @@ TEST_F(PlayerLaunchTest, ExitEndsTheProgramAndLeavesThePlayerAlone) {
 }
 
 }  // namespace
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

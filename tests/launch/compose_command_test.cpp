@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "fake_form.hpp"
-#include "player/player_launch.hpp"
+#include "launch/player_launch.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 namespace {
 
 struct ComposeCase {
@@ -54,4 +54,4 @@ INSTANTIATE_TEST_SUITE_P(
                                   "a;$(b)`c`.spc", "xxxx  -r 2 a;$(b)`c`.spc"}));
 
 }  // namespace
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace corvalen::player {
+namespace corvalen::launch {
 
 // The hidden labels whose captions hold the launch state.
 enum class Label { EightBit, Buffer, Adsr, Stereo, Frequency, Command };
@@ -116,4 +116,4 @@ constexpr const char* controlName(Label label) { return control(label).name; }
 constexpr const char* controlName(CheckBox box) { return control(box).name; }
 constexpr const char* controlName(RateOption option) { return control(option).name; }
 
-}  // namespace corvalen::player
+}  // namespace corvalen::launch

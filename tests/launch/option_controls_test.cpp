@@ -1,4 +1,4 @@
-#include "player/option_controls.hpp"
+#include "launch/option_controls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "fake_form.hpp"
 #include "recording_platform.hpp"
 
-namespace corvalen::player {
+namespace corvalen::launch {
 namespace {
 
 class OptionControlsTest : public ::testing::Test {
@@ -103,4 +103,4 @@ TEST_F(OptionControlsTest, OtherBoxesDoNotTakePartInTheExclusion) {
 }
 
 }  // namespace
-}  // namespace corvalen::player
+}  // namespace corvalen::launch
