@@ -76,8 +76,11 @@ struct UserInterfaceHooks {
     std::function<void()> endProgram;
 };
 
-// The backend of the OS this program was built for. Hooks left empty fall back to the
-// error output and to exiting the process.
-std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks = {});
+// The backend of the OS this program was built for; message boxes and the end of the program
+// are the hooks' to carry out. Throws std::invalid_argument when a hook is missing.
+std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks);
+
+// Throws std::invalid_argument unless both hooks are set; every backend checks with it.
+void requireHooks(const UserInterfaceHooks& hooks);
 
 }  // namespace corvalen::platform

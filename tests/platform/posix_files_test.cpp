@@ -8,6 +8,7 @@
 
 #include "platform/platform.hpp"
 #include "temp_folder.hpp"
+#include "unused_user_interface.hpp"
 
 namespace corvalen::platform {
 namespace {
@@ -18,7 +19,7 @@ using testing::writeFile;
 
 class PosixFiles : public ::testing::Test {
   protected:
-    std::unique_ptr<Platform> platform = makeSystemPlatform();
+    std::unique_ptr<Platform> platform = makeSystemPlatform(testing::unusedUserInterface());
     TempFolder folder;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/platform.hpp"
 #include "started_program_exit.hpp"
 #include "temp_folder.hpp"
+#include "unused_user_interface.hpp"
 
 namespace corvalen::platform {
 namespace {
@@ -31,7 +32,7 @@ class PosixStart : public ::testing::Test {
         return testing::parseRecord(testing::readFile(folder / "xxxx.record"));
     }
 
-    std::unique_ptr<Platform> platform = makeSystemPlatform();
+    std::unique_ptr<Platform> platform = makeSystemPlatform(testing::unusedUserInterface());
     TempFolder folder;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/platform.hpp"
 #include "started_program_exit.hpp"
 #include "temp_folder.hpp"
+#include "unused_user_interface.hpp"
 #include "wait_for.hpp"
 #include "x11_connection_cutter.hpp"
 #include "x11_frame_check.hpp"
@@ -29,7 +30,7 @@ using testing::waitForStartedExit;
 
 TEST(X11WithoutDisplay, FindsNothingAndPostsNothing) {
     unsetenv("DISPLAY");
-    auto platform = makeSystemPlatform();
+    auto platform = makeSystemPlatform(testing::unusedUserInterface());
     EXPECT_EQ(platform->FindWindowA(nullptr, "xxxx"), 0u);
     EXPECT_EQ(platform->PostMessageA(0x400001, WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(platform->windowProgramFileName(0x400001), "");
@@ -107,7 +108,7 @@ class X11Windows : public ::testing::TestWithParam<bool> {
 
     testing::XvfbServer server_;
     std::unique_ptr<testing::WindowManager> manager_;
-    std::unique_ptr<Platform> platform_ = makeSystemPlatform();
+    std::unique_ptr<Platform> platform_ = makeSystemPlatform(testing::unusedUserInterface());
     std::vector<std::unique_ptr<TempFolder>> folders_;
     std::vector<pid_t> started_;
 };

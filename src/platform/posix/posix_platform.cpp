@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/platform.hpp"
@@ -39,18 +37,9 @@ class PosixPlatform final : public Platform {
         return posix::windowProgramFileName(window);
     }
     int messageBox(const std::string& prompt, int style, const std::string& title) override {
-        if (hooks_.messageBox) return hooks_.messageBox(prompt, style, title);
-        std::fprintf(stderr, "%s: %s\n", title.empty() ? "Corvalen" : title.c_str(),
-                     prompt.c_str());
-        return IDOK;
+        return hooks_.messageBox(prompt, style, title);
     }
-    void endProgram() override {
-        if (hooks_.endProgram) {
-            hooks_.endProgram();
-            return;
-        }
-        std::exit(0);
-    }
+    void endProgram() override { hooks_.endProgram(); }
 
   private:
     UserInterfaceHooks hooks_;
@@ -59,6 +48,7 @@ class PosixPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks) {
+    requireHooks(hooks);
     return std::make_unique<PosixPlatform>(std::move(hooks));
 }
 

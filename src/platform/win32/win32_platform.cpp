@@ -7,9 +7,6 @@ namespace corvalen::platform {
 
 namespace {
 
-// The application title a message box shows when it is given none.
-const char* const kDefaultTitle = "Corvalen";
-
 HWND toHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 WindowHandle fromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
@@ -43,18 +40,9 @@ class Win32Platform final : public Platform {
         return win32::windowProgramFileName(window);
     }
     int messageBox(const std::string& prompt, int style, const std::string& title) override {
-        if (hooks_.messageBox) return hooks_.messageBox(prompt, style, title);
-        const std::wstring caption = win32::toWide(title.empty() ? kDefaultTitle : title);
-        return MessageBoxW(nullptr, win32::toWide(prompt).c_str(), caption.c_str(),
-                           static_cast<UINT>(style));
+        return hooks_.messageBox(prompt, style, title);
     }
-    void endProgram() override {
-        if (hooks_.endProgram) {
-            hooks_.endProgram();
-            return;
-        }
-        ExitProcess(0);
-    }
+    void endProgram() override { hooks_.endProgram(); }
 
   private:
     UserInterfaceHooks hooks_;
@@ -63,6 +51,7 @@ class Win32Platform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks) {
+    requireHooks(hooks);
     return std::make_unique<Win32Platform>(std::move(hooks));
 }
 

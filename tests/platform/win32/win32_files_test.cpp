@@ -12,6 +12,7 @@
 #include "player_copies.hpp"
 #include "spare_drive.hpp"
 #include "temp_folder.hpp"
+#include "unused_user_interface.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -22,7 +23,8 @@ std::string windowsText(unsigned long error) {
 
 class Win32Files : public ::testing::Test {
   protected:
-    std::unique_ptr<platform::Platform> platform = platform::makeSystemPlatform();
+    std::unique_ptr<platform::Platform> platform =
+        platform::makeSystemPlatform(testing::unusedUserInterface());
     TempFolder folder;
 };
 

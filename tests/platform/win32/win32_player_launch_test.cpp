@@ -58,7 +58,7 @@ class Win32PlayerLaunch : public ::testing::Test {
              boxes.push_back({prompt, style, title});
              return platform::IDOK;
          },
-         nullptr});
+         [] { ADD_FAILURE() << "the program was ended"; }});
     TempFolder folder;
     FakeForm form;
 };

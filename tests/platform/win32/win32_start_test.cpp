@@ -13,6 +13,7 @@
 #include "platform/win32/windows_api.hpp"
 #include "player_copies.hpp"
 #include "temp_folder.hpp"
+#include "unused_user_interface.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -38,7 +39,8 @@ class SearchPath {
 
 class Win32Start : public ::testing::Test {
   protected:
-    std::unique_ptr<platform::Platform> platform = platform::makeSystemPlatform();
+    std::unique_ptr<platform::Platform> platform =
+        platform::makeSystemPlatform(testing::unusedUserInterface());
 };
 
 TEST_F(Win32Start, CommandLineArrivesExactlyAsComposed) {

@@ -12,13 +12,15 @@
 #include "platform/win32/windows_api.hpp"
 #include "player_copies.hpp"
 #include "temp_folder.hpp"
+#include "unused_user_interface.hpp"
 
 namespace corvalen::testing::win32 {
 namespace {
 
 class Win32Windows : public ::testing::Test {
   protected:
-    std::unique_ptr<platform::Platform> platform = platform::makeSystemPlatform();
+    std::unique_ptr<platform::Platform> platform =
+        platform::makeSystemPlatform(testing::unusedUserInterface());
     TempFolder folder;
 };
 
