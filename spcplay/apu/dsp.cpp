@@ -153,15 +153,16 @@ void Dsp::runUntil(std::uint64_t cycle) {
     if (cycle <= cycle_) return;
     std::uint64_t remaining = cycle - cycle_;
     cycle_ = cycle;
-    while (remaining > 0 && phase_ != 0) {
-        runStep(phase_);
-        phase_ = (phase_ + 1) & 31;
-        --remaining;
+    if (phase_ != 0) {
+        const int end = remaining >= std::uint64_t(32 - phase_) ? 32 : phase_ + int(remaining);
+        runSteps(phase_, end);
+        remaining -= std::uint64_t(end - phase_);
+        phase_ = end & 31;
     }
     for (; remaining >= 32; remaining -= 32) runSample();
-    for (; remaining > 0; --remaining) {
-        runStep(phase_);
-        ++phase_;
+    if (remaining > 0) {
+        phase_ = int(remaining);
+        runSteps(0, phase_);
     }
 }
 
@@ -170,11 +171,22 @@ void Dsp::runSample() {
     (std::make_integer_sequence<int, 32>{});
 }
 
-void Dsp::runStep(int phase) {
-    [ this, phase ]<int... T>(std::integer_sequence<int, T...>) {
-        ((phase == T ? step<T>() : void()), ...);
+// A CPU access in the middle of a sample splits it: the steps on either side run as straight
+// code entered at their first step, as a whole sample does, rather than one by one.
+void Dsp::runSteps(int from, int to) {
+    static constexpr auto kEntries = []<int... T>(std::integer_sequence<int, T...>) {
+        return std::array<void (Dsp::*)(int), 32>{&Dsp::stepsFrom<T>...};
     }
     (std::make_integer_sequence<int, 32>{});
+    (this->*kEntries[static_cast<std::size_t>(from)])(to);
+}
+
+template <int T>
+void Dsp::stepsFrom(int end) {
+    step<T>();
+    if constexpr (T < 31) {
+        if (T + 1 < end) stepsFrom<T + 1>(end);
+    }
 }
 
 template <int T>
@@ -263,7 +275,9 @@ inline void Dsp::readBrr(Voice& v) {
 
 inline void Dsp::envelopeStep(Voice& v, int voice) {
     const int bit = 1 << voice;
-    if (pmonLatch_ & bit) {
+    // Voice 0 has no voice before it (its PMON bit is never latched; the test says so to the
+    // optimiser as well).
+    if (voice > 0 && (pmonLatch_ & bit) != 0) {
         // The previous voice's output, this sample's, scales the step by 0..1.99.
         v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
     }
