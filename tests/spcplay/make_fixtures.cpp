@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         writeFile(folder + "/tone-binary-tag.spc", makeToneSpc({.tag = TagForm::Binary}));
         writeFile(folder + "/tone-xid6.spc", makeToneSpc({.extendedTag = true}));
         writeFile(folder + "/busy.spc", makeToneSpc({.voices = 8, .echo = true}));
+        writeFile(folder + "/driver.spc", makeToneSpc({.voices = 8, .echo = true, .driver = true}));
         for (const auto& broken : brokenFiles())
             writeFile(folder + "/broken-" + broken.name, broken.bytes);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <stdexcept>
 
@@ -27,14 +28,83 @@ constexpr std::uint8_t kStackPointer = 0xEF;
 constexpr int kVolLeft = 0x00, kVolRight = 0x01, kPitchLow = 0x02, kPitchHigh = 0x03,
               kSource = 0x04, kAdsr1 = 0x05, kAdsr2 = 0x06, kGain = 0x07;
 constexpr int kMainLeft = 0x0C, kMainRight = 0x1C, kEchoLeft = 0x2C, kEchoRight = 0x3C;
-constexpr int kKeyOn = 0x4C, kFlags = 0x6C, kFeedback = 0x0D, kEchoOn = 0x4D, kDirectory = 0x5D,
-              kEchoStart = 0x6D, kEchoDelay = 0x7D, kFirFirst = 0x0F;
+constexpr int kKeyOn = 0x4C, kKeyOff = 0x5C, kFlags = 0x6C, kFeedback = 0x0D, kEchoOn = 0x4D,
+              kDirectory = 0x5D, kEchoStart = 0x6D, kEchoDelay = 0x7D, kFirFirst = 0x0F,
+              kPitchMod = 0x2D, kNoiseOn = 0x3D;
 
 // One BRR block of 16 samples holds one period of the sine, so a pitch of 0x0800
 // (half the chip's rate per sample step) gives 32000 / 2 / 16 = 1000 Hz.
 constexpr std::uint16_t kPitch = 0x0800;
 
 std::uint8_t keyOnMask(int voices) { return std::uint8_t((1u << voices) - 1u); }
+
+// A few lines of the sound CPU's machine code, with labels for the branches.
+class Program {
+  public:
+    void bytes(std::initializer_list<std::uint8_t> code) {
+        code_.insert(code_.end(), code.begin(), code.end());
+    }
+    std::size_t here() const { return code_.size(); }
+    // A two-byte relative branch `opcode` to the label at `target`.
+    void branchTo(std::uint8_t opcode, std::size_t target) {
+        bytes({opcode, std::uint8_t(int(target) - int(here() + 2))});
+    }
+    // A forward branch, its offset filled in by land().
+    std::size_t branchAhead(std::uint8_t opcode) {
+        bytes({opcode, 0});
+        return here() - 1;
+    }
+    void land(std::size_t offsetByte) {
+        code_[offsetByte] = std::uint8_t(here() - (offsetByte + 1));
+    }
+    const std::vector<std::uint8_t>& code() const { return code_; }
+
+  private:
+    std::vector<std::uint8_t> code_;
+};
+
+// Sound CPU opcodes used below.
+constexpr std::uint8_t kMovDpImm = 0x8F, kMovADp = 0xE4, kMovDpA = 0xC4, kMovDpX = 0xD8,
+                       kMovAX = 0x7D, kMovXA = 0x5D, kMovXImm = 0xCD, kMovYDp = 0xEB,
+                       kOrAImm = 0x08, kAndAImm = 0x28, kAdcAImm = 0x88, kClrc = 0x60,
+                       kMulYa = 0xCF, kIncDp = 0xAB, kCmpXImm = 0xC8, kBne = 0xD0, kBeq = 0xF0,
+                       kBra = 0x2F;
+
+// Key-on, then either a spin loop or the driver loop described with ToneSong::driver. The
+// first six bytes are the key-on, so that the save state's PC after it fits every song.
+std::vector<std::uint8_t> makeProgram(const ToneSong& song) {
+    const std::uint8_t mask = keyOnMask(song.voices);
+    const std::uint8_t tick = 0x10;  // direct-page byte counting the ticks
+    Program p;
+    p.bytes({kMovDpImm, kKeyOn, 0xF2, kMovDpImm, mask, 0xF3});
+    if (!song.driver) {
+        p.branchTo(kBra, p.here());
+        return p.code();
+    }
+    p.bytes({kMovDpImm, 0x10, 0xFA, kMovDpImm, 0x01, 0xF1});  // timer 0: 8 kHz / 16, on
+    const std::size_t wait = p.here();
+    p.bytes({kMovADp, 0xFD});
+    p.branchTo(kBeq, wait);
+    p.bytes({kIncDp, tick, kMovXImm, 0x00});
+    const std::size_t voice = p.here();
+    // PITCHL = tick; VOLL = ((X | 15) * tick) & 0x3F | 0x10.
+    p.bytes({kMovAX, kOrAImm, kPitchLow, kMovDpA, 0xF2, kMovADp, tick, kMovDpA, 0xF3});
+    p.bytes({kMovDpX, 0xF2, kMovAX, kOrAImm, 0x0F, kMovYDp, tick, kMulYa, kAndAImm, 0x3F, kOrAImm,
+             0x10, kMovDpA, 0xF3});
+    p.bytes({kMovAX, kClrc, kAdcAImm, 0x10, kMovXA, kCmpXImm, std::uint8_t(song.voices * 0x10)});
+    p.branchTo(kBne, voice);
+    // Every 32 ticks: half the voices off, and 32 ticks later all of them on again.
+    p.bytes({kMovADp, tick, kAndAImm, 0x1F});
+    p.branchTo(kBne, wait);
+    p.bytes({kMovDpImm, kKeyOff, 0xF2, kMovADp, tick, kAndAImm, 0x20});
+    const std::size_t toKeyOn = p.branchAhead(kBeq);
+    p.bytes({kMovDpImm, std::uint8_t(mask & 0x55), 0xF3});
+    p.branchTo(kBra, wait);
+    p.land(toKeyOn);
+    p.bytes({kMovDpImm, 0x00, 0xF3, kMovDpImm, kKeyOn, 0xF2, kMovDpImm, mask, 0xF3});
+    p.branchTo(kBra, wait);
+    return p.code();
+}
 
 void writeSineBlock(std::vector<std::uint8_t>& image) {
     std::size_t at = spc::kRam + kSample;
@@ -117,8 +187,12 @@ void writeDsp(std::vector<std::uint8_t>& image, const ToneSong& song) {
     dsp[kMainLeft] = dsp[kMainRight] = 0x60;
     dsp[kDirectory] = kDirectoryPage;
     dsp[kKeyOn] = 0;
+    if (song.driver) {
+        if (song.voices > 1) dsp[kPitchMod] = 0x02;
+        if (song.voices == 8) dsp[kNoiseOn] = 0x80;
+        dsp[kFlags] = 0x1C;  // the noise clock at 16 kHz (echo bits as below)
+    }
     if (song.echo) {
-        dsp[kFlags] = 0x00;
         dsp[kEchoOn] = keyOnMask(song.voices);
         dsp[kEchoStart] = 0x80;
         dsp[kEchoDelay] = 4;
@@ -126,7 +200,7 @@ void writeDsp(std::vector<std::uint8_t>& image, const ToneSong& song) {
         dsp[kEchoLeft] = dsp[kEchoRight] = 0x30;
         dsp[kFirFirst] = 0x7F;
     } else {
-        dsp[kFlags] = 0x20;  // echo writes off, so the echo area stays untouched
+        dsp[kFlags] |= 0x20;  // echo writes off, so the echo area stays untouched
     }
 }
 
@@ -143,10 +217,8 @@ std::vector<std::uint8_t> makeToneSpc(const ToneSong& song) {
     image[spc::kSp] = kStackPointer;
     writeTag(image, song);
 
-    // mov $F2,#$4C; mov $F3,#mask (key on); spin: bra spin
-    const std::uint8_t program[] = {0x8F, kKeyOn, 0xF2, 0x8F, keyOnMask(song.voices),
-                                    0xF3, 0x2F,   0xFE};
-    std::copy(std::begin(program), std::end(program), image.begin() + spc::kRam + kProgram);
+    const std::vector<std::uint8_t> program = makeProgram(song);
+    std::copy(program.begin(), program.end(), image.begin() + spc::kRam + kProgram);
     std::size_t directory = spc::kRam + kDirectoryPage * 0x100;
     writeLittleEndian(image, directory, kSample, 2);
     writeLittleEndian(image, directory + 2, kSample, 2);

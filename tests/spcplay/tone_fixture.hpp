@@ -18,6 +18,11 @@ enum class TagForm { Absent, Text, Binary };
 struct ToneSong {
     int voices = 1;     // voices 0..voices-1 play the tone (more voices: more work)
     bool echo = false;  // the echo unit running as well
+    // The program works as a music driver does instead of idling after the key-on: paced by
+    // timer 0 (500 ticks a second) it rewrites every voice's pitch and volume on each tick,
+    // keys half the voices off and all of them on again in turn, while voice 1 takes its pitch
+    // from voice 0 and, with eight voices, voice 7 plays noise. The tone's pitch then wanders.
+    bool driver = false;
     TagForm tag = TagForm::Text;
     bool extendedTag = false;  // an xid6 chunk after the image
     std::string title = "Corvalen test tone";
