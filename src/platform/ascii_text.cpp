@@ -2,12 +2,8 @@
 
 namespace corvalen::platform {
 
-namespace {
-
 // Not std::tolower: its answer depends on the locale, and bytes above 127 must stay as they are.
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

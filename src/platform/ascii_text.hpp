@@ -7,6 +7,9 @@
 
 namespace corvalen::platform {
 
+// `c` with an ASCII capital made small; every other byte as it is.
+char lowerAscii(char c);
+
 // Whether `a` and `b` are the same text when ASCII letters are compared without their case.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 

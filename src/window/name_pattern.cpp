@@ -1,10 +1,10 @@
 #include "window/name_pattern.hpp"
 
+#include "platform/ascii_text.hpp"
+
 namespace corvalen::window {
 
 namespace {
-
-char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Wildcard match that remembers only the last "*": on a mismatch the star swallows one more
 // character and the rest is tried again, which is linear for the patterns the list uses.
@@ -17,8 +17,8 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
         if (p < pattern.size() && pattern[p] == '*') {
             starPattern = p++;
             starName = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || foldCase(pattern[p]) == foldCase(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || platform::lowerAscii(pattern[p]) ==
+                                                                   platform::lowerAscii(name[n]))) {
             ++p;
             ++n;
         } else if (starPattern != std::string_view::npos) {
