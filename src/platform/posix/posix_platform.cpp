@@ -1,15 +1,15 @@
 #include <utility>
 
-#include "platform/platform.hpp"
+#include "platform/hooked_platform.hpp"
 #include "posix_backend.hpp"
 
 namespace corvalen::platform {
 
 namespace {
 
-class PosixPlatform final : public Platform {
+class PosixPlatform final : public HookedPlatform {
   public:
-    explicit PosixPlatform(UserInterfaceHooks hooks) : hooks_(std::move(hooks)) {}
+    using HookedPlatform::HookedPlatform;
 
     std::string ownDirectory() override { return posix::ownDirectory(); }
     char pathSeparator() const override { return '/'; }
@@ -36,19 +36,11 @@ class PosixPlatform final : public Platform {
     std::string windowProgramFileName(WindowHandle window) override {
         return posix::windowProgramFileName(window);
     }
-    int messageBox(const std::string& prompt, int style, const std::string& title) override {
-        return hooks_.messageBox(prompt, style, title);
-    }
-    void endProgram() override { hooks_.endProgram(); }
-
-  private:
-    UserInterfaceHooks hooks_;
 };
 
 }  // namespace
 
 std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks) {
-    requireHooks(hooks);
     return std::make_unique<PosixPlatform>(std::move(hooks));
 }
 

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "platform/hooked_platform.hpp"
 #include "win32_backend.hpp"
 #include "windows_api.hpp"
 
@@ -10,9 +11,9 @@ namespace {
 HWND toHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 WindowHandle fromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
-class Win32Platform final : public Platform {
+class Win32Platform final : public HookedPlatform {
   public:
-    explicit Win32Platform(UserInterfaceHooks hooks) : hooks_(std::move(hooks)) {}
+    using HookedPlatform::HookedPlatform;
 
     std::string ownDirectory() override { return win32::ownDirectory(); }
     char pathSeparator() const override { return '\\'; }
@@ -39,19 +40,11 @@ class Win32Platform final : public Platform {
     std::string windowProgramFileName(WindowHandle window) override {
         return win32::windowProgramFileName(window);
     }
-    int messageBox(const std::string& prompt, int style, const std::string& title) override {
-        return hooks_.messageBox(prompt, style, title);
-    }
-    void endProgram() override { hooks_.endProgram(); }
-
-  private:
-    UserInterfaceHooks hooks_;
 };
 
 }  // namespace
 
 std::unique_ptr<Platform> makeSystemPlatform(UserInterfaceHooks hooks) {
-    requireHooks(hooks);
     return std::make_unique<Win32Platform>(std::move(hooks));
 }
 
