@@ -3,6 +3,9 @@
 
 #include "apu/smp.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace corvalen::spcplay::apu {
 
 namespace {
@@ -53,6 +56,7 @@ void Smp::loadState(const SmpRegisters& registers) {
 }
 
 void Smp::run(std::uint64_t untilCycle) {
+    runEnd_ = untilCycle;
     while (cycle_ < untilCycle) {
         if (halted_) {
             // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on.
@@ -204,6 +208,59 @@ void Smp::updateTimers(std::uint64_t at) {
         timer.counter = static_cast<std::uint8_t>((timer.counter + 1 + rest / period) & 0x0F);
         timer.stage = static_cast<std::uint8_t>(rest % period);
     }
+}
+
+namespace {
+
+// Rounds of `cycles` each, starting at `from`, that begin before `end`.
+std::uint64_t roundsBefore(std::uint64_t from, std::uint64_t end, std::uint64_t cycles) {
+    return end > from ? (end - from + cycles - 1) / cycles : 0;
+}
+
+}  // namespace
+
+void Smp::skipSpin(std::uint16_t at) {
+    // Each round only fetches its own two bytes.
+    if (isIo(at) || isIo(static_cast<std::uint16_t>(at + 1))) return;
+    constexpr std::uint64_t kRound = 4;
+    cycle_ += kRound * roundsBefore(cycle_, runEnd_, kRound);
+}
+
+void Smp::skipTimerWait(std::uint16_t loop) {
+    const std::uint8_t opcode = peekCode(loop);
+    const std::uint8_t operand = peekCode(static_cast<std::uint16_t>(loop + 1));
+    const bool loadsRegister = opcode == 0xE4 || opcode == 0xF8 || opcode == 0xEB;
+    if (!loadsRegister || operand < 0xFD || directPage_ != 0) return;
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        if (isIo(static_cast<std::uint16_t>(loop + i))) return;
+    }
+    const int index = operand - 0xFD;
+    updateTimers(cycle_);
+    if (timers_[static_cast<std::size_t>(index)].counter != 0) return;
+    // A round is MOV (opcode, operand, the read at its third cycle) and the taken BEQ (opcode,
+    // offset, two internal cycles). Rounds whose read comes before the count read 0, and each
+    // leaves the register 0, N clear and Z set, whatever they were before.
+    constexpr std::uint64_t kRound = 7;
+    constexpr std::uint64_t kReadAt = 2;
+    const std::uint64_t count = nextTimerCount(index);
+    const std::uint64_t quiet =
+        count > cycle_ + kReadAt ? roundsBefore(cycle_ + kReadAt, count, kRound) : 0;
+    const std::uint64_t rounds = std::min(quiet, roundsBefore(cycle_, runEnd_, kRound));
+    if (rounds == 0) return;
+    cycle_ += kRound * rounds;
+    std::uint8_t& target = opcode == 0xE4 ? a_ : opcode == 0xF8 ? x_ : y_;
+    target = 0;
+    setNz(0);
+}
+
+std::uint64_t Smp::nextTimerCount(int index) const {
+    const Timer& timer = timers_[static_cast<std::size_t>(index)];
+    if (!timer.enabled) return UINT64_MAX;
+    const std::uint64_t period = index == 2 ? kFastTimerPeriod : kSlowTimerPeriod;
+    // The ticks still needed, as updateTimers counts them, the first at the next multiple of
+    // the period after the cycle the timers stand at.
+    const std::uint64_t ticks = static_cast<std::uint8_t>(timer.target - timer.stage - 1) + 1u;
+    return (timersCycle_ / period + ticks) * period;
 }
 
 }  // namespace corvalen::spcplay::apu

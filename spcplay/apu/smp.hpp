@@ -109,6 +109,23 @@ class Smp {
 
     void execute();
 
+    // Loops that only wait, taken many rounds at once: each leaves the CPU exactly as running
+    // every round would, only faster, and never runs past the current run's end by more than
+    // one round. A loop whose code lies in the I/O registers is run round by round.
+    // BRA to itself at `at`: 4 cycles a round.
+    void skipSpin(std::uint16_t at);
+    // At `loop`, MOV A/X/Y,dp from a timer counter and BEQ back to it: 7 cycles a round, which
+    // repeat while the counter reads 0.
+    void skipTimerWait(std::uint16_t loop);
+    // The cycle at which timer `index` next counts up; never, when it is stopped.
+    std::uint64_t nextTimerCount(int index) const;
+    // What an opcode fetch from `address` reads, outside the I/O registers.
+    std::uint8_t peekCode(std::uint16_t address) const {
+        return address >= smp_io::kBootRom && romMapped_ ? kSmpBootRom[address - smp_io::kBootRom]
+                                                         : ram_[address];
+    }
+    static bool isIo(std::uint16_t address) { return (address & 0xFFF0) == 0x00F0; }
+
     // One bus cycle each.
     std::uint8_t read(std::uint16_t address) {
         const std::uint64_t at = cycle_++;
@@ -217,6 +234,7 @@ class Smp {
     ApuRam& ram_;
     DspBus& dsp_;
     std::uint64_t cycle_ = 0;
+    std::uint64_t runEnd_ = 0;  // the cycle the current run() goes to
 
     std::uint16_t pc_ = 0;
     std::uint8_t a_ = 0;

@@ -294,12 +294,18 @@ void Smp::execute() {
         case 0xD0:  // BNE
             branch(!z_);
             break;
-        case 0xF0:  // BEQ
+        case 0xF0: {  // BEQ
+            const auto at = static_cast<std::uint16_t>(pc_ - 1);
             branch(z_);
+            if (pc_ == static_cast<std::uint16_t>(at - 2)) skipTimerWait(pc_);
             break;
-        case 0x2F:  // BRA
+        }
+        case 0x2F: {  // BRA
+            const auto at = static_cast<std::uint16_t>(pc_ - 1);
             branch(true);
+            if (pc_ == at) skipSpin(at);
             break;
+        }
         case 0x03:  // BBS dp.bit, rel
         case 0x23:
         case 0x43:

@@ -1,0 +1,115 @@
+// Loops that only wait (a branch to itself, a poll of a timer counter) are taken many rounds
+// at once when the CPU runs for long. Each case runs the same program two ways, one
+// instruction per call, which leaves no room to skip anything, and in one long call, and
+// compares everything the program and a song could see afterwards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "smp_test_support.hpp"
+
+namespace corvalen::spcplay::apu {
+namespace {
+
+using testing::kProgramStart;
+using testing::Machine;
+using testing::RamBytes;
+
+struct WaitCase {
+    std::string name;
+    std::vector<std::uint8_t> code;  // at $0200, which is the loop's start
+    RamBytes ram;                    // CONTROL and targets among them
+    std::uint8_t psw;
+};
+
+// Timers: all three running, with targets whose counts fall at odd places in the rounds.
+const RamBytes kTimers = {{0xF1, 0x07}, {0xFA, 3}, {0xFB, 1}, {0xFC, 5}};
+
+constexpr std::uint8_t kMovA = 0xE4, kMovX = 0xF8, kMovY = 0xEB, kBeq = 0xF0, kBne = 0xD0,
+                       kIncDp = 0xAB, kBra = 0x2F, kNop = 0x00;
+
+// wait: MOV reg,counter; B.. wait; INC $10; BRA wait. $10 counts the counts seen.
+std::vector<std::uint8_t> waitOn(std::uint8_t load, std::uint8_t counter,
+                                 std::uint8_t branch = kBeq) {
+    return {load, counter, branch, 0xFC, kIncDp, 0x10, kBra, 0xF8};
+}
+
+// Runs to cycle `cycles` after the start and on to the next time the PC stands at the start.
+void runToLoopStart(Machine& m, std::uint64_t cycles, bool stepwise) {
+    const std::uint64_t end = m.startCycle + cycles;
+    if (!stepwise) m.smp.run(end);
+    while (m.smp.cycle() < end || m.smp.registers().pc != kProgramStart) {
+        m.smp.run(m.smp.cycle() + 1);
+    }
+}
+
+TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
+    const WaitCase cases[] = {
+        {"BRA to itself", {kBra, 0xFE}, {}, 0x00},
+        {"MOV A,$FD from timer 0", waitOn(kMovA, 0xFD), kTimers, 0},
+        {"MOV X,$FE from timer 1", waitOn(kMovX, 0xFE), kTimers, 0},
+        {"MOV Y,$FF from timer 2", waitOn(kMovY, 0xFF), kTimers, 0},
+        {"timer 2 with target 0 (256)", waitOn(kMovY, 0xFF), {{0xF1, 0x04}, {0xFC, 0}}, 0},
+        {"a stopped timer is waited for forever",
+         waitOn(kMovA, 0xFE),
+         {{0xF1, 0x05}, {0xFB, 1}},
+         0},
+        {"direct page 1: the loop reads RAM $01FD, not the timer", waitOn(kMovA, 0xFD), kTimers,
+         0x20},
+        {"a loop on BNE is not a wait for a count", waitOn(kMovA, 0xFD, kBne), kTimers, 0},
+    };
+    // Exits of every length modulo the 7-cycle round, so that some count falls on a round's
+    // very read: it must be seen there, not one round later. On the way out the program adds
+    // timer 2's counter (a count every 16 cycles) into $11, which shows when it left.
+    std::vector<WaitCase> all(std::begin(cases), std::end(cases));
+    for (std::uint8_t nops = 0; nops < 7; ++nops) {
+        WaitCase c = {
+            "MOV A,$FD, then " + std::to_string(nops) + " NOPs on the way out",
+            {kMovA, 0xFD, kBeq, 0xFC, kIncDp, 0x10, kMovA, 0xFF, 0x60, 0x84, 0x11, 0xC4, 0x11},
+            {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}},
+            0};
+        c.code.insert(c.code.end(), nops, kNop);
+        const auto back = static_cast<std::uint8_t>(-static_cast<int>(c.code.size() + 2));
+        c.code.insert(c.code.end(), {kBra, back});
+        all.push_back(c);
+    }
+    for (const WaitCase& c : all) {
+        SCOPED_TRACE(c.name);
+        // A, X and Y start nonzero with N set: the first round must clear them as a read of 0
+        // does.
+        const SmpRegisters start = {
+            .a = 0x81, .x = 0x82, .y = 0x83, .psw = static_cast<std::uint8_t>(0x80 | c.psw)};
+        for (const std::uint64_t cycles : {1u, 6u, 1000u, 40000u}) {
+            SCOPED_TRACE(cycles);
+            auto stepwise = std::make_unique<Machine>();
+            auto whole = std::make_unique<Machine>();
+            RamBytes ram = c.ram;
+            for (std::size_t i = 0; i < c.code.size(); ++i) {
+                ram.push_back({static_cast<std::uint16_t>(kProgramStart + i), c.code[i]});
+            }
+            stepwise->start({}, start, ram);
+            whole->start({}, start, ram);
+            runToLoopStart(*stepwise, cycles, true);
+            runToLoopStart(*whole, cycles, false);
+            EXPECT_EQ(whole->smp.cycle(), stepwise->smp.cycle());
+            EXPECT_EQ(whole->smp.registers(), stepwise->smp.registers());
+            EXPECT_TRUE(whole->ram == stepwise->ram);
+            // The timers as they stand then: the loop gives way to reads of all three counters.
+            for (Machine* m : {stepwise.get(), whole.get()}) {
+                const std::uint8_t reads[] = {0xE4, 0xFD, 0xF8, 0xFE, 0xEB, 0xFF, testing::kStop};
+                std::copy(std::begin(reads), std::end(reads), m->ram.begin() + kProgramStart);
+                EXPECT_GE(m->runToStop(1000000), 0);
+            }
+            EXPECT_EQ(whole->smp.cycle(), stepwise->smp.cycle());
+            EXPECT_EQ(whole->smp.registers(), stepwise->smp.registers());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay::apu
