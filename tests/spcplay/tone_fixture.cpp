@@ -175,8 +175,8 @@ void writeDsp(std::vector<std::uint8_t>& image, const ToneSong& song) {
     for (int v = 0; v < song.voices; ++v) {
         std::uint8_t* voice = dsp + 0x10 * v;
         // Left louder than right, so that mono differs from either channel.
-        voice[kVolLeft] = 0x30;
-        voice[kVolRight] = 0x10;
+        voice[kVolLeft] = song.volume;
+        voice[kVolRight] = std::uint8_t(song.volume / 3);
         voice[kPitchLow] = kPitch & 0xFF;
         voice[kPitchHigh] = kPitch >> 8;
         voice[kSource] = 0;

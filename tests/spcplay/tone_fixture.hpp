@@ -23,6 +23,7 @@ struct ToneSong {
     // keys half the voices off and all of them on again in turn, while voice 1 takes its pitch
     // from voice 0 and, with eight voices, voice 7 plays noise. The tone's pitch then wanders.
     bool driver = false;
+    std::uint8_t volume = 0x30;  // each voice's left volume (right: a third of it)
     TagForm tag = TagForm::Text;
     bool extendedTag = false;  // an xid6 chunk after the image
     std::string title = "Corvalen test tone";
