@@ -1,6 +1,7 @@
 #include "window/file_list.hpp"
 
 #include <QScrollBar>
+#include <utility>
 
 namespace corvalen::window {
 
@@ -37,10 +38,13 @@ FileList::FileList(const QString& patternList, QWidget* parent)
 
 void FileList::setPath(const QString& folder) {
     path_ = folder;
+    pendingChoice_.clear();
     rescanDelay_.stop();
     model_.replaceNames({});
     scanner_.scan(folder);
 }
+
+void FileList::selectWhenListed(const QString& name) { pendingChoice_ = name; }
 
 QString FileList::selectedName() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
@@ -51,13 +55,17 @@ QString FileList::selectedName() const {
 void FileList::showListing(const QString& folder, const QStringList& names) {
     if (folder != path_) return;
     // A listing that follows a change on disk keeps the user's choice when the file is still
-    // there, and the view where it was.
-    const QString chosen = selectedName();
+    // there, and the view where it was. A choice made before the listing came is shown.
+    const bool pending = !pendingChoice_.isEmpty();
+    const QString chosen = pending ? std::exchange(pendingChoice_, QString()) : selectedName();
     const int scrolledTo = verticalScrollBar()->value();
     model_.replaceNames(names);
     const auto row = chosen.isEmpty() ? -1 : names.indexOf(chosen);
     if (row >= 0) setCurrentIndex(model_.index(static_cast<int>(row)));
-    verticalScrollBar()->setValue(scrolledTo);
+    if (pending)
+        scrollTo(currentIndex());
+    else
+        verticalScrollBar()->setValue(scrolledTo);
     emit listed();
 }
 

@@ -20,6 +20,9 @@ class FileList : public QListView {
     QString path() const { return path_; }
     // Shows the files of `folder`; the selection is cleared.
     void setPath(const QString& folder);
+    // Selects `name` when the listing of the path now on its way lands, as a click on it
+    // would; another path or a listing without the name leaves nothing selected.
+    void selectWhenListed(const QString& name);
     // The selected name, empty when none is selected.
     QString selectedName() const;
     // The names now shown, in order.
@@ -33,6 +36,7 @@ class FileList : public QListView {
     void showListing(const QString& folder, const QStringList& names);
 
     QString path_;
+    QString pendingChoice_;
     FileNameModel model_;
     FolderScanner scanner_;
     QTimer rescanDelay_;

@@ -5,6 +5,7 @@
 
 #include "window/file_system_text.hpp"
 #include "window/message_box.hpp"
+#include "window/song_argument.hpp"
 #include "window/user_drives.hpp"
 
 namespace corvalen::window {
@@ -13,10 +14,11 @@ using launch::CheckBox;
 using launch::Label;
 using launch::RateOption;
 
-Form1::Form1(platform::Platform& platform, QWidget* parent)
+Form1::Form1(platform::Platform& platform, const std::optional<QString>& song, QWidget* parent)
     : QWidget(parent), launch_(*this, platform), options_(*this, platform) {
     // Start-up makes the program's own folder current; the lists show where the user started
-    // the program, so that folder is taken first.
+    // the program, and a song named relative to it is found from there, so that folder is
+    // taken first.
     const QString startFolder = currentFolder();
     buildFrame();
     buildControls();
@@ -25,7 +27,12 @@ Form1::Form1(platform::Platform& platform, QWidget* parent)
     wireBrowsing();
     wireOptions();
     wireButtons();
-    openStartFolder(startFolder);
+    std::optional<SongPlace> place;
+    if (song) runHandling([&] { place = locateSong(*song, startFolder, kSoundFilePatterns); });
+    if (place && openStartFolder(place->folder))
+        File1->selectWhenListed(place->name);
+    else
+        openStartFolder(startFolder);
     // Load: the controls exist, the user can't act yet.
     runHandling([this] { launch_.startUp(); });
 }
@@ -65,10 +72,10 @@ void Form1::wireButtons() {
             [this] { runHandling([&] { launch_.exit(); }); });
 }
 
-void Form1::openStartFolder(const QString& folder) {
+bool Form1::openStartFolder(const QString& folder) {
     Drive1->setDrives(userDrives());
     Drive1->showDriveOf(folder);
-    runHandling([&] { Dir1->setPath(folder); });
+    return runHandling([&] { Dir1->setPath(folder); });
 }
 
 void Form1::chooseDrive(const QString& root) {

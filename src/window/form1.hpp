@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <optional>
 
 #include "launch/form_state.hpp"
 #include "launch/option_controls.hpp"
@@ -27,8 +28,11 @@ inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
 class Form1 : public QWidget, public launch::FormState {
     Q_OBJECT
   public:
-    // Builds the window on the folder that is current now, then runs the start-up handling.
-    explicit Form1(platform::Platform& platform, QWidget* parent = nullptr);
+    // Builds the window on the folder that is current now, or on the folder of `song` with the
+    // song selected when one is given, then runs the start-up handling. A song that can't be
+    // opened is reported and the window opens as without it.
+    explicit Form1(platform::Platform& platform, const std::optional<QString>& song = std::nullopt,
+                   QWidget* parent = nullptr);
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
@@ -50,7 +54,7 @@ class Form1 : public QWidget, public launch::FormState {
     void wireBrowsing();
     void wireOptions();
     void wireButtons();
-    void openStartFolder(const QString& folder);
+    bool openStartFolder(const QString& folder);
     void chooseDrive(const QString& root);
 
     QCheckBox* checkBox(launch::CheckBox box) const;

@@ -3,9 +3,11 @@
 // it and stops it; the stand-in writes down how it was started and when it was closed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "child_process.hpp"
@@ -146,6 +148,91 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
     ASSERT_TRUE(desktop.key("alt+x"));
     EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
     EXPECT_TRUE(fs::exists(album / "xxxx.exe"));
+}
+
+// Starts the installed front end from `folder` with `arguments`, the stand-in player writing
+// its record to `record`.
+ChildSetup frontEnd(const Installation& installed, const std::vector<std::string>& arguments,
+                    const fs::path& folder, const std::string& display, const std::string& record) {
+    ChildSetup setup{.argv = {installed.corvalen.string()}, .folder = folder.string()};
+    setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());
+    setup.env = {
+        {"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"FIXTURE_PLAYER_RECORD", record}};
+    return setup;
+}
+
+// Presses Play in the shown window and reads how the stand-in player was started; then Stop
+// and Exit, so the next start finds no player running.
+std::optional<FixtureRecord> playStopAndExit(DesktopDriver& desktop, ChildProcess& corvalen,
+                                             const std::string& record) {
+    const Window window = desktop.waitForWindow("Corvalen v0.3");
+    if (window == 0 || !desktop.activate(window)) return std::nullopt;
+    // The file list shows its names once the folder is listed, the chosen song with them.
+    if (!waitFor([&] { return desktop.darkPixels(window, 150, 10, 60, 12) > 10; }))
+        return std::nullopt;
+    if (!desktop.key("alt+p") ||
+        !waitFor([&] { return readFile(record).find("ready") != std::string::npos; }))
+        return std::nullopt;
+    const FixtureRecord started = parseRecord(readFile(record));
+    EXPECT_TRUE(desktop.key("alt+s"));
+    EXPECT_TRUE(waitFor([&] { return parseRecord(readFile(record)).closed; }));
+    EXPECT_TRUE(desktop.key("alt+x"));
+    EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
+    return started;
+}
+
+// `corvalen SONG` opens the song's folder with the song selected, however the song is named,
+// so Play at once sends the command that picking it by hand would. The song lies amid others,
+// and its name holds a blank and a byte that is not UTF-8. A song that can't be opened is
+// reported in the usual box, and the window opens as without it: on the folder it was started
+// in, with nothing selected.
+TEST(EndToEnd, ASongOnTheCommandLineIsSelectedAsIfBrowsedToOrReported) {
+    XvfbServer server;
+    WindowManager windowManager(server.display());
+    DesktopDriver desktop(server.display());
+    TempFolder root;
+    const Installation installed = install(root, FIXTURE_PLAYER);
+    const std::string song = "b\xE9 song.spc";
+    for (const std::string& name :
+         {std::string("a.spc"), song, std::string("c.spc"), std::string("notes.txt")})
+        writeFile((installed.album / name).string(), "");
+    writeFile((installed.album / "locked.spc").string(), "", 0);
+    writeFile((installed.music / "anchor.spc").string(), "");
+
+    struct Case {
+        std::string argument;
+        bool opens;
+    };
+    std::vector<Case> cases = {
+        {"album/" + song, true},                    // from the folder it was started in
+        {(installed.album / song).string(), true},  // the whole path
+        {"../music/./album/" + song, true},         // a way round
+        {"album/missing.spc", false},               // not there
+        {"album", false},                           // a folder
+        {"album/notes.txt", false},                 // a file the song list does not show
+        {"", false},                                // no name at all
+    };
+    // Permissions don't stop the superuser from reading.
+    if (geteuid() != 0) cases.push_back({"album/locked.spc", false});
+    int run = 0;
+    for (const auto& [argument, opens] : cases) {
+        SCOPED_TRACE("corvalen '" + argument + "'");
+        const std::string record = root / ("record" + std::to_string(++run));
+        ChildProcess corvalen(
+            frontEnd(installed, {argument}, installed.music, server.display(), record));
+        if (!opens) {
+            const Window box = desktop.waitForWindow("Corvalen");
+            ASSERT_NE(box, 0u) << "no box told what failed";
+            ASSERT_TRUE(desktop.activate(box));
+            ASSERT_TRUE(desktop.key("Return"));
+        }
+        const std::optional<FixtureRecord> started = playStopAndExit(desktop, corvalen, record);
+        ASSERT_TRUE(started) << "Play never started the player";
+        EXPECT_EQ(started->currentDirectory, (opens ? installed.album : installed.music).string());
+        std::vector<std::string> command = {"xxxx", "-r", "2"};
+        if (opens) command.push_back(song);
+        EXPECT_EQ(started->arguments, command);
+    }
 }
 
 // What the system holds for a running process: its open files and its resident memory.
