@@ -62,4 +62,13 @@ const char* const kIconPixels[] = {"32 32 16 1",
 
 QIcon corvalenIcon() { return QIcon(QPixmap(kIconPixels)); }
 
+QImage corvalenIconImage(int size) {
+    constexpr int kDrawnSize = 32;
+    const QImage drawn = QImage(kIconPixels).convertToFormat(QImage::Format_ARGB32);
+    if (size % kDrawnSize == 0) return drawn.scaled(size, size, Qt::KeepAspectRatio);
+    const int sharpSize = (2 * size + kDrawnSize - 1) / kDrawnSize * kDrawnSize;
+    return drawn.scaled(sharpSize, sharpSize, Qt::KeepAspectRatio)
+        .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace corvalen::window
