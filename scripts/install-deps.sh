@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Corvalen need.
-# Does nothing when they are all there already.
+# Installs the Debian packages that building and running Corvalen need; with --tests, also
+# those that its tests need. Does nothing when they are all there already.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libx11-xcb-dev libxcb1-dev
-  libsdl2-dev libgme-dev libsoxr-dev
+  libsdl2-dev libsoxr-dev
+)
+test_packages=(
+  clang-format libgme-dev
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils
   g++-mingw-w64-x86-64 wine wine64
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=("${test_packages[@]}")
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--tests]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

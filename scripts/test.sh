@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the debug build, the
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, and the extra suites
-# (fuzzing, the Windows build under Wine) when their scripts are present.
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package checked by
+# lintian, and the extra suites (fuzzing, the Windows build under Wine) when their scripts are
+# present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 # Tests start their own X servers; this one only serves anything that looks for $DISPLAY.
 if [ -z "${DISPLAY:-}" ]; then
@@ -26,6 +27,15 @@ for preset in dev asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j2
 done
+
+# The package as a user installs it: the release build, packaged, and lintian's errors fail
+# the run (its warnings and notes are shown).
+echo "=== package: release build, cpack and lintian ==="
+cmake --preset release -DCORVALEN_BUILD_BENCH=OFF >/dev/null
+cmake --build --preset release --target corvalen_installed
+rm -f build/release/corvalen_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+lintian --fail-on error build/release/corvalen_*.deb
 
 for extra in scripts/test-fuzz.sh scripts/test-windows.sh; do
   if [ -x "$extra" ]; then
