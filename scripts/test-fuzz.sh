@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the player's song loaders (SPC files and ZSNES save states) for about a minute with
-# clang's libFuzzer, starting from the test songs and their broken copies. A crash, a
-# sanitizer report or a hang ends the script with a non-zero status.
+# Fuzzes the player's song loaders (SPC files and ZSNES save states), and the sound unit
+# playing 300 ms of every song that loads, for about a minute with clang's libFuzzer, starting
+# from the test songs and their broken copies. A crash, a sanitizer report or a song that
+# takes more than 10 s ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -11,31 +11,12 @@
 #include "apu/apu.hpp"
 #include "player_error.hpp"
 #include "sound_engine.hpp"
-#include "spc_image.hpp"
+#include "spc_apu_state.hpp"
 
 namespace corvalen::spcplay {
 namespace {
 
 constexpr int kChipRate = 32000;
-
-apu::ApuState stateOf(std::span<const std::uint8_t> image) {
-    namespace spc = spc_layout;
-    if (image.size() < spc::kImageSize)
-        throw PlayerError("the song's image is cut short (" + std::to_string(image.size()) +
-                          " bytes)");
-    apu::ApuState state{
-        .cpu = {},
-        .ram = image.subspan<spc::kRam, spc::kRamSize>(),
-        .dspRegisters = image.subspan<spc::kDsp, spc::kDspSize>(),
-    };
-    state.cpu.pc = std::uint16_t(image[spc::kPc] | (image[spc::kPc + 1] << 8));
-    state.cpu.a = image[spc::kA];
-    state.cpu.x = image[spc::kX];
-    state.cpu.y = image[spc::kY];
-    state.cpu.psw = image[spc::kPsw];
-    state.cpu.sp = image[spc::kSp];
-    return state;
-}
 
 struct SoxrDeleter {
     void operator()(soxr_t resampler) const { soxr_delete(resampler); }
@@ -59,7 +40,7 @@ class ApuEngine final : public SoundEngine {
                               soxr_strerror(error));
     }
 
-    void load(std::span<const std::uint8_t> spcImage) override { apu_.load(stateOf(spcImage)); }
+    void load(std::span<const std::uint8_t> spcImage) override { apu_.load(apuStateOf(spcImage)); }
 
     void render(std::span<std::int16_t> stereo) override {
         if (!resampler_) {

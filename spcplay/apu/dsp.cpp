@@ -167,7 +167,7 @@ void Dsp::runUntil(std::uint64_t cycle) {
 }
 
 void Dsp::runSample() {
-    [this]<int... T>(std::integer_sequence<int, T...>) { (step<T>(), ...); }
+    [this]<int... T>(std::integer_sequence<int, T...>) { (this->step<T>(), ...); }
     (std::make_integer_sequence<int, 32>{});
 }
 
@@ -207,7 +207,7 @@ void Dsp::step() {
     }
     if constexpr (T == 31) pollKeysAndCounters();
 
-    [this]<int... V>(std::integer_sequence<int, V...>) { (voiceStep<V, T>(), ...); }
+    [this]<int... V>(std::integer_sequence<int, V...>) { (this->voiceStep<V, T>(), ...); }
     (std::make_integer_sequence<int, 8>{});
 
     if constexpr (T == 23) echoReadLeft();
