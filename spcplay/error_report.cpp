@@ -6,6 +6,7 @@
 #include "error_box.hpp"
 #include "player_error.hpp"
 #include "system.hpp"
+#include "text_wrap.hpp"
 
 namespace corvalen::spcplay {
 
@@ -17,7 +18,9 @@ void reportError(const std::string& program, const std::string& message) {
     // Without a display, or without SDL, the box cannot be shown; the error output is all
     // there is then.
     try {
-        showErrorBox(program, message);
+        // Some systems' boxes show one line as it comes, however wide, cut off at the screen's
+        // edges; broken into lines it stays readable everywhere.
+        showErrorBox(program, wrapForBox(message, kBoxLineWidth));
     } catch (const PlayerError&) {
     }
 }

@@ -4,6 +4,7 @@
 // from the front end there is no terminal and the player's window is hidden, so a message
 // box is shown as well. Tests and scripts set SPCPLAY_NO_DIALOG to keep it unattended.
 
+#include <cstddef>
 #include <string>
 
 namespace corvalen::spcplay {
@@ -14,6 +15,9 @@ inline constexpr const char* kNoDialogVariable = "SPCPLAY_NO_DIALOG";
 // Prints "program: message" on the error output and, without a terminal, shows it in a box
 // until the user closes the box or the player's control window is asked to close.
 void reportError(const std::string& program, const std::string& message);
+
+// How many characters a line of the message box holds at most, long words apart.
+inline constexpr std::size_t kBoxLineWidth = 60;
 
 // Prints a notice on the error output only; it does not stop the player.
 void reportNotice(const std::string& program, const std::string& message);
