@@ -26,12 +26,12 @@ class ApuEngine final : public SoundEngine {
   public:
     explicit ApuEngine(int sampleRate) : sampleRate_(sampleRate) {
         if (sampleRate_ == kChipRate) return;
-        // Very high quality: the chip's output reaches up to 16 kHz, and every rate but 44100
-        // lies below twice that, so the filter has real work to do.
         // No dither: the same song gives the same samples every time, and mono stays the
         // exact mean of the two channels.
         soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
         io.flags |= SOXR_NO_DITHER;
+        // Very high quality: the chip's output reaches up to 16 kHz, and every rate but 44100
+        // lies below twice that, so the filter has real work to do.
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
         soxr_error_t error = nullptr;
         resampler_.reset(soxr_create(kChipRate, sampleRate_, 2, &error, &io, &quality, nullptr));
