@@ -72,9 +72,11 @@ Match bestMatch(const std::vector<std::int16_t>& ours, const std::vector<std::in
 // Each song must come within 6 dB of the SNR it measured when these figures were set. Where the
 // chip's own output stays below full scale, libgme is our output times its gain up to the last bits
 // of its rounding. Where the chip clips (eight voices at full volume, their echo fed back) the
-// two part further; the driver's song (register writes every 2 ms, key-offs and key-ons,
-// pitch modulation, a noise voice whose sequence libgme does not start where we do: 4 dB of
-// the gap) furthest.
+// two part further: the chip saturates the voices' sum at 16 bits after each voice, libgme adds
+// them in full and saturates only the output, so where the echo pulls a saturated sum back down
+// ours is lower (every such sample but the first is left out as clipped); the driver's song
+// (register writes every 2 ms, key-offs and key-ons, pitch modulation, a noise voice whose sequence
+// libgme does not start where we do: 4 dB of the gap) furthest.
 struct OracleCase {
     const char* name;
     fixtures::ToneSong song;
