@@ -71,12 +71,15 @@ Match bestMatch(const std::vector<std::int16_t>& ours, const std::vector<std::in
 
 // Each song must come within 6 dB of the SNR it measured when these figures were set. Where the
 // chip's own output stays below full scale, libgme is our output times its gain up to the last bits
-// of its rounding. Where the chip clips (eight voices at full volume, their echo fed back) the
-// two part further: the chip saturates the voices' sum at 16 bits after each voice, libgme adds
-// them in full and saturates only the output, so where the echo pulls a saturated sum back down
-// ours is lower (every such sample but the first is left out as clipped); the driver's song
-// (register writes every 2 ms, key-offs and key-ons, pitch modulation, a noise voice whose sequence
-// libgme does not start where we do: 4 dB of the gap) furthest.
+// of its rounding. Where the chip clips the two part: the chip saturates the voices' sums (the
+// main one and the echo one) at 16 bits after each voice, libgme adds the voices in full and
+// saturates later, so where voices of opposite sign or the echo pull a saturated sum back down
+// ours is lower. Eight voices in phase differ in the main sum only; the driver's voices drift out
+// of phase and both sums differ, which is most of its gap (each voice saturated as libgme does
+// it, ours measured 50.6 dB). The quiet driver shows what is left: most of it falls in the
+// samples where the driver's volume writes land, a new volume being heard one sample apart (the
+// chip reads a voice's volume at that voice's own step of the sample); with its volumes held the
+// quiet driver measured 56 dB. Its noise voice, heard alone, matches at 84 dB.
 struct OracleCase {
     const char* name;
     fixtures::ToneSong song;
@@ -93,6 +96,10 @@ TEST(Oracle, OurEngineSoundsAsLibgmeDoes) {
          {.voices = 8, .echo = true, .driver = true},
          16.8,
          false},
+        {"the same driver, quiet",
+         {.voices = 8, .echo = true, .driver = true, .driverVolumeMask = 0x07, .volume = 0x08},
+         47.1,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

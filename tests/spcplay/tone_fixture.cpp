@@ -87,10 +87,12 @@ std::vector<std::uint8_t> makeProgram(const ToneSong& song) {
     p.branchTo(kBeq, wait);
     p.bytes({kIncDp, tick, kMovXImm, 0x00});
     const std::size_t voice = p.here();
-    // PITCHL = tick; VOLL = ((X | 15) * tick) & 0x3F | 0x10.
+    // PITCHL = tick; VOLL = ((X | 15) * tick) & volumeMask | volumeFloor.
+    const std::uint8_t volumeMask = song.driverVolumeMask;
+    const auto volumeFloor = std::uint8_t((volumeMask + 1) / 4);
     p.bytes({kMovAX, kOrAImm, kPitchLow, kMovDpA, 0xF2, kMovADp, tick, kMovDpA, 0xF3});
-    p.bytes({kMovDpX, 0xF2, kMovAX, kOrAImm, 0x0F, kMovYDp, tick, kMulYa, kAndAImm, 0x3F, kOrAImm,
-             0x10, kMovDpA, 0xF3});
+    p.bytes({kMovDpX, 0xF2, kMovAX, kOrAImm, 0x0F, kMovYDp, tick, kMulYa, kAndAImm, volumeMask,
+             kOrAImm, volumeFloor, kMovDpA, 0xF3});
     p.bytes({kMovAX, kClrc, kAdcAImm, 0x10, kMovXA, kCmpXImm, std::uint8_t(song.voices * 0x10)});
     p.branchTo(kBne, voice);
     // Every 32 ticks: half the voices off, and 32 ticks later all of them on again.
@@ -190,7 +192,7 @@ void writeDsp(std::vector<std::uint8_t>& image, const ToneSong& song) {
     if (song.driver) {
         if (song.voices > 1) dsp[kPitchMod] = 0x02;
         if (song.voices == 8) dsp[kNoiseOn] = 0x80;
-        dsp[kFlags] = 0x1C;  // the noise clock at 16 kHz (echo bits as below)
+        dsp[kFlags] = 0x1C;  // the noise clock at 8 kHz (echo bits as below)
     }
     if (song.echo) {
         dsp[kEchoOn] = keyOnMask(song.voices);

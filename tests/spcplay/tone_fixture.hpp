@@ -23,6 +23,10 @@ struct ToneSong {
     // keys half the voices off and all of them on again in turn, while voice 1 takes its pitch
     // from voice 0 and, with eight voices, voice 7 plays noise. The tone's pitch then wanders.
     bool driver = false;
+    // The bits the driver keeps of the left volumes it writes: ((X | 15) * tick) & mask, at
+    // least a quarter of mask + 1: 0x10..0x3F for 0x3F; 0x02..0x07 for 0x07, where eight voices
+    // stay below full scale.
+    std::uint8_t driverVolumeMask = 0x3F;
     std::uint8_t volume = 0x30;  // each voice's left volume (right: a third of it)
     TagForm tag = TagForm::Text;
     bool extendedTag = false;  // an xid6 chunk after the image
