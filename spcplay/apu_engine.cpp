@@ -67,7 +67,6 @@ class ApuEngine final : public SoundEngine {
         }
     }
 
-    bool canDisableEnvelopes() const override { return true; }
     void disableEnvelopes() override { apu_.setEnvelopesHeard(false); }
 
   private:

@@ -25,8 +25,4 @@ void reportError(const std::string& program, const std::string& message) {
     }
 }
 
-void reportNotice(const std::string& program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
-}
-
 }  // namespace corvalen::spcplay

@@ -19,7 +19,4 @@ void reportError(const std::string& program, const std::string& message);
 // How many characters a line of the message box holds at most, long words apart.
 inline constexpr std::size_t kBoxLineWidth = 60;
 
-// Prints a notice on the error output only; it does not stop the player.
-void reportNotice(const std::string& program, const std::string& message);
-
 }  // namespace corvalen::spcplay

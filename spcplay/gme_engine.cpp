@@ -44,7 +44,7 @@ class GmeEngine final : public SoundEngine {
         if (error) std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
     }
 
-    bool canDisableEnvelopes() const override { return false; }
+    // libgme has no way to switch envelopes off; as a reference it always plays them.
     void disableEnvelopes() override {}
 
   private:

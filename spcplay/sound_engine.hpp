@@ -20,10 +20,7 @@ class SoundEngine {
     // Fills `stereo` (left, right, left, ...) with the next samples; never runs out.
     virtual void render(std::span<std::int16_t> stereo) = 0;
 
-    // Whether this engine can play with ADSR/GAIN envelopes switched off.
-    virtual bool canDisableEnvelopes() const = 0;
-
-    // Switches envelopes off; only when canDisableEnvelopes().
+    // Plays every note at one held level instead of its ADSR/GAIN envelope.
     virtual void disableEnvelopes() = 0;
 };
 
