@@ -90,7 +90,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     std::copy(std::begin(registers), std::end(registers), regs_.begin());
     voices_.fill(Voice{});
     cycle_ = cycle;
-    phase_ = 0;
+    phase_ = 1;  // a loaded chip stands at step 1 (see the header)
 
     dirLatch_ = regs_[reg::kDir];
     esaLatch_ = regs_[reg::kEsa];

@@ -9,10 +9,14 @@
 // emulation follows that schedule step by step, so a register the CPU writes in the middle of
 // a sample is seen by the steps after the write and not by the ones before it.
 //
-// Time: step n (0..31) of sample k runs at CPU cycle origin + 32*k + n, where origin is the
-// cycle given to loadRegisters(). runUntil(c) runs every step before cycle c; a register access
-// at cycle c comes after them and before the step at c. Each sample's stereo frame is complete
-// at step 28, when the right channel has been mixed.
+// Time: the chip counts one step per clock, and a loaded chip stands at step 1: step n
+// (0..31) of sample k runs at clock origin + 32*k + n - 1, where origin is the clock given to
+// loadRegisters() (the first sample has no step 0). runUntil(c) runs every step of the clocks
+// before c; a register access at c comes after them. The CPU reaches the chip at the end of
+// the bus cycle that makes the access, so cycle c's access is taken at clock c + 1. Both
+// alignments are those of the chip's per-clock model that saved states are played with: with
+// them, every mid-sample write lands on the same sample as there. Each sample's stereo frame is
+// complete at step 28, when the right channel has been mixed.
 
 #include <array>
 #include <cstddef>
@@ -38,7 +42,7 @@ class Dsp final : public DspBus {
     // muted, echo writes off), at cycle 0.
     explicit Dsp(ApuRam& ram);
 
-    // Starts from a saved register file, at CPU cycle `cycle`. Every voice starts idle, and
+    // Starts from a saved register file, at clock `cycle`, step 1. Every voice starts idle, and
     // voices flagged in the saved KON are keyed on at the first key-on poll (the second
     // sample); the noise generator starts at 0x4000, the rate counter, the key-on poll phase
     // and the echo position at their reset values. With echo writes on (FLG bit 5 clear), the

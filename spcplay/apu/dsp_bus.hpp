@@ -14,9 +14,9 @@ class DspBus {
     virtual ~DspBus() = default;
 
     // The value the CPU reads from DSP register `address` (0x00-0x7F; 0x80-0xFF read as
-    // 0x00-0x7F) at CPU cycle `cycle`.
+    // 0x00-0x7F) at clock `cycle`, the end of the CPU's bus cycle.
     virtual std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) = 0;
-    // The CPU writes `value` to DSP register `address` at CPU cycle `cycle`; writes to
+    // The CPU writes `value` to DSP register `address` at clock `cycle`; writes to
     // 0x80-0xFF have no effect.
     virtual void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) = 0;
 };

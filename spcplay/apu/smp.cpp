@@ -102,7 +102,8 @@ std::uint8_t Smp::readIo(std::uint16_t address, std::uint64_t at) {
         case smp_io::kDspAddress:
             return dspAddress_;
         case smp_io::kDspData:
-            return dsp_.readRegister(dspAddress_, at);
+            // The chip takes the access at the end of the bus cycle.
+            return dsp_.readRegister(dspAddress_, at + 1);
         case 0xF4:
         case 0xF5:
         case 0xF6:
@@ -143,7 +144,7 @@ void Smp::writeIo(std::uint16_t address, std::uint8_t value, std::uint64_t at) {
             dspAddress_ = value;
             break;
         case smp_io::kDspData:
-            dsp_.writeRegister(dspAddress_, value, at);
+            dsp_.writeRegister(dspAddress_, value, at + 1);  // as a read: at the cycle's end
             break;
         case 0xF4:
         case 0xF5:

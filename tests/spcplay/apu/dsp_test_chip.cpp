@@ -147,15 +147,16 @@ struct KeyOnCase {
 };
 
 TEST(DspKeyOn, TakenOnEveryOtherSample) {
-    // Polls fall at step 31 of samples 1, 3, 5...; the voice is heard six samples after the
-    // sample that takes the key-on (samples 2-6 are the delay, 7 sets the first level).
+    // Polls fall at step 31 of samples 1, 3, 5...; a loaded chip stands at step 1, so those
+    // steps run at cycles 32n + 30. The voice is heard six samples after the sample that takes
+    // the key-on (samples 2-6 are the delay, 7 sets the first level).
     const KeyOnCase cases[] = {
         {0, 8},             // written before the first poll, as a loaded KON
         {32 * 2, 10},       // between polls
-        {32 * 3 + 31, 10},  // at the poll's own cycle: the write comes first
-        {32 * 3 + 32, 12},  // just after it
-        {32 * 5 + 31, 12},
-        {32 * 5 + 32, 14},
+        {32 * 3 + 30, 10},  // at the poll's own cycle: the write comes first
+        {32 * 3 + 31, 12},  // just after it
+        {32 * 5 + 30, 12},
+        {32 * 5 + 31, 14},
     };
     for (const KeyOnCase& c : cases) {
         SCOPED_TRACE(c.cycle);
@@ -186,7 +187,7 @@ struct KeyOffClearCase {
 };
 
 TEST(DspKeyOn, KeyOffMustBeClearedBeforeTheNextPoll) {
-    // KON written just before the poll of sample 3 with KOFF set; the next poll is 64
+    // KON written at the poll of sample 3, before it, with KOFF set; the next poll is 64
     // cycles later.
     const KeyOffClearCase cases[] = {{10, true}, {60, true}, {70, false}, {1000, false}};
     for (const KeyOffClearCase& c : cases) {
