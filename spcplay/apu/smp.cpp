@@ -11,8 +11,8 @@ namespace corvalen::spcplay::apu {
 namespace {
 
 // Timers 0 and 1 count an 8 kHz clock, timer 2 a 64 kHz one, both divided from the CPU clock.
-// The dividers are shared and run from the unit's start, as the hardware's run in step with
-// the DSP: a tick falls on every cycle that is a multiple of the period.
+// The dividers are shared and never stop: a tick falls on every cycle that is a multiple of the
+// period, counted from the dividers' origin.
 constexpr std::uint64_t kSlowTimerPeriod = 128;
 constexpr std::uint64_t kFastTimerPeriod = 16;
 
@@ -29,6 +29,7 @@ void Smp::reset() {
     outputPorts_ = {};
     timers_ = {};
     timersCycle_ = cycle_;
+    timerOrigin_ = cycle_;
     // CONTROL after power-on is $B0: ROM mapped, input ports cleared, timers stopped.
     writeControl(smp_io::kControlRom | smp_io::kControlClearPorts01 | smp_io::kControlClearPorts23);
     pc_ = static_cast<std::uint16_t>(kSmpBootRom[0x3E] | kSmpBootRom[0x3F] << 8);
@@ -38,7 +39,11 @@ void Smp::loadState(const SmpRegisters& registers) {
     setRegisters(registers);
     halted_ = false;
     test_ = 0x0A;
-    timersCycle_ = cycle_;
+    // A resumed state's dividers tick on its first cycle, as saved songs are played
+    // everywhere: a timer that runs at loading counts up 128 (or 16) cycles sooner than one
+    // started by the song. Unsigned arithmetic wraps when the origin is cycle 0.
+    timerOrigin_ = cycle_;
+    timersCycle_ = cycle_ - 1;
     const std::uint8_t control = ram_[smp_io::kControl];
     romMapped_ = (control & smp_io::kControlRom) != 0;
     for (int i = 0; i < 3; ++i) {
@@ -186,8 +191,10 @@ void Smp::writeControl(std::uint8_t value) {
 }
 
 void Smp::updateTimers(std::uint64_t at) {
-    const std::uint64_t slowTicks = at / kSlowTimerPeriod - timersCycle_ / kSlowTimerPeriod;
-    const std::uint64_t fastTicks = at / kFastTimerPeriod - timersCycle_ / kFastTimerPeriod;
+    const std::uint64_t now = dividerClock(at);
+    const std::uint64_t before = dividerClock(timersCycle_);
+    const std::uint64_t slowTicks = now / kSlowTimerPeriod - before / kSlowTimerPeriod;
+    const std::uint64_t fastTicks = now / kFastTimerPeriod - before / kFastTimerPeriod;
     timersCycle_ = at;
     for (int i = 0; i < 3; ++i) {
         Timer& timer = timers_[i];
@@ -261,7 +268,7 @@ std::uint64_t Smp::nextTimerCount(int index) const {
     // The ticks still needed, as updateTimers counts them, the first at the next multiple of
     // the period after the cycle the timers stand at.
     const std::uint64_t ticks = static_cast<std::uint8_t>(timer.target - timer.stage - 1) + 1u;
-    return (timersCycle_ / period + ticks) * period;
+    return timerOrigin_ - kDividerLead + (dividerClock(timersCycle_) / period + ticks) * period;
 }
 
 }  // namespace corvalen::spcplay::apu

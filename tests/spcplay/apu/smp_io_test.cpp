@@ -18,8 +18,8 @@ using testing::RecordingDsp;
 // Timers: the program waits m times 128 cycles, then reads one counter twice. Each turn of the
 // outer loop is MOV Y,#20 (2) + DBNZ (19 * 6 + 4) + NOP (2) + DEC X (2) + BNE (4) = 128 cycles,
 // the last one 2 less, after the 2 of MOV X: so the first read comes at cycle 128m + 2, when the
-// 8 kHz clock has ticked m times and the 64 kHz clock 8m times. The second read, 3 cycles on,
-// sees no further tick.
+// 8 kHz clock has ticked m + 1 times and the 64 kHz clock 8m + 1 times, as both tick on the cycle
+// the saved state resumes at. The second read, 3 cycles on, sees no further tick.
 struct TimerCase {
     const char* name;
     std::uint8_t control;
@@ -32,7 +32,7 @@ struct TimerCase {
 
 TEST(SmpTimers, CountAtTheirRatesAndClearOnRead) {
     const TimerCase cases[] = {
-        {"timer 0, 8 kHz, target 1: a count every 128 cycles", 0x01, {1, 0, 0}, {}, 0, 10, 10},
+        {"timer 0, 8 kHz, target 1: a count every 128 cycles", 0x01, {1, 0, 0}, {}, 0, 10, 11},
         {"timer 0, target 3, from a saved counter of 5",
          0x01,
          {3, 0, 0},
@@ -41,7 +41,7 @@ TEST(SmpTimers, CountAtTheirRatesAndClearOnRead) {
          10,
          5 + 3},
         {"timer 1, target 255", 0x02, {0, 255, 0}, {}, 1, 255, 1},
-        {"timer 2, 64 kHz, target 1: the 4-bit counter wraps", 0x04, {0, 0, 1}, {}, 2, 3, 24 % 16},
+        {"timer 2, 64 kHz, target 1: the 4-bit counter wraps", 0x04, {0, 0, 1}, {}, 2, 3, 25 % 16},
         {"timer 2, target 0 means 256", 0x04, {0, 0, 0}, {}, 2, 33, 1},
         {"a stopped timer keeps its saved counter's low nibble",
          0x05,
