@@ -17,15 +17,17 @@ namespace {
 
 // The parts of one voice's work, each done at its own step of the sample.
 enum class Stage {
-    Source,    // SRCN is taken
-    Entry,     // the directory entry, PITCHL and ADSR1 are read
-    Pitch,     // PITCHH is read
-    Brr,       // the block header and the first data byte of a group are read
-    Envelope,  // output and envelope, with ADSR2 or GAIN and FLG bit 7
-    Left,      // the second data byte: decoding, pitch counter, left mix
-    Right,     // right mix, ENDX
-    Envx,      // ENVX is written
-    Outx,      // OUTX is written
+    Source,     // SRCN is taken
+    Entry,      // the directory entry, PITCHL and ADSR1 are read
+    Pitch,      // PITCHH is read
+    Brr,        // the block header and the first data byte of a group are read
+    Envelope,   // output and envelope, with ADSR2 or GAIN and FLG bit 7
+    Left,       // the second data byte: decoding, pitch counter, left mix
+    Right,      // right mix; ENDX's new value is latched
+    OutxLatch,  // the output is latched for OUTX
+    EnvxLatch,  // ENDX is written, and the envelope latched for ENVX
+    Outx,       // OUTX is written from its latch
+    Envx,       // ENVX is written from its latch
 };
 
 // The step of each stage, from the chip's access chart: voice v (1..7) reads its directory
@@ -50,10 +52,14 @@ constexpr int stageStep(int voice, Stage stage) {
                 return 0;
             case Stage::Right:
                 return 1;
-            case Stage::Envx:
+            case Stage::OutxLatch:
                 return 2;
-            case Stage::Outx:
+            case Stage::EnvxLatch:
                 return 3;
+            case Stage::Outx:
+                return 4;
+            case Stage::Envx:
+                return 5;
         }
     }
     const int entry = 3 * voice - 2;
@@ -70,10 +76,14 @@ constexpr int stageStep(int voice, Stage stage) {
             return entry + 2;
         case Stage::Right:
             return entry + 3;
-        case Stage::Envx:
+        case Stage::OutxLatch:
             return entry + 4;
-        case Stage::Outx:
+        case Stage::EnvxLatch:
             return entry + 5;
+        case Stage::Outx:
+            return entry + 6;
+        case Stage::Envx:
+            return entry + 7;
     }
     return -1;
 }
@@ -100,6 +110,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     echoFlagsLatch_ = regs_[reg::kFlg];
     keyOnLatch_ = 0;
     keyOffLatch_ = 0;
+    endxLatch_ = outxLatch_ = envxLatch_ = 0;
     newKeyOn_ = regs_[reg::kKon];
     // The poll phase flips before each poll, so the first poll falls on the second sample.
     pollSample_ = true;
@@ -144,8 +155,16 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
     if (address == reg::kKon) {
         newKeyOn_ = value;
     } else if (address == reg::kEndx) {
-        // Any write acknowledges every voice's end flag.
+        // Any write acknowledges every voice's end flag, the one on its way included.
         regs_[reg::kEndx] = 0;
+        endxLatch_ = 0;
+    } else if ((address & 0x0F) == reg::kEnvx) {
+        // ENVX, OUTX and ENDX reach their registers through one latch each, shared by all
+        // voices: a value the CPU writes goes into the latch too, and the next voice to
+        // write the register from it writes that value, unless its own arrives first.
+        envxLatch_ = value;
+    } else if ((address & 0x0F) == reg::kOutx) {
+        outxLatch_ = value;
     }
 }
 
@@ -237,10 +256,15 @@ void Dsp::voiceStep() {
         mix(v, V, 1);
         updateEndx(v, V);
     }
-    if constexpr (stageStep(V, Stage::Envx) == T) regs_[V * 0x10 + reg::kEnvx] = v.envx;
-    if constexpr (stageStep(V, Stage::Outx) == T) {
-        regs_[V * 0x10 + reg::kOutx] = static_cast<std::uint8_t>(v.output >> 7);
+    if constexpr (stageStep(V, Stage::OutxLatch) == T) {
+        outxLatch_ = static_cast<std::uint8_t>(v.output >> 7);
     }
+    if constexpr (stageStep(V, Stage::EnvxLatch) == T) {
+        regs_[reg::kEndx] = endxLatch_;
+        envxLatch_ = v.envx;
+    }
+    if constexpr (stageStep(V, Stage::Outx) == T) regs_[V * 0x10 + reg::kOutx] = outxLatch_;
+    if constexpr (stageStep(V, Stage::Envx) == T) regs_[V * 0x10 + reg::kEnvx] = envxLatch_;
 }
 
 void Dsp::pollKeysAndCounters() {
@@ -406,7 +430,7 @@ inline void Dsp::updateEndx(const Voice& v, int voice) {
     if (v.looped) endx |= bit;
     // Cleared in the sample the key-on is taken.
     if (v.keyOnDelay == 5) endx &= ~bit;
-    regs_[reg::kEndx] = static_cast<std::uint8_t>(endx);
+    endxLatch_ = static_cast<std::uint8_t>(endx);
 }
 
 }  // namespace corvalen::spcplay::apu

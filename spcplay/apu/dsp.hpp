@@ -147,6 +147,9 @@ class Dsp final : public DspBus {
     std::uint8_t echoFlagsLatch_ = 0;
     std::uint8_t keyOnLatch_ = 0;
     std::uint8_t keyOffLatch_ = 0;
+    std::uint8_t endxLatch_ = 0;  // ENDX, OUTX and ENVX on their way to the registers
+    std::uint8_t outxLatch_ = 0;
+    std::uint8_t envxLatch_ = 0;
     std::uint8_t newKeyOn_ = 0;  // KON bits written since they were last taken
     bool pollSample_ = false;    // KON/KOFF are taken on every other sample
 

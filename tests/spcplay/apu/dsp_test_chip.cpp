@@ -203,6 +203,34 @@ TEST(DspKeyOn, KeyOffMustBeClearedBeforeTheNextPoll) {
     }
 }
 
+struct LatchCase {
+    std::uint8_t written;  // voice 5's ENVX or OUTX
+    std::uint8_t seen;     // voice 2's register of the same kind
+    std::uint64_t clock;
+    std::uint8_t expected;
+};
+
+TEST(DspRegisters, EnvxAndOutxReachTheirRegistersThroughALatchTheCpuWritesToo) {
+    // Voice 2 latches OUTX at step 8 and ENVX at step 9, and writes them at steps 10 and 11;
+    // in sample 1 step n runs at clock 31 + n. Every voice is idle, so its own values are 0.
+    const LatchCase cases[] = {
+        {0x59, 0x29, 39, 0x00},  // before voice 2's latch: overwritten by its own 0
+        {0x59, 0x29, 40, 0x55},  // between latch and write: voice 2 writes what the CPU wrote
+        {0x59, 0x29, 41, 0x55}, {0x59, 0x29, 42, 0x00},  // after voice 2's write
+        {0x58, 0x28, 40, 0x00}, {0x58, 0x28, 41, 0x55},
+        {0x58, 0x28, 42, 0x55}, {0x58, 0x28, 43, 0x00},
+    };
+    for (const LatchCase& c : cases) {
+        SCOPED_TRACE(c.clock);
+        DspRig rig = idleVoiceRig();
+        rig.wait(c.clock);
+        rig.write(c.written, 0x55);
+        rig.wait(12);
+        EXPECT_EQ(rig.read(c.seen), c.expected);
+        EXPECT_EQ(rig.read(c.written), 0x00);  // voice 5's own turn has come meanwhile
+    }
+}
+
 TEST(DspKeyOn, KeyOnClearsTheEndFlag) {
     DspRig rig;
     rig.placeSample(0, kSampleStart, {{brrHeader(11, 0, 3), kWave}});
