@@ -1,10 +1,12 @@
 // Writes the test songs into a folder: seeds for the fuzz run and songs for the benchmarks.
 // Usage: make_spc_fixtures FOLDER
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "random_song.hpp"
 #include "tone_fixture.hpp"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         writeFile(folder + "/tone-xid6.spc", makeToneSpc({.extendedTag = true}));
         writeFile(folder + "/busy.spc", makeToneSpc({.voices = 8, .echo = true}));
         writeFile(folder + "/driver.spc", makeToneSpc({.voices = 8, .echo = true, .driver = true}));
+        for (std::uint32_t seed = 1; seed <= 3; ++seed)
+            writeFile(folder + "/random-" + std::to_string(seed) + ".spc", makeRandomSpc(seed));
         for (const auto& broken : brokenFiles())
             writeFile(folder + "/broken-" + broken.name, broken.bytes);
     } catch (const std::exception& e) {

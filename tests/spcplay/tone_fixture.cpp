@@ -208,15 +208,21 @@ void writeDsp(std::vector<std::uint8_t>& image, const ToneSong& song) {
 
 }  // namespace
 
-std::vector<std::uint8_t> makeToneSpc(const ToneSong& song) {
+std::vector<std::uint8_t> blankSpc(std::uint16_t pc, std::uint8_t sp, char minorVersion) {
     std::vector<std::uint8_t> image(spc::kImageSize, 0);
-    std::string signature = std::string(kSpcSignature) + " v0." + song.minorVersion + "0";
+    std::string signature = std::string(kSpcSignature) + " v0." + minorVersion + "0";
     writeText(image, 0, signature, signature.size());
     image[0x21] = image[0x22] = 26;
-    image[spc::kMinorVersion] = std::uint8_t(song.minorVersion == '3' ? 30 : 20);
-    writeLittleEndian(image, spc::kPc, kProgram, 2);
+    image[spc::kTagMarker] = spc::kNoTag;
+    image[spc::kMinorVersion] = std::uint8_t(minorVersion == '3' ? 30 : 20);
+    writeLittleEndian(image, spc::kPc, pc, 2);
     image[spc::kPsw] = 0x02;
-    image[spc::kSp] = kStackPointer;
+    image[spc::kSp] = sp;
+    return image;
+}
+
+std::vector<std::uint8_t> makeToneSpc(const ToneSong& song) {
+    std::vector<std::uint8_t> image = blankSpc(kProgram, kStackPointer, song.minorVersion);
     writeTag(image, song);
 
     const std::vector<std::uint8_t> program = makeProgram(song);

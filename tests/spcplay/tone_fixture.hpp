@@ -37,6 +37,10 @@ struct ToneSong {
     std::uint8_t adsr1 = 0x8F;  // ADSR on with the fastest attack; 0x80 takes about 4 s
 };
 
+// An SPC file with all RAM and registers 0 and no tag: the header's signature ("v0.30" for
+// minor version '3'), PC, PSW 0x02 and SP.
+std::vector<std::uint8_t> blankSpc(std::uint16_t pc, std::uint8_t sp, char minorVersion = '3');
+
 // The complete SPC file.
 std::vector<std::uint8_t> makeToneSpc(const ToneSong& song = {});
 
