@@ -67,6 +67,7 @@ class Dsp final : public DspBus {
 
     std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override;
     void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) override;
+    void catchUp(std::uint64_t cycle) override { runUntil(cycle); }
 
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };

@@ -1,9 +1,12 @@
 #pragma once
 
-// What the S-SMP sees of the S-DSP: the 128 registers behind $F2/$F3, and the time at which it
-// touches them. Times are counted in CPU cycles since the unit started, so that the DSP can
-// first catch up to the very cycle of the access: a song that writes a register mid-sample is
-// heard as the hardware plays it.
+// What the S-SMP sees of the S-DSP: the 128 registers behind $F2/$F3, the RAM both share, and
+// the time at which it touches them. Times are counted in CPU cycles since the unit started, so
+// that the DSP can first catch up to the very cycle of the access: a song that writes a
+// register mid-sample, or rewrites a sample while it plays, is heard as the hardware plays it.
+// The one thing not caught up for is the CPU reading back echo RAM that the DSP has written
+// since the DSP last caught up (at most one piece of frames): songs have no use for it, and
+// checking every read would slow every instruction.
 
 #include <cstdint>
 
@@ -19,6 +22,9 @@ class DspBus {
     // The CPU writes `value` to DSP register `address` at clock `cycle`; writes to
     // 0x80-0xFF have no effect.
     virtual void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) = 0;
+    // The CPU is about to write RAM at clock `cycle`: the DSP first runs every clock before
+    // it, so that its own RAM reads up to then see the old byte and later ones the new.
+    virtual void catchUp(std::uint64_t cycle) = 0;
 };
 
 }  // namespace corvalen::spcplay::apu

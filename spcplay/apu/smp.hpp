@@ -139,6 +139,8 @@ class Smp {
     }
     void write(std::uint16_t address, std::uint8_t value) {
         const std::uint64_t at = cycle_++;
+        // Like a register access, the write lands at the end of its bus cycle.
+        dsp_.catchUp(at + 1);
         ram_[address] = value;
         if ((address & 0xFFF0) == 0x00F0) {
             writeIo(address, value, at);

@@ -196,6 +196,20 @@ TEST(SmpIo, DspRegistersAreReachedAtTheCycleOfEachAccess) {
     EXPECT_EQ(machine->smp.registers().a, 0x4C);
 }
 
+TEST(SmpIo, EveryRamWriteFirstLetsTheDspCatchUpToTheEndOfItsCycle) {
+    // The DSP reads samples and echo data from the same RAM, so it must have run every clock
+    // before a CPU write when the byte changes. Reads and internal cycles ask nothing.
+    auto machine = std::make_unique<Machine>();
+    machine->start({0x8F, 0x55, 0x10,  // cycles 0-4: MOV $10,#$55, its write in 4
+                    0xE4, 0x10,        // 5-7: MOV A,$10, a read
+                    0xC5, 0x00, 0x30,  // 8-12: MOV !$3000,A, its write in 12
+                    0x2D});            // 13-16: PUSH A, its write in 15
+    machine->runToStop();
+    EXPECT_EQ(machine->dsp.catchUps, (std::vector<std::uint64_t>{5, 13, 16}));
+    EXPECT_EQ(machine->ram[0x3000], 0x55);
+    EXPECT_EQ(machine->ram[0x01EF], 0x55);
+}
+
 // The outside world's side of the boot ROM's protocol, one step at a time.
 bool runUntil(Smp& smp, auto done) {
     for (int i = 0; i < 10000 && !done(); ++i) {
