@@ -38,8 +38,8 @@ class Dice {
 
 // BRR sources, up to 16 * 24 blocks below the echo region: each a few blocks of random nibbles,
 // mostly at moderate shifts, some at the shifts above 12 that the chip treats specially, and either
-// a loop into one of its own blocks or an end without loop.
-void writeSamples(std::vector<std::uint8_t>& image, Dice& dice) {
+// a loop into one of its own blocks or an end without loop. Returns the end of the last one.
+std::size_t writeSamples(std::vector<std::uint8_t>& image, Dice& dice) {
     std::uint8_t* ram = image.data() + spc::kRam;
     std::size_t at = kSamples;
     for (int source = 0; source < kSources; ++source) {
@@ -61,6 +61,7 @@ void writeSamples(std::vector<std::uint8_t>& image, Dice& dice) {
         writeLittleEndian(image, spc::kRam + entry, static_cast<std::uint32_t>(start), 2);
         writeLittleEndian(image, spc::kRam + entry + 2, static_cast<std::uint32_t>(loop), 2);
     }
+    return at;
 }
 
 // A value for DSP register `reg` that keeps the song inside its own memory map.
@@ -117,9 +118,19 @@ void writeSmpRegisters(std::vector<std::uint8_t>& image, Dice& dice) {
 
 // Sound CPU opcodes.
 constexpr std::uint8_t kMovDpImm = 0x8F, kMovADp = 0xE4, kMovDpA = 0xC4, kMovXImm = 0xCD,
-                       kDecX = 0x1D, kBne = 0xD0, kBeq = 0xF0, kJmp = 0x5F;
+                       kDecX = 0x1D, kBne = 0xD0, kBeq = 0xF0, kJmp = 0x5F, kMovAImm = 0xE8,
+                       kMovAbsA = 0xC5;
 
-void writeProgram(std::vector<std::uint8_t>& image, Dice& dice) {
+// A byte the DSP may be reading: in the samples or in the echo region.
+std::uint16_t playingByte(std::size_t samplesEnd, Dice& dice) {
+    if (dice.chance(50)) {
+        return static_cast<std::uint16_t>(
+            kSamples + dice.below(static_cast<std::uint32_t>(samplesEnd - kSamples)));
+    }
+    return static_cast<std::uint16_t>(kEchoPage * 0x100 + dice.below(15 * 0x800));
+}
+
+void writeProgram(std::vector<std::uint8_t>& image, std::size_t samplesEnd, Dice& dice) {
     std::vector<std::uint8_t> code;
     auto emit = [&](std::initializer_list<std::uint8_t> bytes) {
         code.insert(code.end(), bytes.begin(), bytes.end());
@@ -139,6 +150,10 @@ void writeProgram(std::vector<std::uint8_t>& image, Dice& dice) {
             const bool source = (to & 0x0F) == 0x04;
             emit({kMovDpImm, from, 0xF2, kMovADp, 0xF3, kMovDpImm,
                   static_cast<std::uint8_t>(source ? to ^ 0x01 : to), 0xF2, kMovDpA, 0xF3});
+        } else if (kind < 70) {
+            const std::uint16_t address = playingByte(samplesEnd, dice);
+            emit({kMovAImm, dice.byte(), kMovAbsA, static_cast<std::uint8_t>(address & 0xFF),
+                  static_cast<std::uint8_t>(address >> 8)});
         } else if (kind < 85) {
             // Until one of the timers counts: MOV A,$FD+n then BEQ back to it.
             const std::uint8_t counter = static_cast<std::uint8_t>(0xFD + dice.below(3));
@@ -160,10 +175,10 @@ std::vector<std::uint8_t> makeRandomSpc(std::uint32_t seed) {
     image[spc::kA] = dice.byte();
     image[spc::kX] = dice.byte();
     image[spc::kY] = dice.byte();
-    writeSamples(image, dice);
+    const std::size_t samplesEnd = writeSamples(image, dice);
     writeDsp(image, dice);
     writeSmpRegisters(image, dice);
-    writeProgram(image, dice);
+    writeProgram(image, samplesEnd, dice);
     return image;
 }
 
