@@ -1,0 +1,58 @@
+// The player's engine at the chip's 32000 Hz on songs made from a seed (random_song.hpp),
+// against what an independent per-clock model of the sound unit plays for the same files:
+// blargg's snes_spc 0.9.0 built in its most exact mode (SPC_MORE_ACCURACY), whose DSP timing
+// was measured on the console. Each hash below is of that model's own output (16-bit little
+// endian, left then right), taken from its fifth frame on, as it starts four frames of silence
+// later than the chip. The model is not part of this build, so the table keeps its verdict: a
+// hash that changes must be checked against the model again, never copied from new output.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "random_song.hpp"
+#include "sound_engine.hpp"
+#include "sound_file.hpp"
+
+namespace corvalen::spcplay {
+namespace {
+
+constexpr std::size_t kFrames = 3 * 32000;
+
+std::uint64_t fnv1a(const std::vector<std::int16_t>& samples) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (const std::int16_t sample : samples) {
+        const auto bits = static_cast<std::uint16_t>(sample);
+        for (const std::uint8_t byte : {std::uint8_t(bits & 0xFF), std::uint8_t(bits >> 8)}) {
+            hash ^= byte;
+            hash *= 0x100000001B3u;
+        }
+    }
+    return hash;
+}
+
+struct ModelHash {
+    std::uint32_t seed;
+    std::uint64_t hash;
+};
+
+TEST(Exactness, SongsNeverSeenSoundAsThePerClockModelPlaysThemSampleForSample) {
+    const ModelHash cases[] = {
+        {1, 0x1FD9DBF66400A658},  {2, 0x16A3C7CBCE523DBB},  {3, 0x4E4817BAC4736A36},
+        {4, 0x514CC95B5558B4DF},  {5, 0xE559714B8C2492D2},  {6, 0x23AA6CE71E82B72A},
+        {7, 0x5FB3ADAD3A1C6B90},  {8, 0xD74FF6F0C49F2B10},  {9, 0x24AB30181953B379},
+        {10, 0x1FE50FBCD82F80DA}, {11, 0x2151464CA0F93EA9}, {12, 0x85EE0C0A0E5A98F7},
+    };
+    for (const ModelHash& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const auto engine = makeApuEngine(32000);
+        engine->load(loadSoundData(fixtures::makeRandomSpc(c.seed), "random.spc").image);
+        std::vector<std::int16_t> stereo(kFrames * 2);
+        engine->render(stereo);
+        EXPECT_EQ(fnv1a(stereo), c.hash);
+    }
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay
