@@ -76,10 +76,9 @@ Match bestMatch(const std::vector<std::int16_t>& ours, const std::vector<std::in
 // saturates later, so where voices of opposite sign or the echo pull a saturated sum back down
 // ours is lower. Eight voices in phase differ in the main sum only; the driver's voices drift out
 // of phase and both sums differ, which is most of its gap (each voice saturated as libgme does
-// it, ours measured 50.6 dB). The quiet driver shows what is left: most of it falls in the
-// samples where the driver's volume writes land, a new volume being heard one sample apart (the
-// chip reads a voice's volume at that voice's own step of the sample); with its volumes held the
-// quiet driver measured 56 dB. Its noise voice, heard alone, matches at 84 dB.
+// it, ours measured 50.6 dB). What is left in the quiet driver is libgme's own: on these songs
+// our output is sample for sample that of a per-clock model of the unit (see exactness_test.cpp
+// for songs checked that way), while libgme takes some register writes a sample apart.
 struct OracleCase {
     const char* name;
     fixtures::ToneSong song;
@@ -98,7 +97,7 @@ TEST(Oracle, OurEngineSoundsAsLibgmeDoes) {
          false},
         {"the same driver, quiet",
          {.voices = 8, .echo = true, .driver = true, .driverVolumeMask = 0x07, .volume = 0x08},
-         47.1,
+         54.5,
          true},
     };
     for (const auto& c : cases) {
