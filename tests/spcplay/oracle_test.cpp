@@ -76,9 +76,9 @@ Match bestMatch(const std::vector<std::int16_t>& ours, const std::vector<std::in
 // saturates later, so where voices of opposite sign or the echo pull a saturated sum back down
 // ours is lower. Eight voices in phase differ in the main sum only; the driver's voices drift out
 // of phase and both sums differ, which is most of its gap (each voice saturated as libgme does
-// it, ours measured 50.6 dB). What is left in the quiet driver is libgme's own: on these songs
-// our output is sample for sample that of a per-clock model of the unit (see exactness_test.cpp
-// for songs checked that way), while libgme takes some register writes a sample apart.
+// it, ours measured 50.6 dB). What is left in the quiet driver lies on libgme's side: on these
+// songs our output is sample for sample that of a per-clock model of the unit (exactness_test.cpp
+// checks songs that way).
 struct OracleCase {
     const char* name;
     fixtures::ToneSong song;
