@@ -102,7 +102,9 @@ bool Dsp::rateFires(int rate) const {
         case 5:
             return (count >> shift) % 5 == 0;
         default:
-            return count % kRatePeriod[r] == 0;  // rate 0: never
+            // Rate 0, the one most often asked for (a held sustain, a noise clock at rest):
+            // its period is longer than the counter's cycle, so it never fires.
+            return false;
     }
 }
 
