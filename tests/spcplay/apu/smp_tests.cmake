@@ -4,3 +4,5 @@ target_sources(apu_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/smp_io_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/smp_wait_test.cpp
 )
+# CPU and DSP together.
+target_sources(apu_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/apu_test.cpp)

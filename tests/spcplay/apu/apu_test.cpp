@@ -1,0 +1,45 @@
+// The whole unit: CPU and DSP sharing one RAM.
+
+#include "apu/apu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "apu/smp.hpp"
+#include "dsp_rig.hpp"
+
+namespace corvalen::spcplay::apu::test {
+namespace {
+
+// A looping sample stored where the boot ROM sits, played while the CPU spins; with the ROM
+// mapped or not.
+std::vector<std::int16_t> playSampleBeneathTheRom(bool romMapped) {
+    DspRig rig;
+    const std::array<int, 16> wave = {7, 6, 4, 1, -2, -5, -7, -8, -7, -5, -2, 1, 4, 6, 7, 7};
+    rig.placeSample(0, smp_io::kBootRom, {{brrHeader(10, 0, 3), wave}});
+    rig.setUpVoice(0, 0, 0x1000);
+    rig.ram[0x0300] = 0x2F;  // BRA to itself, after the directory
+    rig.ram[0x0301] = 0xFE;
+    rig.ram[smp_io::kControl] = romMapped ? smp_io::kControlRom : 0x00;
+    const ApuState state{.cpu = {.pc = 0x0300, .sp = 0xEF},
+                         .ram = std::span<const std::uint8_t, 0x10000>(rig.ram),
+                         .dspRegisters = std::span<const std::uint8_t, 128>(rig.regs)};
+    auto apu = std::make_unique<Apu>();
+    apu->load(state);
+    std::vector<std::int16_t> stereo(400);
+    apu->render(stereo);
+    return stereo;
+}
+
+TEST(Apu, TheBootRomHidesTheRamFromTheCpuOnlyTheDspReadsWhatIsBeneath) {
+    const auto withRom = playSampleBeneathTheRom(true);
+    EXPECT_TRUE(std::any_of(withRom.begin(), withRom.end(), [](std::int16_t s) { return s != 0; }));
+    EXPECT_EQ(withRom, playSampleBeneathTheRom(false));
+}
+
+}  // namespace
+}  // namespace corvalen::spcplay::apu::test
