@@ -135,6 +135,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
         std::fill(ram_.begin() + static_cast<std::ptrdiff_t>(begin),
                   ram_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{0xFF});
     }
+    updateWriteWindow();
 }
 
 void Dsp::setOutput(std::int16_t* stereo, std::size_t frames) {
@@ -158,6 +159,8 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
         // Any write acknowledges every voice's end flag, the one on its way included.
         regs_[reg::kEndx] = 0;
         endxLatch_ = 0;
+    } else if (address == reg::kEsa || address == reg::kEdl || address == reg::kFlg) {
+        updateWriteWindow();
     } else if ((address & 0x0F) == reg::kEnvx) {
         // ENVX, OUTX and ENDX reach their registers through one latch each, shared by all
         // voices: a value the CPU writes goes into the latch too, and the next voice to
@@ -235,7 +238,10 @@ void Dsp::step() {
     if constexpr (T == 26) echoLastTaps();
     if constexpr (T == 27) echoLeftOutput();
     if constexpr (T == 28) echoRightOutput();
-    if constexpr (T == 29) echoFlagsLatch_ = regs_[reg::kFlg];
+    if constexpr (T == 29) {
+        echoFlagsLatch_ = regs_[reg::kFlg];
+        updateWriteWindow();
+    }
     if constexpr (T == 30) echoAdvance();
     if constexpr (T == 31) echoWrite(1);
 }

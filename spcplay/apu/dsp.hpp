@@ -68,6 +68,7 @@ class Dsp final : public DspBus {
     std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override;
     void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) override;
     void catchUp(std::uint64_t cycle) override { runUntil(cycle); }
+    const DspWriteWindow& writeWindow() const override { return writeWindow_; }
 
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
@@ -128,6 +129,8 @@ class Dsp final : public DspBus {
     void echoLeftOutput();
     void echoRightOutput();
     void echoAdvance();
+    // Recomputed whenever ESA, EDL or FLG or their latches change.
+    void updateWriteWindow();
     void echoWrite(int channel);
     int firTap(int tap, int channel) const;
     int mainOutput(int channel) const;
@@ -146,6 +149,7 @@ class Dsp final : public DspBus {
     std::uint8_t nonLatch_ = 0;
     std::uint8_t eonLatch_ = 0;
     std::uint8_t echoFlagsLatch_ = 0;
+    DspWriteWindow writeWindow_;
     std::uint8_t keyOnLatch_ = 0;
     std::uint8_t keyOffLatch_ = 0;
     std::uint8_t endxLatch_ = 0;  // ENDX, OUTX and ENVX on their way to the registers

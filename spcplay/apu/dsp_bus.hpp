@@ -4,13 +4,22 @@
 // the time at which it touches them. Times are counted in CPU cycles since the unit started, so
 // that the DSP can first catch up to the very cycle of the access: a song that writes a
 // register mid-sample, or rewrites a sample while it plays, is heard as the hardware plays it.
-// The one thing not caught up for is the CPU reading back echo RAM that the DSP has written
-// since the DSP last caught up (at most one piece of frames): songs have no use for it, and
-// checking every read would slow every instruction.
+// The DSP writes RAM too, into its echo buffer, so a CPU read there also waits for the DSP.
 
 #include <cstdint>
 
 namespace corvalen::spcplay::apu {
+
+// The RAM the DSP may write by itself before it next catches up: `size` bytes from `start`,
+// wrapping at the end of RAM. Kept up to date by the DSP, so the CPU can check every read
+// against it without a call.
+struct DspWriteWindow {
+    std::uint16_t start = 0;
+    std::uint32_t size = 0;
+    bool holds(std::uint16_t address) const {
+        return static_cast<std::uint16_t>(address - start) < size;
+    }
+};
 
 class DspBus {
   public:
@@ -25,6 +34,9 @@ class DspBus {
     // The CPU is about to write RAM at clock `cycle`: the DSP first runs every clock before
     // it, so that its own RAM reads up to then see the old byte and later ones the new.
     virtual void catchUp(std::uint64_t cycle) = 0;
+    // Where the DSP may write RAM until it next catches up; the object lives as long as the
+    // DSP and changes in place.
+    virtual const DspWriteWindow& writeWindow() const = 0;
 };
 
 }  // namespace corvalen::spcplay::apu

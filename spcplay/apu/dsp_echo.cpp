@@ -2,6 +2,8 @@
 // read back through an 8-tap FIR filter into the output and, scaled by EFB, into the entry
 // written in place of the one just read. Its steps run from step 23 to step 31 of a sample.
 
+#include <algorithm>
+
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
 #include "apu/dsp_registers.hpp"
@@ -99,6 +101,25 @@ void Dsp::echoAdvance() {
     if (echoOffset_ >= echoLength_) echoOffset_ = 0;
     echoWrite(0);
     echoFlagsLatch_ = regs_[reg::kFlg];
+    updateWriteWindow();
+}
+
+void Dsp::updateWriteWindow() {
+    // Until the DSP catches up, its latches can only move to the registers' values, which
+    // change only through the CPU. So the window covers both: the buffer at the latched ESA
+    // and at the register's (all of RAM while they differ), as long as the current length or
+    // EDL's (at least the 4 bytes of a zero length), unless echo writes are off both ways.
+    if ((echoFlagsLatch_ & regs_[reg::kFlg] & 0x20) != 0) {
+        writeWindow_ = {};
+        return;
+    }
+    if (esaLatch_ != regs_[reg::kEsa]) {
+        writeWindow_ = {.start = 0, .size = 0x10000};
+        return;
+    }
+    const int length = std::max({echoLength_, (regs_[reg::kEdl] & 0x0F) * 0x800, 4});
+    writeWindow_ = {.start = static_cast<std::uint16_t>(esaLatch_ * 0x100),
+                    .size = static_cast<std::uint32_t>(length)};
 }
 
 void Dsp::echoWrite(int channel) {

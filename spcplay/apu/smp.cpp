@@ -18,7 +18,9 @@ constexpr std::uint64_t kFastTimerPeriod = 16;
 
 }  // namespace
 
-Smp::Smp(ApuRam& ram, DspBus& dsp) : ram_(ram), dsp_(dsp) { reset(); }
+Smp::Smp(ApuRam& ram, DspBus& dsp) : ram_(ram), dsp_(dsp), dspWrites_(dsp.writeWindow()) {
+    reset();
+}
 
 void Smp::reset() {
     a_ = x_ = y_ = sp_ = 0;

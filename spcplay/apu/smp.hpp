@@ -129,6 +129,7 @@ class Smp {
     // One bus cycle each.
     std::uint8_t read(std::uint16_t address) {
         const std::uint64_t at = cycle_++;
+        if (dspWrites_.holds(address)) dsp_.catchUp(at + 1);
         if ((address & 0xFFF0) == 0x00F0) {
             return readIo(address, at);
         }
@@ -235,6 +236,7 @@ class Smp {
 
     ApuRam& ram_;
     DspBus& dsp_;
+    const DspWriteWindow& dspWrites_;
     std::uint64_t cycle_ = 0;
     std::uint64_t runEnd_ = 0;  // the cycle the current run() goes to
 
