@@ -119,7 +119,7 @@ void writeSmpRegisters(std::vector<std::uint8_t>& image, Dice& dice) {
 // Sound CPU opcodes.
 constexpr std::uint8_t kMovDpImm = 0x8F, kMovADp = 0xE4, kMovDpA = 0xC4, kMovXImm = 0xCD,
                        kDecX = 0x1D, kBne = 0xD0, kBeq = 0xF0, kJmp = 0x5F, kMovAImm = 0xE8,
-                       kMovAbsA = 0xC5;
+                       kMovAbsA = 0xC5, kMovAAbs = 0xE5;
 
 // A byte the DSP may be reading: in the samples or in the echo region.
 std::uint16_t playingByte(std::size_t samplesEnd, Dice& dice) {
@@ -154,6 +154,14 @@ void writeProgram(std::vector<std::uint8_t>& image, std::size_t samplesEnd, Dice
             const std::uint16_t address = playingByte(samplesEnd, dice);
             emit({kMovAImm, dice.byte(), kMovAbsA, static_cast<std::uint8_t>(address & 0xFF),
                   static_cast<std::uint8_t>(address >> 8)});
+        } else if (kind < 74) {
+            // A byte of the echo buffer, just written by the DSP, into a voice's volume.
+            const std::uint16_t address =
+                static_cast<std::uint16_t>(kEchoPage * 0x100 + dice.below(15 * 0x800));
+            emit({kMovAAbs, static_cast<std::uint8_t>(address & 0xFF),
+                  static_cast<std::uint8_t>(address >> 8), kMovDpImm,
+                  static_cast<std::uint8_t>(dice.below(8) << 4 | dice.below(2)), 0xF2, kMovDpA,
+                  0xF3});
         } else if (kind < 85) {
             // Until one of the timers counts: MOV A,$FD+n then BEQ back to it.
             const std::uint8_t counter = static_cast<std::uint8_t>(0xFD + dice.below(3));

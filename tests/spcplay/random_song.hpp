@@ -3,9 +3,10 @@
 // Songs made from a seed, unlike any song written by hand: random samples, envelopes, echo,
 // noise and pitch modulation, played by a random program that writes the DSP's registers at
 // uneven times, paced by all three timers and by spin loops, and copies ENVX, OUTX and ENDX
-// back into other registers, so that the timing of every read is heard too, and rewrites bytes
-// of the samples and of the echo region while they play. The echo region sits apart from the
-// program and the samples, so that the echo never overwrites them.
+// back into other registers, so that the timing of every read is heard too, rewrites bytes of
+// the samples and of the echo region while they play, and reads the echo region back into
+// volumes. The echo region sits apart from the program and the samples, so that the echo never
+// overwrites them.
 
 #include <cstdint>
 #include <vector>
