@@ -239,8 +239,10 @@ void Dsp::step() {
     if constexpr (T == 27) echoLeftOutput();
     if constexpr (T == 28) echoRightOutput();
     if constexpr (T == 29) {
-        echoFlagsLatch_ = regs_[reg::kFlg];
-        updateWriteWindow();
+        if (echoFlagsLatch_ != regs_[reg::kFlg]) {
+            echoFlagsLatch_ = regs_[reg::kFlg];
+            updateWriteWindow();
+        }
     }
     if constexpr (T == 30) echoAdvance();
     if constexpr (T == 31) echoWrite(1);
