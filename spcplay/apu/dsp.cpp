@@ -332,7 +332,11 @@ inline void Dsp::envelopeStep(Voice& v, int voice) {
         delayEnds = v.keyOnDelay == 0;
     }
 
-    const int sample = (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
+    // At envelope 0 nothing of the sample reaches the output, OUTX or the next voice's pitch
+    // modulation, so the interpolation of a silent voice is skipped (not when -x makes it
+    // heard).
+    const bool silent = v.envelope == 0 && (envelopesHeard_ || !v.sounding);
+    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
     v.output = (sample * v.envelope) >> 11;
     v.envx = static_cast<std::uint8_t>(v.envelope >> 4);
     if (envelopesHeard_) {
