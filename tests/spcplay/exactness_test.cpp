@@ -1,5 +1,6 @@
-// The player's engine at the chip's 32000 Hz on songs made from a seed (random_song.hpp),
-// against what an independent per-clock model of the sound unit plays for the same files:
+// The player's engine at the chip's 32000 Hz on songs made from a seed (random_song.hpp) and
+// on the hand-made test songs, against what an independent per-clock model of the sound unit
+// plays for the same files:
 // blargg's snes_spc 0.9.0 built in its most exact mode (SPC_MORE_ACCURACY), whose DSP timing
 // was measured on the console. Each hash below is of that model's own output (16-bit little
 // endian, left then right), taken from its fifth frame on, as it starts four frames of silence
@@ -14,6 +15,7 @@
 #include "random_song.hpp"
 #include "sound_engine.hpp"
 #include "sound_file.hpp"
+#include "tone_fixture.hpp"
 
 namespace corvalen::spcplay {
 namespace {
@@ -32,6 +34,15 @@ std::uint64_t fnv1a(const std::vector<std::int16_t>& samples) {
     return hash;
 }
 
+// What our engine plays for `spcFile` in the first three seconds, hashed.
+std::uint64_t ourHash(const std::vector<std::uint8_t>& spcFile) {
+    const auto engine = makeApuEngine(32000);
+    engine->load(loadSoundData(spcFile, "song.spc").image);
+    std::vector<std::int16_t> stereo(kFrames * 2);
+    engine->render(stereo);
+    return fnv1a(stereo);
+}
+
 struct ModelHash {
     std::uint32_t seed;
     std::uint64_t hash;
@@ -46,11 +57,28 @@ TEST(Exactness, SongsNeverSeenSoundAsThePerClockModelPlaysThemSampleForSample) {
     };
     for (const ModelHash& c : cases) {
         SCOPED_TRACE(c.seed);
-        const auto engine = makeApuEngine(32000);
-        engine->load(loadSoundData(fixtures::makeRandomSpc(c.seed), "random.spc").image);
-        std::vector<std::int16_t> stereo(kFrames * 2);
-        engine->render(stereo);
-        EXPECT_EQ(fnv1a(stereo), c.hash);
+        EXPECT_EQ(ourHash(fixtures::makeRandomSpc(c.seed)), c.hash);
+    }
+}
+
+struct FixtureHash {
+    const char* name;
+    fixtures::ToneSong song;
+    std::uint64_t hash;
+};
+
+TEST(Exactness, TheHandMadeSongsSoundAsThePerClockModelPlaysThemToo) {
+    const FixtureHash cases[] = {
+        {"one voice", {}, 0x8F11864F739760E6},
+        {"eight voices with echo", {.voices = 8, .echo = true}, 0x7ED924B8EEF84496},
+        {"the driver", {.voices = 8, .echo = true, .driver = true}, 0x9DE9203B05A57C7F},
+        {"the driver, quiet",
+         {.voices = 8, .echo = true, .driver = true, .driverVolumeMask = 0x07, .volume = 0x08},
+         0x843E2DFAE1F3DB63},
+    };
+    for (const FixtureHash& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ourHash(fixtures::makeToneSpc(c.song)), c.hash);
     }
 }
 
