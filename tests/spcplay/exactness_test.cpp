@@ -1,11 +1,11 @@
 // The player's engine at the chip's 32000 Hz on songs made from a seed (random_song.hpp) and
 // on the hand-made test songs, against what an independent per-clock model of the sound unit
-// plays for the same files:
-// blargg's snes_spc 0.9.0 built in its most exact mode (SPC_MORE_ACCURACY), whose DSP timing
-// was measured on the console. Each hash below is of that model's own output (16-bit little
-// endian, left then right), taken from its fifth frame on, as it starts four frames of silence
-// later than the chip. The model is not part of this build, so the table keeps its verdict: a
-// hash that changes must be checked against the model again, never copied from new output.
+// plays for the same files: blargg's snes_spc 0.9.0 built in its most exact mode
+// (SPC_MORE_ACCURACY), whose DSP timing was measured on the console. Each hash below is of
+// that model's own output (16-bit little endian, left then right), taken from its fifth frame
+// on, as it starts four frames of silence later than the chip. The model is not part of this
+// build, so the table keeps its verdict: a hash that changes must be checked against the model
+// again, never copied from new output.
 
 #include <gtest/gtest.h>
 
