@@ -238,12 +238,7 @@ void Dsp::step() {
     if constexpr (T == 26) echoLastTaps();
     if constexpr (T == 27) echoLeftOutput();
     if constexpr (T == 28) echoRightOutput();
-    if constexpr (T == 29) {
-        if (echoFlagsLatch_ != regs_[reg::kFlg]) {
-            echoFlagsLatch_ = regs_[reg::kFlg];
-            updateWriteWindow();
-        }
-    }
+    if constexpr (T == 29) echoFlagsLatch_ = regs_[reg::kFlg];
     if constexpr (T == 30) echoAdvance();
     if constexpr (T == 31) echoWrite(1);
 }

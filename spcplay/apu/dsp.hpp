@@ -129,7 +129,7 @@ class Dsp final : public DspBus {
     void echoLeftOutput();
     void echoRightOutput();
     void echoAdvance();
-    // Recomputed whenever ESA, EDL or FLG or their latches change.
+    // Recomputed when ESA, EDL or FLG are written and once a sample after the latches move.
     void updateWriteWindow();
     void echoWrite(int channel);
     int firTap(int tap, int channel) const;

@@ -95,16 +95,13 @@ void Dsp::echoAdvance() {
     // ESA is taken here for the next sample's read and write. EDL is taken only when the
     // position comes back to the start of the buffer, so a new length waits for the old one
     // to run out.
-    const std::uint8_t esa = esaLatch_;
-    const int length = echoLength_;
-    const std::uint8_t flags = echoFlagsLatch_;
     esaLatch_ = regs_[reg::kEsa];
     if (echoOffset_ == 0) echoLength_ = (regs_[reg::kEdl] & 0x0F) * 0x800;
     echoOffset_ += 4;
     if (echoOffset_ >= echoLength_) echoOffset_ = 0;
     echoWrite(0);
     echoFlagsLatch_ = regs_[reg::kFlg];
-    if (esa != esaLatch_ || length != echoLength_ || flags != echoFlagsLatch_) updateWriteWindow();
+    updateWriteWindow();
 }
 
 void Dsp::updateWriteWindow() {
@@ -112,8 +109,8 @@ void Dsp::updateWriteWindow() {
     // change only through the CPU. So the window covers both: the buffer at the latched ESA
     // and at the register's (all of RAM while they differ), as long as the current length or
     // EDL's (at least the 4 bytes of a zero length), unless echo writes are off both ways. A
-    // latch taking its register's value can only shrink the window, so the steps call this
-    // only when a latch changes, and a window left a little large is merely slower.
+    // latch taking its register's value can only shrink the window, so it is enough to
+    // recompute it once a sample, after the latches have moved, and on register writes.
     if ((echoFlagsLatch_ & regs_[reg::kFlg] & 0x20) != 0) {
         writeWindow_ = {};
         return;

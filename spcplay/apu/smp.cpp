@@ -270,7 +270,13 @@ std::uint64_t Smp::nextTimerCount(int index) const {
     // The ticks still needed, as updateTimers counts them, the first at the next multiple of
     // the period after the cycle the timers stand at.
     const std::uint64_t ticks = static_cast<std::uint8_t>(timer.target - timer.stage - 1) + 1u;
-    return timerOrigin_ - kDividerLead + (dividerClock(timersCycle_) / period + ticks) * period;
+    return timerOrigin_ - kSlowTimerPeriod + (dividerClock(timersCycle_) / period + ticks) * period;
+}
+
+std::uint64_t Smp::dividerClock(std::uint64_t cycle) const {
+    // The count starts one slow period (a whole number of fast ones) before the origin, so that
+    // the cycle just before it, where a resumed state's timers stand, is not below zero.
+    return cycle - timerOrigin_ + kSlowTimerPeriod;
 }
 
 }  // namespace corvalen::spcplay::apu

@@ -263,12 +263,8 @@ class Smp {
     std::array<Timer, 3> timers_{};
     std::uint64_t timersCycle_ = 0;  // the cycle up to which the timers have counted
     std::uint64_t timerOrigin_ = 0;  // a cycle on which both dividers tick
-    // Cycle `cycle` on the dividers' own count, which starts one slow period before the origin
-    // so that no subtraction goes below zero.
-    std::uint64_t dividerClock(std::uint64_t cycle) const {
-        return cycle - timerOrigin_ + kDividerLead;
-    }
-    static constexpr std::uint64_t kDividerLead = 128;
+    // Cycle `cycle` on the dividers' own count.
+    std::uint64_t dividerClock(std::uint64_t cycle) const;
 };
 
 }  // namespace corvalen::spcplay::apu

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "apu/dsp.hpp"
@@ -45,8 +47,8 @@ TEST(Apu, TheBootRomHidesTheRamFromTheCpuOnlyTheDspReadsWhatIsBeneath) {
 
 TEST(Apu, ACpuReadOfTheEchoBufferSeesWhatTheDspHasWrittenUpToThatCycle) {
     // A 4-byte echo buffer at $4000 holding $FF, rewritten with silence (0) every sample from
-    // the first on. The CPU spins without touching RAM, so nothing else
-    // makes the DSP catch up, and then reads the buffer.
+    // the first on. The CPU spins without touching RAM, so nothing else makes the DSP catch
+    // up, and then reads the buffer.
     ApuRam ram{};
     Dsp dsp(ram);
     Smp smp(ram, dsp);
