@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_timing.hpp"
 #include "child_process.hpp"
 #include "sample_format.hpp"
 #include "temp_folder.hpp"
@@ -40,7 +41,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using corvalen::bench::Clock;
+using corvalen::bench::median;
 using corvalen::testing::ChildProcess;
 using corvalen::testing::ChildSetup;
 using corvalen::testing::Output;
@@ -100,11 +102,6 @@ double firstAudioSeconds(const std::vector<std::string>& args,
     child->wait();
     if (seconds < 0) throw std::runtime_error(args[0] + " played nothing");
     return seconds;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 #ifdef SPCPLAY_BENCH_HAS_PULSE

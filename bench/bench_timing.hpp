@@ -1,6 +1,6 @@
 #pragma once
 
-// What the window benchmarks share: a clock and medians.
+// What the benchmarks share: a clock and medians.
 
 #include <algorithm>
 #include <chrono>
