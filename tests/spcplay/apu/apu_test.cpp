@@ -16,8 +16,10 @@
 #include "apu/smp.hpp"
 #include "dsp_rig.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu {
 namespace {
+
+using namespace testing;
 
 // A looping sample stored where the boot ROM sits, played while the CPU spins; with the ROM
 // mapped or not.
@@ -67,4 +69,4 @@ TEST(Apu, ACpuReadOfTheEchoBufferSeesWhatTheDspHasWrittenUpToThatCycle) {
 }
 
 }  // namespace
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu

@@ -2,7 +2,7 @@
 
 #include "apu/dsp_registers.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu::testing {
 
 DspRig::DspRig() {
     regs[reg::kFlg] = kFlgQuiet;
@@ -70,4 +70,4 @@ std::vector<int> DspRig::readEachSample(std::uint8_t address, int samples) {
     return values;
 }
 
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu::testing

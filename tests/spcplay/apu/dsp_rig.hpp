@@ -12,7 +12,7 @@
 #include "apu/apu_memory.hpp"
 #include "apu/dsp.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu::testing {
 
 struct Frame {
     int left = 0;
@@ -71,4 +71,4 @@ class DspRig {
     std::uint64_t cycle_ = 0;
 };
 
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu::testing

@@ -8,8 +8,10 @@
 #include "apu/dsp_registers.hpp"
 #include "dsp_rig.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu {
 namespace {
+
+using namespace testing;
 
 constexpr std::uint16_t kSampleStart = 0x1000;
 constexpr std::uint16_t kEchoStart = 0x8000;
@@ -300,7 +302,7 @@ TEST(DspLoad, FillsTheEchoRegionWhenEchoWritesAreOn) {
         {0x00, 0x40, 0x12, 0x4000, 0x5000},  // EDL bits 4-7 unused
     };
     for (const EchoFillCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << int{c.esa} << " " << int{c.edl});
+        SCOPED_TRACE(::testing::Message() << int{c.esa} << " " << int{c.edl});
         DspRig rig;
         rig.regs[reg::kFlg] = c.flg;
         rig.regs[reg::kEsa] = c.esa;
@@ -405,4 +407,4 @@ TEST(DspEnvelopesOff, SilentAfterASampleWithoutLoop) {
 }
 
 }  // namespace
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu

@@ -11,8 +11,10 @@
 #include "apu/dsp_registers.hpp"
 #include "dsp_rig.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu {
 namespace {
+
+using namespace testing;
 
 constexpr int kVoice = 1;
 constexpr std::uint8_t kEnvx = kVoice * 0x10 + reg::kEnvx;
@@ -235,4 +237,4 @@ TEST(DspEnvelope, OneCounterPacesEveryVoice) {
 }
 
 }  // namespace
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu

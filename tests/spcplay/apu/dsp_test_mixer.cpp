@@ -13,8 +13,10 @@
 #include "apu/dsp_registers.hpp"
 #include "dsp_rig.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu {
 namespace {
+
+using namespace testing;
 
 constexpr std::uint16_t kSampleStart = 0x1000;
 constexpr std::size_t kEchoStart = 0x8000;
@@ -113,4 +115,4 @@ TEST(DspMixer, SaturatesAndWrapsWhereTheChipDoes) {
 }
 
 }  // namespace
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu

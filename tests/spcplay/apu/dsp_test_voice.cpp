@@ -13,8 +13,10 @@
 #include "apu/dsp_registers.hpp"
 #include "dsp_rig.hpp"
 
-namespace corvalen::spcplay::apu::test {
+namespace corvalen::spcplay::apu {
 namespace {
+
+using namespace testing;
 
 constexpr std::uint16_t kSampleStart = 0x1000;
 
@@ -234,4 +236,4 @@ TEST(DspPitchModulation, VoiceZeroIgnoresItsBit) {
 }
 
 }  // namespace
-}  // namespace corvalen::spcplay::apu::test
+}  // namespace corvalen::spcplay::apu
