@@ -1,6 +1,6 @@
 #pragma once
 
-// What the player control reads and writes of the main window. The window implements it
+// What the launch control reads and writes of the main window. The window implements it
 // with its real controls; tests implement it with plain values.
 
 #include <array>
@@ -13,8 +13,10 @@ namespace corvalen::launch {
 enum class Label { EightBit, Buffer, Adsr, Stereo, Frequency, Command };
 // The four option check boxes.
 enum class CheckBox { EightBit, Buffer, Adsr, Stereo };
-// The four sample-rate option buttons.
-enum class RateOption { Hz8000, Hz11025, Hz22500, Hz44100 };
+// The four sample-rate option buttons, named by the rate the player plays. The third plays
+// 22050 Hz although its caption and its control's name say 22500: users and the window's
+// layout know it by those.
+enum class RateOption { Hz8000, Hz11025, Hz22050, Hz44100 };
 
 inline constexpr int kCleared = 0;
 inline constexpr int kChecked = 1;
@@ -84,7 +86,7 @@ inline constexpr std::array<CheckBoxControl, 4> kCheckBoxControls{{
 inline constexpr std::array<RateOptionControl, 4> kRateOptionControls{{
     {RateOption::Hz8000, "opt8000", "8000hz", " -r 0 "},
     {RateOption::Hz11025, "opt11025", "11025hz", " -r 1 "},
-    {RateOption::Hz22500, "opt22500", "22500hz", " -r 2 "},
+    {RateOption::Hz22050, "opt22500", "22500hz", " -r 2 "},
     {RateOption::Hz44100, "opt44100", "44100hz", " -r 3 "},
 }};
 

@@ -42,7 +42,7 @@ void Form1::buildControls() {
 
     opt8000 = makeOption(this, launch::control(RateOption::Hz8000), {6120, 840, 1095, 375});
     opt11025 = makeOption(this, launch::control(RateOption::Hz11025), {6120, 1200, 1095, 375});
-    opt22500 = makeOption(this, launch::control(RateOption::Hz22500), {6120, 1560, 1095, 375});
+    opt22500 = makeOption(this, launch::control(RateOption::Hz22050), {6120, 1560, 1095, 375});
     opt44100 = makeOption(this, launch::control(RateOption::Hz44100), {6120, 1920, 1095, 375});
     rateGroup_ = new QButtonGroup(this);
     rateGroup_->setExclusive(true);

@@ -46,7 +46,7 @@ TEST_F(OptionControlsTest, EachBoxSetsAndClearsItsOwnFragment) {
 TEST_F(OptionControlsTest, RateButtonsReplaceTheFrequencyFragment) {
     const std::pair<RateOption, const char*> rates[] = {{RateOption::Hz8000, " -r 0 "},
                                                         {RateOption::Hz11025, " -r 1 "},
-                                                        {RateOption::Hz22500, " -r 2 "},
+                                                        {RateOption::Hz22050, " -r 2 "},
                                                         {RateOption::Hz44100, " -r 3 "}};
     for (const auto& [option, text] : rates) {
         options.rateSelected(option);
