@@ -1,6 +1,6 @@
 #pragma once
 
-// The operating-system services the player control uses, behind one interface so that the
+// The operating-system services the launch control uses, behind one interface so that the
 // control itself never touches an OS API. One backend per OS lives in posix/ and win32/.
 
 #include <cstdint>

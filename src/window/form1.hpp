@@ -2,7 +2,7 @@
 
 // Form1, the program's only window: the browsing lists, the option controls, the three buttons
 // and the hidden labels that hold the launch state. Every control event runs one handling of
-// the player control, dispatched through runHandling.
+// the launch control, dispatched through runHandling.
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -62,7 +62,7 @@ class WiringTest : public QObject {
         QCOMPARE(labelText(*open_, qPrintable(label)), QString());
     }
 
-    // The player control sets boxes itself; that change runs the box's handling as a click does.
+    // The launch control sets boxes itself; that change runs the box's handling as a click does.
     void programmaticChangeRunsHandling() {
         open_->form->setCheckBoxState(launch::CheckBox::Buffer, launch::kChecked);
         QCOMPARE(labelText(*open_, "lblBuffer"), QStringLiteral(" -q "));

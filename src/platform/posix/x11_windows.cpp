@@ -1,4 +1,4 @@
-// Top-level windows over Xlib, in the terms the player control uses: find by title, post a
+// Top-level windows over Xlib, in the terms the launch control uses: find by title, post a
 // close request, tell which program owns a window.
 //
 // Every call opens its own short connection. A server that has gone away then shows as

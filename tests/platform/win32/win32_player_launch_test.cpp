@@ -1,4 +1,4 @@
-// Play and Stop of the player control on the real Windows backend, with the stand-in player:
+// Play and Stop of the launch control on the real Windows backend, with the stand-in player:
 // what the user meets when the player runs, has gone, or was never the window's owner.
 
 #include <gtest/gtest.h>
