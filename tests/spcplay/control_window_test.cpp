@@ -272,10 +272,11 @@ class ErrorBox : public ControlWindow {
     }
 
     // Nothing of the player is left: no process runs its program and no window bears its
-    // title. The server learns of a killed client a moment later, so give it a second.
+    // title. The server learns of a killed client a moment later, which on a busy machine
+    // can be a long moment: what is left after ten seconds stays.
     void expectAllGone() {
         const std::string program = folder / "xxxx.exe";
-        auto end = std::chrono::steady_clock::now() + 1s;
+        auto end = std::chrono::steady_clock::now() + 10s;
         while (std::chrono::steady_clock::now() < end &&
                !(processesRunning(program).empty() &&
                  testing::topLevels(display.get(), "xxxx").empty()))
@@ -303,7 +304,7 @@ TEST_F(ErrorBox, KeepsTheControlWindowThatStopClosesWithTheBox) {
 
     sendDeleteWindow(display.get(), control);
     // Generous: only a player that goes on waiting for the box misses it.
-    EXPECT_EQ(player->waitFor(2s), 1);
+    EXPECT_EQ(player->waitFor(10s), 1);
     expectAllGone();
     EXPECT_NE(player->errorOutput().find("cannot read 'missing.spc'"), std::string::npos)
         << player->errorOutput();
@@ -329,7 +330,7 @@ TEST_F(ErrorBox, EndsThePlayerWhenTheBoxIsClosed) {
         Window box = waitForBox(control);
         ASSERT_NE(box, 0u) << player->errorOutput();
         way.close(display.get(), box);
-        EXPECT_EQ(player->waitFor(2s), 1);
+        EXPECT_EQ(player->waitFor(10s), 1);
         expectAllGone();
     }
 }
