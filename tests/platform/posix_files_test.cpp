@@ -46,8 +46,15 @@ std::vector<std::string> treeOf(const std::filesystem::path& top) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
         struct stat info {};
         lstat(entry.path().c_str(), &info);
-        std::string line = entry.path().string() + " " + std::to_string(info.st_mode);
-        if (entry.is_regular_file()) line += " " + readFile(entry.path());
+        // Appended piece by piece: GCC 12 optimising `" " + text` warns of an overlapping
+        // copy that cannot happen (-Wrestrict).
+        std::string line = entry.path().string();
+        line += ' ';
+        line += std::to_string(info.st_mode);
+        if (entry.is_regular_file()) {
+            line += ' ';
+            line += readFile(entry.path());
+        }
         entries.push_back(line);
     }
     std::sort(entries.begin(), entries.end());

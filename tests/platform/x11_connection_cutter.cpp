@@ -49,7 +49,10 @@ ConnectionCutter::ConnectionCutter(const std::string& realDisplay)
             ::listen(fd, 4) == 0) {
             listener_ = fd;
             socketPath_ = path;
-            display_ = ":" + std::to_string(n);
+            // Not `":" + std::to_string(n)`: GCC 12 optimising that warns of an overlapping
+            // copy that cannot happen (-Wrestrict).
+            display_ = std::to_string(n);
+            display_.insert(display_.begin(), ':');
         } else {
             ::close(fd);
         }
