@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the debug build, the
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package checked by
-# lintian, and the extra suites (fuzzing, the Windows build under Wine) when their scripts are
-# present.
+# Installs what is missing, builds everything and runs every test: the build under
+# AddressSanitizer and UndefinedBehaviorSanitizer (a debug build), the optimised build (whose
+# benchmarks also print their figures), the Debian package checked by lintian, and the extra
+# suites (fuzzing, the Windows build under Wine) when their scripts are present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -21,20 +21,17 @@ if [ -z "${DISPLAY:-}" ]; then
   done
 fi
 
-for preset in dev asan; do
+for preset in asan optimised; do
   echo "=== build and test: $preset ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j2
 done
 
-# The package as a user installs it: the release build, packaged, and lintian's errors fail
-# the run (its warnings and notes are shown).
-echo "=== package: release build, cpack and lintian ==="
-cmake --preset release -DCORVALEN_BUILD_BENCH=OFF >/dev/null
-cmake --build --preset release --target corvalen_installed
-rm -f build/release/corvalen_*.deb
-(cd build/release && cpack -G DEB >/dev/null)
+# The package as a user builds it, and lintian's errors fail the run (its warnings and notes
+# are shown).
+echo "=== package: scripts/package.sh and lintian ==="
+scripts/package.sh
 lintian --fail-on error build/release/corvalen_*.deb
 
 for extra in scripts/test-fuzz.sh scripts/test-windows.sh; do
