@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <filesystem>
 
 #include "window/file_system_text.hpp"
 #include "window/message_box.hpp"
@@ -18,8 +19,8 @@ Form1::Form1(platform::Platform& platform, const std::optional<QString>& song, Q
     : QWidget(parent), launch_(*this, platform), options_(*this, platform) {
     // Start-up makes the program's own folder current; the lists show where the user started
     // the program, and a song named relative to it is found from there, so that folder is
-    // taken first.
-    const QString startFolder = currentFolder();
+    // taken first. One nested too deeply for its whole path is taken by a shorter name.
+    const QString startFolder = usableFolder(currentFolder());
     buildFrame();
     buildControls();
     buildHiddenLabels();
@@ -43,6 +44,7 @@ void Form1::wireBrowsing() {
             [this](const QString& path) { runHandling([&] { File1->setPath(path); }); });
     connect(Dir1, &DirectoryList::openRequested, this,
             [this](const QString& folder) { runHandling([&] { Dir1->setPath(folder); }); });
+    connect(File1, &FileList::folderGone, this, &Form1::leaveGoneFolder);
 }
 
 void Form1::wireOptions() {
@@ -81,6 +83,26 @@ bool Form1::openStartFolder(const QString& folder) {
 void Form1::chooseDrive(const QString& root) {
     // A drive that can't be read leaves the lists where they were, and the drive list with them.
     if (!runHandling([&] { Dir1->setPath(root); })) Drive1->showDriveOf(Dir1->path());
+}
+
+void Form1::leaveGoneFolder(const QString& gone) {
+    if (gone != Dir1->path()) return;
+    // A folder deleted by another program, or on a drive taken away, can no longer be played
+    // from; the lists move up to the nearest folder that still exists, as quietly as they
+    // follow files that come and go.
+    std::filesystem::path folder = toFileSystemPath(gone);
+    while (folder.has_relative_path()) {
+        folder = folder.parent_path();
+        try {
+            Dir1->setPath(fromFileSystemPath(folder));
+        } catch (const platform::PlatformError&) {
+            continue;
+        }
+        // A drive taken away leaves the drive list too.
+        Drive1->setDrives(userDrives());
+        Drive1->showDriveOf(Dir1->path());
+        return;
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

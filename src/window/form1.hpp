@@ -56,6 +56,7 @@ class Form1 : public QWidget, public launch::FormState {
     void wireButtons();
     bool openStartFolder(const QString& folder);
     void chooseDrive(const QString& root);
+    void leaveGoneFolder(const QString& gone);
 
     QCheckBox* checkBox(launch::CheckBox box) const;
     QRadioButton* rateOption(launch::RateOption option) const;
