@@ -1,11 +1,7 @@
 #include "window/file_list.hpp"
 
 #include <QScrollBar>
-#include <filesystem>
-#include <system_error>
 #include <utility>
-
-#include "window/file_system_text.hpp"
 
 namespace corvalen::window {
 
@@ -73,9 +69,7 @@ void FileList::showListing(const QString& folder, const QStringList& names) {
     emit listed();
     // A folder that has gone lists as empty. It is looked for after the listing, which comes
     // after the folder is watched, so that a folder gone at any moment is noticed.
-    std::error_code error;
-    if (names.isEmpty() && !std::filesystem::is_directory(toFileSystemPath(folder), error))
-        emit folderGone(folder);
+    if (names.isEmpty() && !folderStillExists(folder)) emit folderGone(folder);
 }
 
 }  // namespace corvalen::window

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "window/file_system_text.hpp"
+#include "window/folder_listing.hpp"
 #include "window/message_box.hpp"
 #include "window/song_argument.hpp"
 #include "window/user_drives.hpp"
@@ -66,8 +67,7 @@ void Form1::wireOptions() {
 }
 
 void Form1::wireButtons() {
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { runHandling([&] { launch_.play(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { runHandling([&] { play(); }); });
     connect(Command2, &QPushButton::clicked, this,
             [this] { runHandling([&] { launch_.stop(); }); });
     connect(Command3, &QPushButton::clicked, this,
@@ -103,6 +103,17 @@ void Form1::leaveGoneFolder(const QString& gone) {
         Drive1->showDriveOf(Dir1->path());
         return;
     }
+}
+
+void Form1::play() {
+    // A folder can go without a word from the system (a folder above it renamed, say), or
+    // just before the lists hear of it: Play then says so rather than what the copy would.
+    const QString shown = Dir1->path();
+    if (!shown.isEmpty() && !folderStillExists(shown)) {
+        leaveGoneFolder(shown);
+        throw platform::PlatformError(kNothingPlayed, toPlatformText(shown), kFolderGoneReason);
+    }
+    launch_.play();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

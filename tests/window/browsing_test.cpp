@@ -319,6 +319,31 @@ class BrowsingTest : public QObject {
                                           expected.toStdString() + "/xxxx.exe"});
     }
 
+    // A folder above the one shown renamed: the system tells the lists nothing, and Play finds
+    // out. It says which folder has gone, copies nothing, and the lists move up.
+    void playInAFolderGoneUnnoticedSaysSoAndMovesTheLists() {
+        const QString top = freshFolder();
+        const QString shown = top + "/a/b";
+        QVERIFY(QDir().mkpath(shown));
+        touch(shown + "/song.spc");
+        OpenForm open(shown);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"song.spc"});
+        files->setCurrentIndex(files->model()->index(0, 0));
+        QVERIFY(QDir(top).rename("a", "renamed"));
+
+        open.platform.calls.clear();
+        BoxAnswerer answerer;
+        QTest::mouseClick(open.control<QAbstractButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1u);
+        QVERIFY2(answerer.seen.front().text.startsWith("Nothing was played from \"" + shown +
+                                                       "\": the folder is no longer there"),
+                 qPrintable(answerer.seen.front().text));
+        QCOMPARE(open.platform.callsTo("copyFile"), std::vector<std::string>{});
+        QCOMPARE(open.control<window::DirectoryList>("Dir1")->path(), top);
+        QCOMPARE(files->path(), top);
+    }
+
     // Started in a folder deleted since, every box names the path it could not use.
     void startedInADeletedFolderNamesIt() {
         const QString gone = freshFolder();
