@@ -2,33 +2,31 @@
 // player program that lies beside it.
 
 #include <QApplication>
+#include <iostream>
 #include <optional>
 
+#include "platform/file_system.hpp"
 #include "platform/platform.hpp"
 #include "window/file_system_text.hpp"
 #include "window/form1.hpp"
 #include "window/message_box.hpp"
-
-namespace {
-
-// The song named on the command line (`corvalen SONG`), if any. Qt has taken its own options
-// out by now. The name keeps every byte: old collections carry names that are not UTF-8.
-std::optional<QString> songArgument([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#ifdef _WIN32
-    // Windows hands the narrow arguments over in the ANSI code page; Qt reads the wide ones.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2) return std::nullopt;
-    return arguments.at(1);
-#else
-    if (argc < 2) return std::nullopt;
-    return corvalen::window::fromPlatformText(argv[1]);
-#endif
-}
-
-}  // namespace
+#include "window/program_arguments.hpp"
 
 int main(int argc, char** argv) {
+    using corvalen::window::answerWithoutWindow;
+    using corvalen::window::parseProgramArguments;
+    // --help and --version need no display, so they are answered before the toolkit starts.
+    // Anything else is read again once the toolkit has taken its own options (-platform,
+    // -display, ...) out, so that those never count as unknown here.
+    const auto early = parseProgramArguments(corvalen::platform::programArguments(argc, argv));
+    if (early.action == corvalen::window::ProgramRequest::Action::ShowUsage ||
+        early.action == corvalen::window::ProgramRequest::Action::ShowVersion) {
+        return *answerWithoutWindow(early, std::cout, std::cerr);
+    }
     QApplication application(argc, argv);
+    const auto request = parseProgramArguments(corvalen::platform::programArguments(argc, argv));
+    if (const std::optional<int> status = answerWithoutWindow(request, std::cout, std::cerr))
+        return *status;
     // The desktop ties the window to the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvalen.Corvalen"));
     std::unique_ptr<corvalen::platform::Platform> platform;
@@ -36,7 +34,10 @@ int main(int argc, char** argv) {
         platform = corvalen::platform::makeSystemPlatform(corvalen::window::qtUserInterfaceHooks());
     });
     if (!ready) return 1;
-    corvalen::window::Form1 form(*platform, songArgument(argc, argv));
+    // The song's name keeps every byte: old collections carry names that are not UTF-8.
+    std::optional<QString> song;
+    if (request.song) song = corvalen::window::fromPlatformText(*request.song);
+    corvalen::window::Form1 form(*platform, song);
     form.show();
     return application.exec();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the browsing lists need to know of the system's file system: which volumes a user
-// would call drives, which entries the system hides, and whether a folder can be read.
+// What the window needs to know of the system's file system and of how it was started: which
+// volumes a user would call drives, which entries the system hides, whether a folder or a
+// file can be read, and the words on its command line.
 
 #include <filesystem>
 #include <string>
@@ -23,5 +24,24 @@ bool isHiddenEntry(const std::filesystem::path& entry);
 // Opens `folder` (platform text) and reads one entry: the test a drive or folder must pass
 // before the lists move there. Throws PlatformError with the system's words when it fails.
 void requireReadableFolder(const std::string& folder);
+
+// The current folder as platform text. One deleted while it is current is still named by the
+// path it had, so that a message can say which folder has gone; "" only when that is unknown.
+std::string currentFolder();
+
+// A path to `folder` (platform text) that the system takes. That is the folder's own path,
+// unless it is longer than the system takes in one call (a folder nested deeply enough); then
+// the folder is opened part by part and named through that open folder, a name valid while
+// this program runs. The lists, Play and the player all reach the folder by that name.
+std::string usableFolderPath(const std::string& folder);
+
+// Opens `file` for reading and closes it again: the check that a player started on it will be
+// able to read it. Returns 0, or the system's error number when it can't be opened.
+int tryOpenForReading(const std::filesystem::path& file);
+
+// The words the program was started with after its own name, as platform text. `argc` and
+// `argv` are main's once the toolkit has taken its own options out; Windows reads its wide
+// command line instead, so that names outside the ANSI code page arrive whole.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 }  // namespace corvalen::platform

@@ -67,6 +67,9 @@ void FileList::showListing(const QString& folder, const QStringList& names) {
     else
         verticalScrollBar()->setValue(scrolledTo);
     emit listed();
+    // A folder that has gone lists as empty. It is looked for after the listing, which comes
+    // after the folder is watched, so that a folder gone at any moment is noticed.
+    if (names.isEmpty() && !folderStillExists(folder)) emit folderGone(folder);
 }
 
 }  // namespace corvalen::window

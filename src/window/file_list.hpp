@@ -1,7 +1,8 @@
 #pragma once
 
 // File1: the files of its path whose names match its pattern, sorted by name, one of them
-// selectable. It follows changes on disk in its folder while it shows it.
+// selectable. It follows changes on disk in its folder while it shows it, and says when the
+// folder itself has gone.
 
 #include <QListView>
 #include <QTimer>
@@ -31,6 +32,8 @@ class FileList : public QListView {
   signals:
     // A listing of the path has landed in the list.
     void listed();
+    // The folder shown no longer exists (deleted, or its drive taken away).
+    void folderGone(const QString& folder);
 
   private:
     void showListing(const QString& folder, const QStringList& names);

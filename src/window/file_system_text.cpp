@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "platform/file_system.hpp"
+
 namespace corvalen::window {
 
 namespace {
@@ -136,10 +138,10 @@ QString fromFileSystemPath(const std::filesystem::path& path) {
     return fromPlatformText(bytesOf(path.native()));
 }
 
-QString currentFolder() {
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? QString() : fromFileSystemPath(current);
+QString currentFolder() { return fromPlatformText(platform::currentFolder()); }
+
+QString usableFolder(const QString& folder) {
+    return fromPlatformText(platform::usableFolderPath(toPlatformText(folder)));
 }
 
 std::string nameBytes(const std::filesystem::path& name) { return bytesOf(name.native()); }

@@ -16,9 +16,13 @@ namespace corvalen::window {
 
 // A path as the file system names it.
 std::filesystem::path toFileSystemPath(const QString& path);
-// A path from the file system as Qt text, and the current folder ("" when it has gone).
+// A path from the file system as Qt text, and the current folder (a deleted one by the path
+// it had).
 QString fromFileSystemPath(const std::filesystem::path& path);
 QString currentFolder();
+// A path to `folder` that the system takes, also when its own path is too long for it (see
+// platform::usableFolderPath).
+QString usableFolder(const QString& folder);
 // The last part of a path as bytes for the name patterns (UTF-8 where names are wide).
 std::string nameBytes(const std::filesystem::path& name);
 // Platform text (see above) as Qt text, and back.

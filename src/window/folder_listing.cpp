@@ -47,6 +47,11 @@ void sortNames(QStringList& names) {
     });
 }
 
+bool folderStillExists(const QString& folder) {
+    std::error_code error;
+    return fs::is_directory(toFileSystemPath(folder), error);
+}
+
 QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled) {
     return collect(folder, cancelled, [](const fs::directory_entry& entry, const std::string&) {
         std::error_code error;

@@ -19,6 +19,10 @@ QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled);
 QStringList listMatchingFiles(const QString& folder, const QString& patternList,
                               const CancelCheck& cancelled);
 
+// Whether `folder` is still there as a folder; one deleted, renamed away or on a drive taken
+// away is not.
+bool folderStillExists(const QString& folder);
+
 // Sorts names as the lists show them: letters without regard to case, ties by exact name.
 void sortNames(QStringList& names);
 

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <filesystem>
 
 #include "window/file_system_text.hpp"
+#include "window/folder_listing.hpp"
 #include "window/message_box.hpp"
 #include "window/song_argument.hpp"
 #include "window/user_drives.hpp"
@@ -18,8 +20,8 @@ Form1::Form1(platform::Platform& platform, const std::optional<QString>& song, Q
     : QWidget(parent), launch_(*this, platform), options_(*this, platform) {
     // Start-up makes the program's own folder current; the lists show where the user started
     // the program, and a song named relative to it is found from there, so that folder is
-    // taken first.
-    const QString startFolder = currentFolder();
+    // taken first. One nested too deeply for its whole path is taken by a shorter name.
+    const QString startFolder = usableFolder(currentFolder());
     buildFrame();
     buildControls();
     buildHiddenLabels();
@@ -43,6 +45,7 @@ void Form1::wireBrowsing() {
             [this](const QString& path) { runHandling([&] { File1->setPath(path); }); });
     connect(Dir1, &DirectoryList::openRequested, this,
             [this](const QString& folder) { runHandling([&] { Dir1->setPath(folder); }); });
+    connect(File1, &FileList::folderGone, this, &Form1::leaveGoneFolder);
 }
 
 void Form1::wireOptions() {
@@ -64,8 +67,7 @@ void Form1::wireOptions() {
 }
 
 void Form1::wireButtons() {
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { runHandling([&] { launch_.play(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { runHandling([&] { play(); }); });
     connect(Command2, &QPushButton::clicked, this,
             [this] { runHandling([&] { launch_.stop(); }); });
     connect(Command3, &QPushButton::clicked, this,
@@ -81,6 +83,37 @@ bool Form1::openStartFolder(const QString& folder) {
 void Form1::chooseDrive(const QString& root) {
     // A drive that can't be read leaves the lists where they were, and the drive list with them.
     if (!runHandling([&] { Dir1->setPath(root); })) Drive1->showDriveOf(Dir1->path());
+}
+
+void Form1::leaveGoneFolder(const QString& gone) {
+    if (gone != Dir1->path()) return;
+    // A folder deleted by another program, or on a drive taken away, can no longer be played
+    // from; the lists move up to the nearest folder that still exists, as quietly as they
+    // follow files that come and go.
+    std::filesystem::path folder = toFileSystemPath(gone);
+    while (folder.has_relative_path()) {
+        folder = folder.parent_path();
+        try {
+            Dir1->setPath(fromFileSystemPath(folder));
+        } catch (const platform::PlatformError&) {
+            continue;
+        }
+        // A drive taken away leaves the drive list too.
+        Drive1->setDrives(userDrives());
+        Drive1->showDriveOf(Dir1->path());
+        return;
+    }
+}
+
+void Form1::play() {
+    // A folder can go without a word from the system (a folder above it renamed, say), or
+    // just before the lists hear of it: Play then says so rather than what the copy would.
+    const QString shown = Dir1->path();
+    if (!shown.isEmpty() && !folderStillExists(shown)) {
+        leaveGoneFolder(shown);
+        throw platform::PlatformError(kNothingPlayed, toPlatformText(shown), kFolderGoneReason);
+    }
+    launch_.play();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,9 @@ namespace corvalen::window {
 
 inline constexpr const char* kWindowCaption = "Corvalen v0.3";
 inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
+inline constexpr const char* kNothingPlayed = "Nothing was played from";
+inline constexpr const char* kFolderGoneReason =
+    "the folder is no longer there; the lists now show the nearest folder that is";
 
 class Form1 : public QWidget, public launch::FormState {
     Q_OBJECT
@@ -56,6 +59,8 @@ class Form1 : public QWidget, public launch::FormState {
     void wireButtons();
     bool openStartFolder(const QString& folder);
     void chooseDrive(const QString& root);
+    void leaveGoneFolder(const QString& gone);
+    void play();
 
     QCheckBox* checkBox(launch::CheckBox box) const;
     QRadioButton* rateOption(launch::RateOption option) const;

@@ -1,7 +1,5 @@
 #include "window/song_argument.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -18,30 +16,22 @@ namespace {
 
 constexpr const char* kOpenSong = "Cannot open the song";
 
-// Opens the file for reading and closes it again: the check that the player will be able to
-// read what the user named. Returns the system's error number, 0 when it could be opened.
-int openForReading(const fs::path& file) {
-    errno = 0;
-#ifdef _WIN32
-    std::FILE* opened = ::_wfopen(file.c_str(), L"rb");
-#else
-    std::FILE* opened = std::fopen(file.c_str(), "rb");
-#endif
-    if (opened == nullptr) return errno != 0 ? errno : EACCES;
-    std::fclose(opened);
-    return 0;
-}
-
 }  // namespace
 
 SongPlace locateSong(const QString& argument, const QString& startFolder,
                      const QString& patternList) {
     if (argument.isEmpty()) throw platform::PlatformError(kOpenSong, "", "the name given is empty");
     const fs::path given = toFileSystemPath(argument);
-    const fs::path song = given.is_absolute() || startFolder.isEmpty()
-                              ? given
-                              : toFileSystemPath(startFolder) / given;
-    const std::string shown = toPlatformText(fromFileSystemPath(song));
+    const fs::path named = given.is_absolute() || startFolder.isEmpty()
+                               ? given
+                               : toFileSystemPath(startFolder) / given;
+    const std::string shown = toPlatformText(fromFileSystemPath(named));
+    // A song nested too deeply for its whole path is reached through its folder.
+    const fs::path song =
+        named.has_parent_path()
+            ? toFileSystemPath(usableFolder(fromFileSystemPath(named.parent_path()))) /
+                  named.filename()
+            : named;
     const auto refuse = [&shown](const std::string& reason) {
         throw platform::PlatformError(kOpenSong, shown, reason);
     };
@@ -51,7 +41,7 @@ SongPlace locateSong(const QString& argument, const QString& startFolder,
     if (error) refuse(error.message());
     if (fs::is_directory(status)) refuse("it is a folder, not a song");
     if (!fs::is_regular_file(status)) refuse("it is not a regular file");
-    if (const int failure = openForReading(song); failure != 0)
+    if (const int failure = platform::tryOpenForReading(song); failure != 0)
         refuse(std::generic_category().message(failure));
     // The file list shows only names that match its patterns and are not hidden; a song it
     // would not show could not be selected there, nor played.

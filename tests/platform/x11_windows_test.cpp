@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -8,10 +9,12 @@
 #include <memory>
 #include <set>
 
+#include "deep_folder.hpp"
 #include "fake_form.hpp"
 #include "fixture_record.hpp"
 #include "forwarding_platform.hpp"
 #include "launch/player_launch.hpp"
+#include "platform/file_system.hpp"
 #include "platform/platform.hpp"
 #include "started_program_exit.hpp"
 #include "temp_folder.hpp"
@@ -145,6 +148,31 @@ TEST_P(X11Windows, EachStopClosesOneOfTwoPlayers) {
 
     launch.stop();
     EXPECT_TRUE(waitFor([&] { return !running(first) && !running(second); }));
+}
+
+// A folder nested too deeply for its whole path is played from and stopped all the same:
+// reached by the shorter path the lists use, the copy lands there, the player starts there,
+// and Stop still knows it for the player.
+TEST_P(X11Windows, APlayerInAFolderTooDeepForItsPathStartsThereAndStops) {
+    const TempFolder root;
+    const testing::DeepFolder deep(root.path());
+    deep.writeFile("song.spc", "song");
+    const std::string folder = usableFolderPath(deep.path());
+    ASSERT_LT(folder.size(), static_cast<std::size_t>(PATH_MAX));
+
+    platform_->copyFile(FIXTURE_PLAYER, folder + "/xxxx.exe");
+    platform_->setCurrentDirectory(folder);
+    const auto pid = static_cast<pid_t>(platform_->startProgram("xxxx  -r 2 song.spc", SW_HIDE));
+    started_.push_back(pid);
+    ASSERT_TRUE(waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") != 0; }));
+    EXPECT_EQ(platform_->windowProgramFileName(platform_->FindWindowA(nullptr, "xxxx")),
+              "xxxx.exe");
+    testing::FakeForm form;
+    launch::PlayerLaunch(form, *platform_).stop();
+    EXPECT_EQ(waitForStartedExit(pid), 0);
+    const testing::FixtureRecord record = testing::parseRecord(deep.readFile("xxxx.record"));
+    EXPECT_EQ(record.arguments, (std::vector<std::string>{"xxxx", "-r", "2", "song.spc"}));
+    EXPECT_TRUE(record.closed);
 }
 
 TEST_P(X11Windows, AnotherProgramsWindowWithThePlayersTitleIsLeftAlone) {

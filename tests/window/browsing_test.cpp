@@ -1,6 +1,10 @@
 // The browsing chain on real folders: a drive choice moves the directory list and the file
-// list, opening a folder moves the file list, the file list shows exactly the sound files, and
-// a drive that can't be read is reported and changes nothing.
+// list, opening a folder moves the file list, the file list shows exactly the sound files, a
+// drive that can't be read is reported and changes nothing, a folder that goes takes neither
+// list with it, and folders deleted or nested too deeply still open as far as they can.
+
+#include <limits.h>
+#include <sys/stat.h>
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -10,6 +14,7 @@
 #include <fstream>
 
 #include "box_answerer.hpp"
+#include "deep_folder.hpp"
 #include "window/file_system_text.hpp"
 #include "window_tests.hpp"
 
@@ -266,6 +271,134 @@ class BrowsingTest : public QObject {
         QVERIFY(QFile::remove(folder + "/arrived.spc"));
         QTRY_COMPARE(files->names(), QStringList{"kept.spc"});
         QCOMPARE(open.form->selectedFileName(), std::string("kept.spc"));
+    }
+
+    // A folder deleted by another program, or a chain of them, takes neither list with it: both
+    // move to the nearest folder above that still exists, and Play aims there.
+    void listsLeaveAFolderThatGoes_data() {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QString>("landingSong");
+        QTest::newRow("the folder shown") << "a/b/c"
+                                          << "a/b"
+                                          << "in-b.spc";
+        QTest::newRow("a chain of folders") << "a"
+                                            << ""
+                                            << "at-top.spc";
+    }
+
+    void listsLeaveAFolderThatGoes() {
+        QFETCH(QString, removed);
+        QFETCH(QString, landing);
+        QFETCH(QString, landingSong);
+        const QString top = freshFolder();
+        const QString shown = top + "/a/b/c";
+        QVERIFY(QDir().mkpath(shown));
+        touch(top + "/at-top.spc");
+        touch(top + "/a/b/in-b.spc");
+        touch(shown + "/song.spc");
+        OpenForm open(shown);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"song.spc"});
+        files->setCurrentIndex(files->model()->index(0, 0));
+
+        QVERIFY(QDir(top + "/" + removed).removeRecursively());
+        const QString expected = landing.isEmpty() ? top : top + "/" + landing;
+        QTRY_COMPARE_WITH_TIMEOUT(directories->path(), expected, 20000);
+        QCOMPARE(files->path(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(files->names(), QStringList{landingSong}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(directories->currentItem()->text(), QDir(expected).dirName(),
+                                  20000);
+        QVERIFY(!entryNames(directories).contains(QDir(top + "/" + removed).dirName()));
+
+        open.platform.calls.clear();
+        QTest::mouseClick(open.control<QAbstractButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(open.platform.callsTo("copyFile"),
+                 std::vector<std::string>{"copyFile /opt/corvalen/spcplay.exe -> " +
+                                          expected.toStdString() + "/xxxx.exe"});
+    }
+
+    // A folder above the one shown renamed: the system tells the lists nothing, and Play finds
+    // out. It says which folder has gone, copies nothing, and the lists move up.
+    void playInAFolderGoneUnnoticedSaysSoAndMovesTheLists() {
+        const QString top = freshFolder();
+        const QString shown = top + "/a/b";
+        QVERIFY(QDir().mkpath(shown));
+        touch(shown + "/song.spc");
+        OpenForm open(shown);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), QStringList{"song.spc"});
+        files->setCurrentIndex(files->model()->index(0, 0));
+        QVERIFY(QDir(top).rename("a", "renamed"));
+
+        open.platform.calls.clear();
+        BoxAnswerer answerer;
+        QTest::mouseClick(open.control<QAbstractButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 1u);
+        QVERIFY2(answerer.seen.front().text.startsWith("Nothing was played from \"" + shown +
+                                                       "\": the folder is no longer there"),
+                 qPrintable(answerer.seen.front().text));
+        QCOMPARE(open.platform.callsTo("copyFile"), std::vector<std::string>{});
+        QCOMPARE(open.control<window::DirectoryList>("Dir1")->path(), top);
+        QCOMPARE(files->path(), top);
+    }
+
+    // Started in a folder deleted since, every box names the path it could not use.
+    void startedInADeletedFolderNamesIt() {
+        const QString gone = freshFolder();
+        QVERIFY(QDir::setCurrent(gone));
+        const auto leave = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+        QVERIFY(QDir(gone).removeRecursively());
+
+        BoxAnswerer answerer;
+        RecordingPlatform platform;
+        window::Form1 form(platform, QStringLiteral("song.spc"));
+        QCOMPARE(answerer.seen.size(), 2u);
+        const QString& folder = answerer.seen[1].text;
+        QVERIFY2(folder.startsWith("Cannot open the folder \"" + gone + "\": No such file"),
+                 qPrintable(folder));
+        const QString& song = answerer.seen[0].text;
+        QVERIFY2(song.startsWith("Cannot open the song \"" + gone + "/song.spc\": No such file"),
+                 qPrintable(song));
+        // No folder is shown, so Play says why rather than aiming anywhere.
+        QCOMPARE(form.directoryPath(), std::string());
+    }
+
+    // `corvalen song.spc` in a folder whose absolute path is too long for the system: the song
+    // is found from the folder it was named in, the lists show that folder by a path the
+    // system takes, with the song selected, and Play aims there.
+    void songInAFolderTooDeepForItsPathOpensSelected() {
+        const testing::DeepFolder deep(freshFolder().toStdString());
+        deep.writeFile("song.spc", "song");
+        deep.writeFile("other.zst", "state");
+        deep.enter();
+        const auto leave = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+
+        BoxAnswerer answerer;
+        RecordingPlatform platform;
+        window::Form1 form(platform, QStringLiteral("song.spc"));
+        form.show();
+        auto* files = form.findChild<window::FileList*>("File1");
+        QTRY_COMPARE_WITH_TIMEOUT(files->names(), (QStringList{"other.zst", "song.spc"}), 20000);
+        QVERIFY2(answerer.seen.empty(),
+                 answerer.seen.empty() ? "" : qPrintable(answerer.seen.front().text));
+        QCOMPARE(files->selectedName(), QStringLiteral("song.spc"));
+        const std::string folder = form.directoryPath();
+        QVERIFY(folder.size() < PATH_MAX);
+        struct stat shown {};
+        struct stat made {};
+        QCOMPARE(::stat(folder.c_str(), &shown), 0);
+        QCOMPARE(::stat(".", &made), 0);
+        QCOMPARE(shown.st_ino, made.st_ino);
+
+        platform.calls.clear();
+        QTest::mouseClick(form.findChild<QAbstractButton*>("Command1"), Qt::LeftButton);
+        QCOMPARE(platform.callsTo("copyFile"),
+                 std::vector<std::string>{"copyFile /opt/corvalen/spcplay.exe -> " + folder +
+                                          "/xxxx.exe"});
+        QCOMPARE(platform.callsTo("startProgram"),
+                 std::vector<std::string>{"startProgram [xxxx  -r 2 song.spc] style 0"});
     }
 
   private:

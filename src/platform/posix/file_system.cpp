@@ -3,6 +3,7 @@
 
 #include "platform/file_system.hpp"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <mntent.h>
 #include <pwd.h>
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "platform/platform.hpp"
@@ -143,6 +147,59 @@ void requireReadableFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator probe(folder, error);
     if (error) throw PlatformError("Cannot open the folder", folder, error.message());
+}
+
+std::string currentFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error) return current.native();
+    // The system keeps the path a deleted folder had, marked as deleted.
+    std::string kept = std::filesystem::read_symlink("/proc/self/cwd", error).native();
+    if (error) return {};
+    const std::string deleted = " (deleted)";
+    if (kept.size() > deleted.size() &&
+        kept.compare(kept.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        kept.resize(kept.size() - deleted.size());
+    }
+    return kept;
+}
+
+std::string usableFolderPath(const std::string& folder) {
+    if (folder.size() < PATH_MAX || folder.front() != '/') return folder;
+    // Each folder opened this way stays open for the rest of the run, once.
+    static std::map<std::string, int> opened;
+    static std::mutex openedLock;
+    const std::lock_guard<std::mutex> hold(openedLock);
+    auto found = opened.find(folder);
+    if (found == opened.end()) {
+        int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t at = 1; fd >= 0 && at < folder.size();) {
+            std::size_t end = folder.find('/', at);
+            if (end == std::string::npos) end = folder.size();
+            if (end > at) {
+                const int inner = ::openat(fd, folder.substr(at, end - at).c_str(),
+                                           O_PATH | O_DIRECTORY | O_CLOEXEC);
+                ::close(fd);
+                fd = inner;
+            }
+            at = end + 1;
+        }
+        // A part that can't be opened leaves the path as it is: using it says what is wrong.
+        if (fd < 0) return folder;
+        found = opened.emplace(folder, fd).first;
+    }
+    return "/proc/self/fd/" + std::to_string(found->second);
+}
+
+int tryOpenForReading(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
 }  // namespace corvalen::platform

@@ -1,3 +1,4 @@
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -39,15 +40,22 @@ std::string currentDirectory() {
     return buffer.data();
 }
 
+// The current folder as the start of a path. A folder nested too deeply for its whole path to
+// be used is reached from itself.
+std::string currentFolderPrefix(const std::string& file) {
+    const std::string folder = currentDirectory() + "/";
+    return folder.size() + file.size() < PATH_MAX ? folder : "./";
+}
+
 // The file a program word stands for, looked up as Windows does: a name without an extension
 // gets ".exe", then the current folder is searched first and the search path after it.
 std::optional<std::string> resolveProgram(const std::string& word) {
     const std::string file = programFileName(word);
     std::vector<std::string> folders;
     if (word.find('/') != std::string::npos) {
-        folders.push_back(word.front() == '/' ? "" : currentDirectory() + "/");
+        folders.push_back(word.front() == '/' ? "" : currentFolderPrefix(file));
     } else {
-        folders.push_back(currentDirectory() + "/");
+        folders.push_back(currentFolderPrefix(file));
         const char* path = std::getenv("PATH");
         std::string rest = path ? path : "";
         while (!rest.empty()) {

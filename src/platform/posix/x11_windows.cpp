@@ -11,7 +11,9 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,14 @@ std::vector<Window> topLevelWindows(const XConnection& x) {
     return windows;
 }
 
+// The name the system keeps for the program file a process runs, from /proc/PID/comm.
+std::string runningProgramName(const std::string& process) {
+    std::ifstream comm(process + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 std::string hostName() {
     char host[HOST_NAME_MAX + 1] = {};
     if (gethostname(host, sizeof host - 1) != 0) return {};
@@ -211,8 +221,11 @@ std::string windowProgramFileName(WindowHandle handle) {
     if (pid <= 0) return {};
 
     char path[PATH_MAX];
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
+    const std::string process = "/proc/" + std::to_string(pid);
+    const ssize_t n = readlink((process + "/exe").c_str(), path, sizeof path - 1);
+    // A program run from a folder nested too deeply has a path the system can't give; it still
+    // keeps the program file's name (its first 15 bytes, enough for the player's copy).
+    if (n < 0 && errno == ENAMETOOLONG) return runningProgramName(process);
     if (n <= 0) return {};
     std::string file(path, static_cast<std::size_t>(n));
     // A program whose file was removed while it runs is still that program.

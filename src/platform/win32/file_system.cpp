@@ -2,8 +2,11 @@
 
 #include "platform/file_system.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
+#include "platform/command_line.hpp"
 #include "win32_backend.hpp"
 #include "windows_api.hpp"
 
@@ -37,6 +40,34 @@ void requireReadableFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator probe(std::filesystem::path(win32::toWide(folder)), error);
     if (error) throw PlatformError("Cannot open the folder", folder, error.message());
+}
+
+std::string currentFolder() {
+    // Windows keeps the current folder open, so it can't be deleted while it is current.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : win32::toUtf8(current.native());
+}
+
+std::string usableFolderPath(const std::string& folder) {
+    // Paths past MAX_PATH need Windows' own "\\?\" form, which nothing here uses yet; the
+    // path is handed back as it is.
+    return folder;
+}
+
+int tryOpenForReading(const std::filesystem::path& file) {
+    errno = 0;
+    std::FILE* opened = ::_wfopen(file.c_str(), L"rb");
+    if (opened == nullptr) return errno != 0 ? errno : EACCES;
+    std::fclose(opened);
+    return 0;
+}
+
+std::vector<std::string> programArguments(int, char**) {
+    // The narrow arguments arrive in the ANSI code page and lose what it can't spell.
+    std::vector<std::string> words = splitCommandLine(win32::toUtf8(GetCommandLineW()));
+    if (!words.empty()) words.erase(words.begin());
+    return words;
 }
 
 }  // namespace corvalen::platform
