@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 // shellapi.h needs windows.h first.
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 
@@ -135,8 +136,18 @@ namespace system_detail {
 const char* pathSeparators() { return "/\\"; }
 
 std::FILE* createNewFile(const std::string& path) {
-    // "x": fail when the file exists.
-    return _wfopen(toWide(path).c_str(), L"wbx");
+    // _O_EXCL: fail when the file exists. The C run time's own "x" mode is not in every one.
+    const int fd = _wopen(toWide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        _close(fd);
+        DeleteFileW(toWide(path).c_str());
+        errno = error;
+    }
+    return file;
 }
 
 bool flushToDisk(std::FILE* file) { return _commit(_fileno(file)) == 0; }
