@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "native_text.hpp"
+#include "system_files.hpp"
 
 namespace corvalen::spcplay {
 

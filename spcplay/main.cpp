@@ -1,6 +1,7 @@
 // spcplay: plays an SPC file or a ZSNES save state until its hidden window is asked to
 // close, or renders it into a WAV file.
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,17 +11,20 @@
 #include "control_window.hpp"
 #include "error_box.hpp"
 #include "error_report.hpp"
-#include "native_text.hpp"
 #include "options.hpp"
 #include "player_error.hpp"
 #include "sound_engine.hpp"
 #include "sound_file.hpp"
 #include "system.hpp"
+#include "system_files.hpp"
+#include "tag_text.hpp"
 #include "wav_render.hpp"
 
 namespace {
 
 using namespace corvalen::spcplay;
+using corvalen::showControlCharacters;
+using corvalen::SongTags;
 
 // How often the wait for a close request looks again: well inside the 100 ms in which the
 // player must end after one.
@@ -37,11 +41,20 @@ constexpr int kClosePollMs = 20;
     std::_Exit(0);
 }
 
+// The texts come from the file, so no control character in them reaches the terminal, which
+// would obey it (retitle its window, change colours, overwrite the line).
 void printTags(const SongTags& tags) {
-    std::printf("title:   %s\ngame:    %s\nartist:  %s\ndumper:  %s\ncomment: %s\n",
-                tags.title.c_str(), tags.game.c_str(), tags.artist.c_str(), tags.dumper.c_str(),
-                tags.comment.c_str());
-    std::printf("length:  %u ms\nfade:    %u ms\n", tags.lengthMs, tags.fadeMs);
+    const struct {
+        const char* label;
+        const std::string& text;
+    } lines[] = {{"title:  ", tags.title},
+                 {"game:   ", tags.game},
+                 {"artist: ", tags.artist},
+                 {"dumper: ", tags.dumper},
+                 {"comment:", tags.comment}};
+    for (const auto& line : lines)
+        std::printf("%s %s\n", line.label, showControlCharacters(line.text).c_str());
+    std::printf("length:  %" PRIu64 " ms\nfade:    %" PRIu64 " ms\n", tags.lengthMs, tags.fadeMs);
 }
 
 int play(const Options& options, const std::string& title) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "native_text.hpp"
 #include "player_error.hpp"
+#include "system_files.hpp"
 #include "zst_state.hpp"
 
 namespace corvalen::spcplay {

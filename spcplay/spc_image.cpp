@@ -3,14 +3,8 @@
 #include <algorithm>
 
 #include "player_error.hpp"
-#include "spc_tags.hpp"
 
 namespace corvalen::spcplay {
-
-bool looksLikeSpc(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= spc_layout::kSignatureSize &&
-           std::equal(bytes.begin(), bytes.begin() + spc_layout::kSignatureSize, kSpcSignature);
-}
 
 SpcSong parseSpcFile(std::span<const std::uint8_t> bytes, const std::string& name) {
     using namespace spc_layout;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The player's services that differ by operating system, beyond file names and arguments
-// (native_text.hpp) and the error box (error_box.hpp). Each system's version is in
+// (system_files.hpp) and the error box (error_box.hpp). Each system's version is in
 // posix/ or win32/system.cpp.
 
 #include <string>

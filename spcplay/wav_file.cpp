@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "little_endian.hpp"
-#include "native_text.hpp"
 #include "player_error.hpp"
 
 namespace corvalen::spcplay {
@@ -40,8 +39,7 @@ std::vector<std::uint8_t> header(const SampleFormat& format, std::uint32_t dataB
 }  // namespace
 
 WavFile::WavFile(const std::string& path, const SampleFormat& format)
-    : path_(path), format_(format), file_(openFile(path, "wb")) {
-    if (!file_) throw PlayerError("cannot create '" + path + "': " + std::strerror(errno));
+    : path_(path), format_(format), file_(path) {
     auto h = header(format_, 0);
     put(h.data(), h.size());
 }
@@ -53,15 +51,14 @@ void WavFile::write(std::span<const std::uint8_t> samples) {
 
 void WavFile::finish() {
     auto h = header(format_, dataBytes_);
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0)
+    if (std::fseek(file_.file(), 0, SEEK_SET) != 0)
         throw PlayerError("cannot write '" + path_ + "': " + std::strerror(errno));
     put(h.data(), h.size());
-    if (std::fclose(file_.release()) != 0)
-        throw PlayerError("cannot write '" + path_ + "': " + std::strerror(errno));
+    file_.commit();
 }
 
 void WavFile::put(const void* data, std::size_t size) {
-    if (std::fwrite(data, 1, size, file_.get()) != size)
+    if (std::fwrite(data, 1, size, file_.file()) != size)
         throw PlayerError("cannot write '" + path_ + "': " + std::strerror(errno));
 }
 

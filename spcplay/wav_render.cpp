@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "player_error.hpp"
+#include "system_files.hpp"
 #include "wav_file.hpp"
 
 namespace corvalen::spcplay {
@@ -34,9 +36,23 @@ RenderLength renderLength(const SongTags& tags, const Options& options) {
     return length;
 }
 
+// The render replaces what is at the output's name, never what a link there leads to, and
+// never the song itself, whatever name or link leads to it.
+void checkOutputName(const Options& options) {
+    const std::string& output = *options.wavPath;
+    if (isSameFile(output, options.file))
+        throw PlayerError("cannot render '" + options.file + "' into '" + output +
+                          "': that is the song's own file (by that name, a link or another "
+                          "name of it); name another file for --wav");
+    const std::optional<FileKind> kind = entryKind(output);
+    if (kind && *kind != FileKind::Regular && *kind != FileKind::Link)
+        throw PlayerError("cannot write '" + output + "': " + notRegularReason(*kind));
+}
+
 }  // namespace
 
 void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options) {
+    checkOutputName(options);
     const SampleFormat format = sampleFormatFor(options);
     const RenderLength length = renderLength(tags, options);
     const std::uint64_t rate = std::uint64_t(format.sampleRate);

@@ -25,7 +25,8 @@ FileList::FileList(const QString& patternList, QWidget* parent)
     // Every row has the same height, which lets the view lay out a long list without measuring
     // each name.
     setUniformItemSizes(true);
-    // Long names are cut short, as in a classic file list, rather than scrolled sideways.
+    // Long names are cut short, as in a classic file list, rather than scrolled sideways; the
+    // tooltip shows each whole.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rescanDelay_.setSingleShot(true);
     rescanDelay_.setInterval(kRescanDelayMs);
@@ -40,7 +41,7 @@ void FileList::setPath(const QString& folder) {
     path_ = folder;
     pendingChoice_.clear();
     rescanDelay_.stop();
-    model_.replaceNames({});
+    model_.replaceNames(folder, {});
     scanner_.scan(folder);
 }
 
@@ -59,7 +60,7 @@ void FileList::showListing(const QString& folder, const QStringList& names) {
     const bool pending = !pendingChoice_.isEmpty();
     const QString chosen = pending ? std::exchange(pendingChoice_, QString()) : selectedName();
     const int scrolledTo = verticalScrollBar()->value();
-    model_.replaceNames(names);
+    model_.replaceNames(folder, names);
     const auto row = chosen.isEmpty() ? -1 : names.indexOf(chosen);
     if (row >= 0) setCurrentIndex(model_.index(static_cast<int>(row)));
     if (pending)

@@ -1,6 +1,7 @@
 #include "window/file_name_model.hpp"
 
 #include "window/file_system_text.hpp"
+#include "window/song_tooltip.hpp"
 
 namespace corvalen::window {
 
@@ -12,12 +13,15 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= names_.size()) return {};
     if (role == Qt::DisplayRole) return displayText(names_.at(index.row()));
     if (role == kNameRole) return names_.at(index.row());
+    // Asked for only when the pointer rests on the name: listing a folder reads no file.
+    if (role == Qt::ToolTipRole) return songToolTip(folder_, names_.at(index.row()));
     return {};
 }
 
-void FileNameModel::replaceNames(const QStringList& names) {
-    if (names == names_) return;
+void FileNameModel::replaceNames(const QString& folder, const QStringList& names) {
+    if (folder == folder_ && names == names_) return;
     beginResetModel();
+    folder_ = folder;
     names_ = names;
     endResetModel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The names the file list shows, replaced as a whole when a listing lands.
+// The names the file list shows, replaced as a whole when a listing lands. Hovering a name
+// shows it whole with its song's tags, read from the file only then.
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -18,11 +19,12 @@ class FileNameModel : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // Replaces every name; does nothing when the names are the same.
-    void replaceNames(const QStringList& names);
+    // Replaces every name, those of files in `folder`; does nothing when both are the same.
+    void replaceNames(const QString& folder, const QStringList& names);
     const QStringList& names() const { return names_; }
 
   private:
+    QString folder_;
     QStringList names_;
 };
 

@@ -42,6 +42,16 @@ TEST(SpcLoader, ReadsTheTagsOfEveryForm) {
          fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 0, .fadeMs = 0}),
          {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
           "one looped sine", 0, 0}},
+        // Three bytes of seconds hold more milliseconds than 32 bits count.
+        {"binary tag of the longest length",
+         fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 0xFFFFFF, .fadeMs = 0}),
+         {"Corvalen test tone", "Corvalen fixtures", "Test Artist", "tone_fixture",
+          "one looped sine", 16777215000, 0}},
+        {"Shift-JIS title",
+         fixtures::makeToneSpc({.title = "\x83\x4E\x83\x8D\x83\x6D\x81\x45\x83\x67\x83\x8A\x83"
+                                         "\x4B\x81\x5B"}),
+         {"クロノ・トリガー", "Corvalen fixtures", "Test Artist", "tone_fixture", "one looped sine",
+          2000, 500}},
         {"no tag", fixtures::makeToneSpc({.tag = TagForm::Absent}), {}},
         {"old signature v0.20",
          fixtures::makeToneSpc({.minorVersion = '2'}),
@@ -203,6 +213,36 @@ TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
         EXPECT_EQ(player.errorOutput(),
                   "spcplay: cannot read '" + c.name + "': " + c.reason + "\n");
     }
+}
+
+// --info prints what the tags say at a terminal: text decoded to be read, and nothing in it
+// that the terminal would obey.
+TEST(Player, InfoShowsTagTextReadableAndNeverItsControlCharacters) {
+    corvalen::testing::TempFolder folder;
+    const struct {
+        const char* label;
+        std::string title;  // the tag's bytes
+        std::string shown;
+    } cases[] = {
+        {"window title sequence", "\x1B]0;pwned\x07", "\\x1B]0;pwned\\x07"},
+        {"colour and carriage return", "\x1B[31mred\rover", "\\x1B[31mred\\rover"},
+        {"Shift-JIS", "\x83\x4E\x83\x8D\x83\x6D", "クロノ"},
+        {"Latin-1", "Caf\xE9 au lait", "Café au lait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fixtures::writeFile(folder / "song.spc", fixtures::makeToneSpc({.title = c.title}));
+        auto result = testing::runPlayer({"--info", "song.spc"}, folder.path());
+        EXPECT_EQ(result.status, 0) << result.errorOutput;
+        EXPECT_NE(result.output.find("title:   " + c.shown + "\n"), std::string::npos)
+            << result.output;
+        for (char byte : result.output)
+            EXPECT_TRUE(byte == '\n' || std::uint8_t(byte) >= 0x20) << int(byte);
+    }
+    fixtures::writeFile(folder / "long.spc",
+                        fixtures::makeToneSpc({.tag = TagForm::Binary, .lengthSeconds = 0xFFFFFF}));
+    auto result = testing::runPlayer({"--info", "long.spc"}, folder.path());
+    EXPECT_NE(result.output.find("length:  16777215000 ms\n"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -18,10 +18,12 @@ RunResult runPlayer(const std::vector<std::string>& arguments, const std::string
                         .program = playerPath(),
                         .folder = folder,
                         .env = {{"SPCPLAY_NO_DIALOG", "1"}},
+                        .output = Output::Capture,
                         .errors = Output::Capture});
     RunResult result;
     auto status = child.waitFor(std::chrono::seconds(60));
     result.status = status ? *status : -1;
+    result.output = child.output();
     result.errorOutput = child.errorOutput();
     return result;
 }

@@ -12,6 +12,7 @@ std::string playerPath();
 
 struct RunResult {
     int status = -1;  // -1 when the child had to be killed
+    std::string output;
     std::string errorOutput;
 };
 

@@ -2,13 +2,17 @@
 // pitch of the fixture's tone, and how the formats relate to one another.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
+#include "child_process.hpp"
 #include "player_process.hpp"
 #include "temp_folder.hpp"
 #include "tone_fixture.hpp"
+#include "wait_for.hpp"
 #include "wav_reader.hpp"
 #include "words.hpp"
 
@@ -38,6 +42,14 @@ class WavOutput : public ::testing::Test {
         lastRun = runPlayer(arguments, folder.path());
         EXPECT_EQ(lastRun.status, 0) << lastRun.errorOutput;
         return readWav(folder / "out.wav");
+    }
+
+    // Every name in the folder.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            found.insert(entry.path().filename().string());
+        return found;
     }
 
     corvalen::testing::TempFolder folder;
@@ -203,6 +215,7 @@ TEST_F(WavOutput, SecondsGivesExactlyThatLongWithoutFade) {
 
 TEST_F(WavOutput, RefusesFilesItCannotWrite) {
     const std::string unreachable = folder / "no/such/folder/out.wav";
+    std::filesystem::create_directory(folder / "folder.wav");
     const struct {
         std::vector<std::string> arguments;
         std::string expected;
@@ -212,13 +225,100 @@ TEST_F(WavOutput, RefusesFilesItCannotWrite) {
         // 7 hours of 44100 Hz stereo are more than the 4 GiB a WAV header can count.
         {{"--wav", "long.wav", "--seconds", "25200", "-z", "-r", "3", "tone.spc"},
          "cannot write 'long.wav': that many seconds do not fit in a WAV file"},
+        // Only a file is replaced: a render never takes the place of a device or a folder.
+        {{"--wav", "/dev/null", "tone.spc"},
+         "cannot write '/dev/null': it is a device, not a regular file"},
+        {{"--wav", "folder.wav", "tone.spc"},
+         "cannot write 'folder.wav': it is a folder, not a regular file"},
     };
     for (const auto& c : cases) {
         auto result = runPlayer(c.arguments, folder.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errorOutput.find(c.expected), std::string::npos) << result.errorOutput;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder / "long.wav"));
+    EXPECT_EQ(names(), (std::set<std::string>{"tone.spc", "tone.zst", "folder.wav"}));
+}
+
+// The output never takes the place of the song it is made from, whatever name leads to it.
+TEST_F(WavOutput, RefusesToWriteOverTheSongItRenders) {
+    const std::string song = corvalen::testing::readFile(folder / "tone.spc");
+    std::filesystem::create_symlink("tone.spc", folder / "link.wav");
+    std::filesystem::create_hard_link(folder / "tone.spc", folder / "other-name.wav");
+    for (const std::string& output :
+         {std::string("tone.spc"), std::string("./tone.spc"), folder / "tone.spc",
+          std::string("link.wav"), std::string("other-name.wav")}) {
+        SCOPED_TRACE(output);
+        auto result = runPlayer({"--wav", output, "--seconds", "1", "tone.spc"}, folder.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errorOutput.find("cannot render 'tone.spc' into '" + output +
+                                          "': that is the song's own file"),
+                  std::string::npos)
+            << result.errorOutput;
+        EXPECT_EQ(corvalen::testing::readFile(folder / "tone.spc"), song);
+        EXPECT_EQ(names(),
+                  (std::set<std::string>{"tone.spc", "tone.zst", "link.wav", "other-name.wav"}));
+    }
+}
+
+// A render that fails on the way (here: the file grows past the size the system allows)
+// leaves the file it was to replace as it was, and nothing beside it.
+TEST_F(WavOutput, AFailedRenderKeepsTheOldFileAndLeavesNothingBehind) {
+    corvalen::testing::writeFile(folder / "out.wav", "the old render");
+    // The shell lowers the largest file size and ignores the signal that would end the
+    // player at that size, so that the write fails instead.
+    corvalen::testing::ChildProcess player(
+        {.argv = {"sh", "-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"",
+                  testing::playerPath(), "--wav", "out.wav", "--seconds", "10", "tone.spc"},
+         .program = "/bin/sh",
+         .folder = folder.path(),
+         .env = {{"SPCPLAY_NO_DIALOG", "1"}},
+         .errors = corvalen::testing::Output::Capture});
+    EXPECT_EQ(player.waitFor(std::chrono::seconds(60)), 1);
+    EXPECT_NE(player.errorOutput().find("cannot write 'out.wav': File too large"),
+              std::string::npos)
+        << player.errorOutput();
+    EXPECT_EQ(corvalen::testing::readFile(folder / "out.wav"), "the old render");
+    EXPECT_EQ(names(), (std::set<std::string>{"tone.spc", "tone.zst", "out.wav"}));
+}
+
+// Ctrl+C, a closed terminal or a termination request in the middle of a render: the old file
+// stays whole, the half-made one goes, and the player ends by the signal as it would have.
+TEST_F(WavOutput, AnInterruptedRenderKeepsTheOldFileAndLeavesNothingBehind) {
+    std::vector<int> signals = {SIGTERM, SIGHUP};
+    // A child started with Ctrl+C ignored (a background job) keeps ignoring it.
+    struct sigaction interrupt {};
+    if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler != SIG_IGN)
+        signals.push_back(SIGINT);
+    const std::set<std::string> before = {"tone.spc", "tone.zst", "out.wav"};
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        corvalen::testing::writeFile(folder / "out.wav", "the old render");
+        // Far longer than the test waits: the signal always comes in the middle.
+        corvalen::testing::ChildProcess player(
+            {.argv = {"spcplay.exe", "--wav", "out.wav", "--seconds", "20000", "tone.spc"},
+             .program = testing::playerPath(),
+             .folder = folder.path(),
+             .env = {{"SPCPLAY_NO_DIALOG", "1"}}});
+        // Once the render has written past its first buffer, it is well under way.
+        std::string temporary;
+        ASSERT_TRUE(corvalen::testing::waitFor(
+            [&] {
+                for (const std::string& name : names())
+                    if (!before.count(name) &&
+                        std::filesystem::file_size(folder / name) > 64 * 1024) {
+                        temporary = name;
+                        return true;
+                    }
+                return false;
+            },
+            std::chrono::seconds(60)));
+        EXPECT_TRUE(temporary.starts_with(".out.wav.") && temporary.ends_with(".part"))
+            << temporary;
+        ASSERT_EQ(kill(player.pid(), signal), 0);
+        EXPECT_EQ(player.waitFor(std::chrono::seconds(60)), 128 + signal);
+        EXPECT_EQ(corvalen::testing::readFile(folder / "out.wav"), "the old render");
+        EXPECT_EQ(names(), before);
+    }
 }
 
 // Play with no song selected starts the player without a file. Away from a terminal the

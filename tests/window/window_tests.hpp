@@ -21,14 +21,13 @@ std::unique_ptr<QObject> makeWiringTest();
 std::unique_ptr<QObject> makeBrowsingTest();
 std::unique_ptr<QObject> makeRenderTest();
 std::unique_ptr<QObject> makeMessageBoxTest();
+std::unique_ptr<QObject> makeToolTipTest();
 
 inline std::vector<std::pair<const char*, std::function<std::unique_ptr<QObject>()>>>
 windowTestClasses() {
-    return {{"FormTableTest", makeFormTableTest},
-            {"WiringTest", makeWiringTest},
-            {"BrowsingTest", makeBrowsingTest},
-            {"RenderTest", makeRenderTest},
-            {"MessageBoxTest", makeMessageBoxTest}};
+    return {{"FormTableTest", makeFormTableTest},   {"WiringTest", makeWiringTest},
+            {"BrowsingTest", makeBrowsingTest},     {"RenderTest", makeRenderTest},
+            {"MessageBoxTest", makeMessageBoxTest}, {"ToolTipTest", makeToolTipTest}};
 }
 
 // Form1 opened the way the program opens it: the start folder current, then built and shown.

@@ -32,6 +32,7 @@ void play(const std::vector<std::uint8_t>& image, bool envelopesHeard) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace corvalen;
     using namespace corvalen::spcplay;
     try {
         SpcSong song = loadSoundData(std::span(data, size), "fuzz input");

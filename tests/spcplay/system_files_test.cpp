@@ -1,7 +1,7 @@
 // Opening a song by name on this system: only a regular file (also through a link) opens, and
 // every other kind of file is refused with the reason in plain words.
 
-#include "native_text.hpp"
+#include "system_files.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,11 +19,12 @@
 
 #include "temp_folder.hpp"
 
+namespace corvalen::spcplay {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NativeText : public testing::Test {
+class SystemFiles : public ::testing::Test {
   protected:
     void TearDown() override {
         if (socket_ >= 0) close(socket_);
@@ -48,7 +49,7 @@ class NativeText : public testing::Test {
     int socket_ = -1;
 };
 
-TEST_F(NativeText, OpensOnlyRegularFilesAndSaysWhatElseANameIs) {
+TEST_F(SystemFiles, OpensOnlyRegularFilesAndSaysWhatElseANameIs) {
     std::ofstream(file("song.spc")) << "song bytes";
     fs::create_symlink(file("song.spc"), file("link.spc"));
     fs::create_directory(file("folder.spc"));
@@ -87,3 +88,4 @@ TEST_F(NativeText, OpensOnlyRegularFilesAndSaysWhatElseANameIs) {
 }
 
 }  // namespace
+}  // namespace corvalen::spcplay

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace corvalen::spcplay {
+namespace corvalen {
 
 // The `count`-byte little-endian number at `offset` (count at most 4).
 inline std::uint32_t readLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset,
@@ -23,4 +23,4 @@ inline void writeLittleEndian(std::span<std::uint8_t> bytes, std::size_t offset,
     for (std::size_t i = 0; i < count; ++i) bytes[offset + i] = std::uint8_t(value >> (8 * i));
 }
 
-}  // namespace corvalen::spcplay
+}  // namespace corvalen

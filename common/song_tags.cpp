@@ -1,12 +1,14 @@
-#include "spc_tags.hpp"
+#include "song_tags.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "little_endian.hpp"
+#include "spc_layout.hpp"
+#include "tag_text.hpp"
 
-namespace corvalen::spcplay {
+namespace corvalen {
 namespace {
 
 // Offsets of the ID666 fields. Both forms share the texts up to the date; from there the
@@ -14,6 +16,8 @@ namespace {
 constexpr std::size_t kTitle = 0x2E, kGame = 0x4E, kDumper = 0x6E, kComment = 0x7E;
 constexpr std::size_t kSeconds = 0xA9, kFade = 0xAC;
 constexpr std::size_t kTextArtist = 0xB1, kBinaryArtist = 0xB0;
+
+constexpr std::size_t kId666End = spc_layout::kRam;
 
 // xid6 chunk: "xid6", a 32-bit size, then items of id, type and a 16-bit field.
 constexpr std::uint8_t kXidMagic[] = {'x', 'i', 'd', '6'};
@@ -23,12 +27,13 @@ constexpr std::uint8_t kXidTitle = 0x01, kXidGame = 0x02, kXidArtist = 0x03, kXi
 constexpr std::uint8_t kXidTypeInline = 0, kXidTypeText = 1, kXidTypeInteger = 4;
 constexpr std::uint32_t kXidTicksPerMs = 64;  // xid6 times count 1/64000 s
 
-std::string fixedText(std::span<const std::uint8_t> file, std::size_t offset, std::size_t size) {
-    auto field = file.subspan(offset, size);
-    auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-    std::string text(field.begin(), end);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+// A text field ends at its first NUL; the blanks that pad it are no part of it either.
+std::string fixedText(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size) {
+    auto field = bytes.subspan(offset, size);
+    std::size_t length =
+        std::size_t(std::find(field.begin(), field.end(), std::uint8_t{0}) - field.begin());
+    while (length > 0 && field[length - 1] == ' ') --length;
+    return decodeTagText(field.first(length));
 }
 
 bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
@@ -42,11 +47,11 @@ bool isTextNumber(std::span<const std::uint8_t> field) {
     return true;
 }
 
-std::uint32_t textNumber(std::span<const std::uint8_t> field) {
-    std::uint32_t value = 0;
+std::uint64_t textNumber(std::span<const std::uint8_t> field) {
+    std::uint64_t value = 0;
     for (std::uint8_t c : field) {
         if (!isDigit(c)) break;
-        value = value * 10 + std::uint32_t(c - '0');
+        value = value * 10 + std::uint64_t(c - '0');
     }
     return value;
 }
@@ -70,7 +75,7 @@ void readId666(std::span<const std::uint8_t> file, SongTags& tags) {
     tags.dumper = fixedText(file, kDumper, 16);
     tags.comment = fixedText(file, kComment, 32);
     if (usesBinaryForm(file)) {
-        tags.lengthMs = readLittleEndian(file, kSeconds, 3) * 1000;
+        tags.lengthMs = std::uint64_t(readLittleEndian(file, kSeconds, 3)) * 1000;
         tags.fadeMs = readLittleEndian(file, kFade, 4);
         tags.artist = fixedText(file, kBinaryArtist, 32);
     } else {
@@ -80,29 +85,28 @@ void readId666(std::span<const std::uint8_t> file, SongTags& tags) {
     }
 }
 
-void readExtendedTag(std::span<const std::uint8_t> file, SongTags& tags) {
-    constexpr std::size_t start = spc_layout::kExtendedTag;
-    if (file.size() < start + 8 ||
-        !std::equal(std::begin(kXidMagic), std::end(kXidMagic), file.begin() + start))
+// `chunk` holds the bytes from the chunk's start to the end of the file.
+void readExtendedTag(std::span<const std::uint8_t> chunk, SongTags& tags) {
+    if (chunk.size() < 8 || !std::equal(std::begin(kXidMagic), std::end(kXidMagic), chunk.begin()))
         return;
     std::size_t end =
-        std::min<std::size_t>(file.size(), start + 8 + readLittleEndian(file, start + 4, 4));
+        std::min<std::size_t>(chunk.size(), 8 + std::size_t(readLittleEndian(chunk, 4, 4)));
     std::uint32_t intro = 0, loop = 0, ending = 0, loopCount = 1;
     bool hasIntro = false;
-    for (std::size_t at = start + 8; at + 4 <= end;) {
-        std::uint8_t id = file[at];
-        std::uint8_t type = file[at + 1];
-        std::uint32_t field = readLittleEndian(file, at + 2, 2);
+    for (std::size_t at = 8; at + 4 <= end;) {
+        std::uint8_t id = chunk[at];
+        std::uint8_t type = chunk[at + 1];
+        std::uint32_t field = readLittleEndian(chunk, at + 2, 2);
         at += 4;
         std::string text;
         std::uint32_t number = field;
         if (type == kXidTypeText) {
             if (at + field > end) break;  // an item cut off by the chunk's end: stop here
-            text = fixedText(file, at, field);
+            text = fixedText(chunk, at, field);
             at += (field + 3) & ~std::size_t{3};
         } else if (type == kXidTypeInteger) {
             if (at + 4 > end) break;
-            number = readLittleEndian(file, at, 4);
+            number = readLittleEndian(chunk, at, 4);
             at += 4;
         } else if (type != kXidTypeInline) {
             break;  // an unknown type has an unknown size: nothing after it can be trusted
@@ -145,19 +149,26 @@ void readExtendedTag(std::span<const std::uint8_t> file, SongTags& tags) {
     }
     if (hasIntro) {
         std::uint64_t ticks = std::uint64_t(intro) + std::uint64_t(loop) * loopCount + ending;
-        tags.lengthMs = std::uint32_t(std::min<std::uint64_t>(ticks / kXidTicksPerMs, UINT32_MAX));
+        tags.lengthMs = ticks / kXidTicksPerMs;
     }
 }
 
 }  // namespace
 
 SongTags readSpcTags(std::span<const std::uint8_t> file) {
+    // A file cut short of the DSP registers is no song; its header is not trusted either.
+    if (file.size() < spc_layout::kMinimumFileSize) return {};
+    return readSpcTags(file.first(kId666End), file.size() > spc_layout::kExtendedTag
+                                                  ? file.subspan(spc_layout::kExtendedTag)
+                                                  : std::span<const std::uint8_t>());
+}
+
+SongTags readSpcTags(std::span<const std::uint8_t> header, std::span<const std::uint8_t> extended) {
     SongTags tags;
-    if (file.size() >= spc_layout::kMinimumFileSize &&
-        file[spc_layout::kTagMarker] != spc_layout::kNoTag)
-        readId666(file, tags);
-    readExtendedTag(file, tags);
+    if (header.size() >= kId666End && header[spc_layout::kTagMarker] != spc_layout::kNoTag)
+        readId666(header, tags);
+    readExtendedTag(extended, tags);
     return tags;
 }
 
-}  // namespace corvalen::spcplay
+}  // namespace corvalen

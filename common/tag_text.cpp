@@ -1,0 +1,94 @@
+#include "tag_text.hpp"
+
+#include <optional>
+
+#include "shift_jis.hpp"
+
+namespace corvalen {
+namespace {
+
+bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// Valid UTF-8 as the standard defines it: no overlong forms, no surrogates, nothing past
+// U+10FFFF.
+bool isValidUtf8(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::uint8_t lead = bytes[i];
+        std::size_t length = 0;
+        std::uint8_t lowest = 0x80, highest = 0xBF;  // the allowed range of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) lowest = 0xA0;
+            if (lead == 0xED) highest = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) lowest = 0x90;
+            if (lead == 0xF4) highest = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size()) return false;
+        if (bytes[i + 1] < lowest || bytes[i + 1] > highest) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if (!isContinuation(bytes[i + k])) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string latin1ToUtf8(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        if (byte < 0x80) {
+            text += char(byte);
+        } else {
+            text += char(0xC0 | (byte >> 6));
+            text += char(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::string hex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]}; }
+
+}  // namespace
+
+std::string decodeTagText(std::span<const std::uint8_t> bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes.begin(), bytes.end());
+    if (std::optional<std::string> text = shiftJisToUtf8(bytes)) return *text;
+    return latin1ToUtf8(bytes);
+}
+
+std::string showControlCharacters(std::string_view utf8) {
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = std::uint8_t(utf8[i]);
+        // The C1 controls U+0080 to U+009F are C2 80 to C2 9F in UTF-8; some terminals obey
+        // them as they obey ESC sequences.
+        if (byte == 0xC2 && i + 1 < utf8.size() && std::uint8_t(utf8[i + 1]) < 0xA0 &&
+            isContinuation(std::uint8_t(utf8[i + 1]))) {
+            shown += "\\u00" + hex(std::uint8_t(utf8[++i]));  // C2 xx is U+00xx
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x" + hex(byte);
+        } else {
+            shown += char(byte);
+        }
+    }
+    return shown;
+}
+
+}  // namespace corvalen

@@ -1,0 +1,22 @@
+#pragma once
+
+// Tag text is data from a file: old files carry Shift-JIS (many Japanese titles) or Latin-1
+// instead of UTF-8, and any of them may hold control characters that a terminal would obey.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace corvalen {
+
+// A tag field's bytes as UTF-8: kept as they are when they are valid UTF-8; else read as
+// Shift-JIS (code page 932) when they are valid Shift-JIS; else read as Latin-1, which
+// every byte string is.
+std::string decodeTagText(std::span<const std::uint8_t> bytes);
+
+// UTF-8 text with every control character (C0, DEL and C1) written as a visible escape:
+// \t, \n and \r by name, the others as \x1B or \u009B. Nothing else changes.
+std::string showControlCharacters(std::string_view utf8);
+
+}  // namespace corvalen
