@@ -54,6 +54,27 @@ std::string latin1ToUtf8(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
+// Whether bytes that code page 932 accepts are more likely Shift-JIS than Latin-1. Its lead
+// bytes 0xE0 to 0xFC are also Latin-1's small accented letters, and its half-width katakana
+// 0xA1 to 0xDF Latin-1's signs and capitals, so "Pok\xE9mon" and "\xDCber" are valid Shift-JIS
+// too. Japanese text gives itself away by a lead byte from 0x81 to 0x9F (kana, punctuation,
+// full-width letters and the common kanji), which Latin-1 holds only control codes, or by a
+// run of half-width katakana, where Latin-1 text has one accented letter among plain ones.
+bool looksLikeShiftJis(std::span<const std::uint8_t> bytes) {
+    std::size_t katakanaRun = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t byte = bytes[i];
+        if (byte >= 0xA1 && byte <= 0xDF) {
+            if (++katakanaRun >= 2) return true;
+            continue;
+        }
+        katakanaRun = 0;
+        if (byte >= 0x81 && byte <= 0x9F) return true;
+        if (byte >= 0xE0) ++i;  // the second byte of a character that proves nothing
+    }
+    return false;
+}
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::string hex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]}; }
@@ -62,7 +83,8 @@ std::string hex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits
 
 std::string decodeTagText(std::span<const std::uint8_t> bytes) {
     if (isValidUtf8(bytes)) return std::string(bytes.begin(), bytes.end());
-    if (std::optional<std::string> text = shiftJisToUtf8(bytes)) return *text;
+    if (looksLikeShiftJis(bytes))
+        if (std::optional<std::string> text = shiftJisToUtf8(bytes)) return *text;
     return latin1ToUtf8(bytes);
 }
 

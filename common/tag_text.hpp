@@ -11,8 +11,8 @@
 namespace corvalen {
 
 // A tag field's bytes as UTF-8: kept as they are when they are valid UTF-8; else read as
-// Shift-JIS (code page 932) when they are valid Shift-JIS; else read as Latin-1, which
-// every byte string is.
+// Shift-JIS (code page 932) when they are valid Shift-JIS and hold a byte only Japanese text
+// uses; else read as Latin-1, which every byte string is.
 std::string decodeTagText(std::span<const std::uint8_t> bytes);
 
 // UTF-8 text with every control character (C0, DEL and C1) written as a visible escape:

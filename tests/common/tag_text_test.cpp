@@ -28,7 +28,15 @@ TEST(TagText, DecodesEachFieldByTheFirstEncodingThatFits) {
         {"Shift-JIS kanji and ASCII", "\x90\xAF\x82\xCC\x83\x4A\x81\x5B\x83\x72\x83\x42 3",
          "星のカービィ 3"},
         {"code page 932's circled digit", "Track \x87\x40", "Track ①"},
+        {"Shift-JIS kanji only", "\x90\xB9\x8C\x95\x93\x60\x90\xE0", "聖剣伝説"},
         {"half-width katakana", "\xB1\xB2", "ｱｲ"},
+        {"Latin-1 accent inside a word, valid Shift-JIS too", "Pok\xE9mon", "Pokémon"},
+        {"Latin-1 capitals apart, valid half-width katakana too",
+         "\xDC"
+         "ber Stra\xDF"
+         "e",
+         "Über Straße"},
+        {"Latin-1 letter in code page 932's user area", "Se\xF1or", "Señor"},
         {"Latin-1 ending in an accent", "Caf\xE9", "Café"},
         {"Latin-1 accent before a blank", "Caf\xE9 au lait", "Café au lait"},
         {"Latin-1 byte outside code page 932",
