@@ -65,9 +65,9 @@ void PlayerLaunch::exit() { platform_.endProgram(); }
 
 platform::WindowHandle PlayerLaunch::waitForStartingPlayerWindow() {
     // Stop pressed right after Play finds no window while the player is still loading; it
-    // would go on playing with Play enabled. Its window comes within moments, unless it ends
-    // first (a song it can't play) or never makes one: either ends the wait, and so does the
-    // bound.
+    // would go on playing with Play enabled. Its window comes within moments, unless the
+    // player ends first (no display, say) or never makes one: either ends the wait, and so
+    // does the bound.
     if (!lastPlayer_) return 0;
     for (int poll = 0; poll < kStartingPlayerPolls; ++poll) {
         if (!platform_.programIsRunning(*lastPlayer_)) return 0;

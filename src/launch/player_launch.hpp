@@ -23,7 +23,8 @@ inline constexpr const char* kNoFolderOperation = "Nothing can be played";
 inline constexpr const char* kNoFolderReason =
     "no folder is open. Choose a drive and a folder with songs first.";
 // How often, and how many times at most, Stop looks for the window of a player that is still
-// starting: together a second, a few times what a player takes to make its window.
+// starting: together a second, some times the tenth of a second a player takes to make its
+// window (a few tenths on a busy machine).
 inline constexpr int kStartingPlayerPollMs = 15;
 inline constexpr int kStartingPlayerPolls = 1000 / kStartingPlayerPollMs;
 
