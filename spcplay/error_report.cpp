@@ -11,6 +11,12 @@
 namespace corvalen::spcplay {
 
 void reportError(const std::string& program, const std::string& message) {
+    std::optional<ControlWindow> noWindowYet;
+    reportError(program, message, noWindowYet);
+}
+
+void reportError(const std::string& program, const std::string& message,
+                 std::optional<ControlWindow>& window) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
     std::fflush(stderr);
     const char* noDialog = std::getenv(kNoDialogVariable);
@@ -20,7 +26,7 @@ void reportError(const std::string& program, const std::string& message) {
     try {
         // Some systems' boxes show one line as it comes, however wide, cut off at the screen's
         // edges; broken into lines it stays readable everywhere.
-        showErrorBox(program, wrapForBox(message, kBoxLineWidth));
+        showErrorBox(program, wrapForBox(message, kBoxLineWidth), window);
     } catch (const PlayerError&) {
     }
 }

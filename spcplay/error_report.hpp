@@ -5,7 +5,10 @@
 // box is shown as well. Tests and scripts set SPCPLAY_NO_DIALOG to keep it unattended.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "control_window.hpp"
 
 namespace corvalen::spcplay {
 
@@ -15,6 +18,10 @@ inline constexpr const char* kNoDialogVariable = "SPCPLAY_NO_DIALOG";
 // Prints "program: message" on the error output and, without a terminal, shows it in a box
 // until the user closes the box or the player's control window is asked to close.
 void reportError(const std::string& program, const std::string& message);
+// The same for a player that may have made its control window already: the box then waits on
+// that one instead of making another.
+void reportError(const std::string& program, const std::string& message,
+                 std::optional<ControlWindow>& window);
 
 // How many characters a line of the message box holds at most, long words apart.
 inline constexpr std::size_t kBoxLineWidth = 60;

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,30 +59,57 @@ void printTags(const SongTags& tags) {
     std::printf("length:  %" PRIu64 " ms\nfade:    %" PRIu64 " ms\n", tags.lengthMs, tags.fadeMs);
 }
 
+std::unique_ptr<SoundEngine> engineFor(const SpcSong& song, const Options& options) {
+    auto engine = makeApuEngine(options.sampleRate);
+    engine->load(song.image);
+    if (options.noEnvelopes) engine->disableEnvelopes();
+    return engine;
+}
+
+PlayerError cannotPlay(const Options& options, const PlayerError& error) {
+    return PlayerError("cannot play '" + options.file + "': " + error.what());
+}
+
+// Plays through the sound device until the control window is asked to close.
+int playLive(const Options& options, const std::string& title) {
+    std::optional<ControlWindow> window;
+    try {
+        // The window before anything slow (the song, the engine, the sound device): the front
+        // end's Stop finds the player only by it, so a Stop pressed right after Play must find
+        // it already there. And a player that could not be stopped must not start playing.
+        window.emplace(title);
+    } catch (const PlayerError& error) {
+        throw cannotPlay(options, error);
+    }
+    try {
+        const SpcSong song = loadSoundFile(options.file);
+        auto engine = engineFor(song, options);
+        try {
+            AudioOutput audio(*engine, sampleFormatFor(options),
+                              bufferFramesFor(options.sampleRate, options.largeBuffer));
+            window->waitForCloseRequest(kClosePollMs);
+            audio.pause();
+            endNow();
+        } catch (const PlayerError& error) {
+            throw cannotPlay(options, error);
+        }
+    } catch (const PlayerError& error) {
+        // Reported with the window still there, so that Stop ends a player showing its error.
+        reportError(title, error.what(), window);
+        return 1;
+    }
+}
+
 int play(const Options& options, const std::string& title) {
+    if (!options.info && !options.wavPath) return playLive(options, title);
     SpcSong song = loadSoundFile(options.file);
     if (options.info) {
         printTags(song.tags);
         return 0;
     }
-    auto engine = makeApuEngine(options.sampleRate);
-    engine->load(song.image);
-    if (options.noEnvelopes) engine->disableEnvelopes();
-    if (options.wavPath) {
-        renderToWav(*engine, song.tags, options);
-        return 0;
-    }
-    try {
-        // The window first: a player that could not be stopped must not start playing.
-        ControlWindow window(title);
-        AudioOutput audio(*engine, sampleFormatFor(options),
-                          bufferFramesFor(options.sampleRate, options.largeBuffer));
-        window.waitForCloseRequest(kClosePollMs);
-        audio.pause();
-        endNow();
-    } catch (const PlayerError& error) {
-        throw PlayerError("cannot play '" + options.file + "': " + error.what());
-    }
+    auto engine = engineFor(song, options);
+    renderToWav(*engine, song.tags, options);
+    return 0;
 }
 
 }  // namespace

@@ -57,10 +57,10 @@ pid_t startBoxProcess(const std::string& program, const std::string& message) {
 
 }  // namespace
 
-void showErrorBox(const std::string& program, const std::string& message) {
-    std::optional<ControlWindow> window;
+void showErrorBox(const std::string& program, const std::string& message,
+                  std::optional<ControlWindow>& window) {
     try {
-        window.emplace(program);
+        if (!window) window.emplace(program);
     } catch (const PlayerError&) {
         // No display: no box could show either, and the error output has said it all.
         return;

@@ -47,13 +47,14 @@ void PlayerLaunch::play() {
     platform_.copyFile(source, target);
     form_.setLabelCaption(Label::Command, composeCommand(form_));
     platform_.setCurrentDirectory(folder);
-    platform_.startProgram(form_.labelCaption(Label::Command), platform::SW_HIDE);
+    lastPlayer_ = platform_.startProgram(form_.labelCaption(Label::Command), platform::SW_HIDE);
     form_.setPlayEnabled(false);
 }
 
 void PlayerLaunch::stop() {
     form_.setPlayEnabled(true);
-    const platform::WindowHandle window = findPlayerWindow();
+    platform::WindowHandle window = findPlayerWindow();
+    if (window == 0) window = waitForStartingPlayerWindow();
     if (window == 0) return;
     if (platform_.PostMessageA(window, platform::WM_CLOSE, 0, 0) == 0) {
         platform_.messageBox(kPostFailedMessage, platform::MB_OK, kApplicationTitle);
@@ -61,6 +62,20 @@ void PlayerLaunch::stop() {
 }
 
 void PlayerLaunch::exit() { platform_.endProgram(); }
+
+platform::WindowHandle PlayerLaunch::waitForStartingPlayerWindow() {
+    // Stop pressed right after Play finds no window while the player is still loading; it
+    // would go on playing with Play enabled. Its window comes within moments, unless the
+    // player ends first (no display, say) or never makes one: either ends the wait, and so
+    // does the bound.
+    if (!lastPlayer_) return 0;
+    for (int poll = 0; poll < kStartingPlayerPolls; ++poll) {
+        if (!platform_.programIsRunning(*lastPlayer_)) return 0;
+        platform_.waitMilliseconds(kStartingPlayerPollMs);
+        if (const platform::WindowHandle window = findPlayerWindow()) return window;
+    }
+    return 0;
+}
 
 platform::WindowHandle PlayerLaunch::findPlayerWindow() {
     // Only a window owned by a running copy of the player is closed; another program's

@@ -52,6 +52,10 @@ class Platform {
     // Starts the program named by the first word of `commandText` (Windows command-line
     // rules, current directory searched first, never through a shell); returns its task id.
     virtual std::int64_t startProgram(const std::string& commandText, int windowStyle) = 0;
+    // Whether the program that startProgram returned `taskId` for is still running.
+    virtual bool programIsRunning(std::int64_t taskId) = 0;
+    // Lets `milliseconds` pass before returning.
+    virtual void waitMilliseconds(int milliseconds) = 0;
 
     // Finds a top-level window by class and title (title compared without regard to case).
     virtual WindowHandle FindWindowA(const char* className, const char* windowName) = 0;

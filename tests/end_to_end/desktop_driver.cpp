@@ -51,8 +51,12 @@ bool DesktopDriver::click(Window window, int x, int y) {
         .has_value();
 }
 
-bool DesktopDriver::key(const std::string& keys) {
-    return runTool({"xdotool", "key", "--clearmodifiers", keys}, name_).has_value();
+bool DesktopDriver::key(const std::string& keys) { return this->keys({keys}); }
+
+bool DesktopDriver::keys(const std::vector<std::string>& chords) {
+    std::vector<std::string> args{"xdotool", "key", "--clearmodifiers"};
+    args.insert(args.end(), chords.begin(), chords.end());
+    return runTool(args, name_).has_value();
 }
 
 int DesktopDriver::darkPixels(Window window, int x, int y, int width, int height) {

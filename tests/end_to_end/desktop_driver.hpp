@@ -32,6 +32,8 @@ class DesktopDriver {
     bool click(Window window, int x, int y);
     // Types a key or chord in xdotool's spelling ("End", "Return", "alt+p").
     bool key(const std::string& keys);
+    // Types chords one right after another, as fast as a quick hand (xdotool's 12 ms apart).
+    bool keys(const std::vector<std::string>& chords);
     // How many pixels of the rectangle inside the window are nearly black: text drawn in the
     // normal colour, which a disabled control greys out.
     int darkPixels(Window window, int x, int y, int width, int height);

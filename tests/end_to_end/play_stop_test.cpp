@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -36,15 +37,18 @@ constexpr Spot kDisableAdsr{328, 116};
 constexpr Spot kRate44100{444, 140};
 constexpr int kPlayLeft = 240, kPlayTop = 8, kPlayWidth = 65, kPlayHeight = 41;
 
-// The processes running the program file `path`, zombies left out: they have ended.
+// The processes running the program file `path`, also after the file was removed, zombies
+// left out: they have ended.
 std::vector<pid_t> livingProcessesOf(const fs::path& path) {
+    const fs::path removed = path.string() + " (deleted)";
     std::vector<pid_t> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::error_code ignored;
-        if (fs::read_symlink(entry.path() / "exe", ignored) != path) continue;
+        const fs::path program = fs::read_symlink(entry.path() / "exe", ignored);
+        if (program != path && program != removed) continue;
         const std::string stat = readFile((entry.path() / "stat").string());
         const auto close = stat.rfind(')');
         if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
@@ -75,6 +79,15 @@ Installation install(const TempFolder& root, const std::string& player) {
     copyExecutable(CORVALEN_PROGRAM, installed.corvalen);
     copyExecutable(player, app / "spcplay.exe");
     return installed;
+}
+
+// Waits until Play's caption is drawn enabled again: at least half as dark as `enabledText`,
+// what it showed enabled before.
+bool playShowsEnabledAgain(DesktopDriver& desktop, Window window, int enabledText) {
+    return waitFor([&] {
+        return desktop.darkPixels(window, kPlayLeft, kPlayTop, kPlayWidth, kPlayHeight) >
+               enabledText / 2;
+    });
 }
 
 // Waits for the window and gives it the keyboard, then opens the only subfolder (the last
@@ -140,10 +153,8 @@ TEST(EndToEnd, PlayStartsThePlayerInTheChosenFolderAndStopClosesIt) {
         << "the player was never asked to close";
     EXPECT_TRUE(waitFor([&] { return livingProcessesOf(album / "xxxx.exe").empty(); }))
         << "the player still runs";
-    EXPECT_TRUE(waitFor([&] {
-        return desktop.darkPixels(window, kPlayLeft, kPlayTop, kPlayWidth, kPlayHeight) >
-               enabledPlayText / 2;
-    })) << "Play was not enabled again";
+    EXPECT_TRUE(playShowsEnabledAgain(desktop, window, enabledPlayText))
+        << "Play was not enabled again";
 
     ASSERT_TRUE(desktop.key("alt+x"));
     EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
@@ -275,30 +286,45 @@ std::size_t zombieChildrenOf(pid_t parent) {
     return zombies;
 }
 
+// The front end installed with the real player and a song that plays a tone, started from the
+// music folder on private X and sound servers.
+struct RealPlayerDesktop {
+    XvfbServer server;
+    WindowManager windowManager{server.display()};
+    DesktopDriver desktop{server.display()};
+    PulseServer pulse;
+    TempFolder root;
+    Installation installed = install(root, REAL_PLAYER);
+    std::unique_ptr<ChildProcess> corvalen;
+    Window window = 0;
+
+    // Starts the front end and opens its window on the song; a fatal failure when it can't.
+    void openOnTheSong() {
+        spcplay::fixtures::writeFile((installed.album / "tone.spc").string(),
+                                     spcplay::fixtures::makeToneSpc());
+        ChildSetup start{.argv = {installed.corvalen.string()}, .folder = installed.music.string()};
+        start.env = pulse.clientEnvironment();
+        start.env.insert({{"DISPLAY", server.display()},
+                          {"QT_QPA_PLATFORM", "xcb"},
+                          {"SDL_AUDIODRIVER", "pulseaudio"},
+                          {"SPCPLAY_NO_DIALOG", "1"}});
+        corvalen = std::make_unique<ChildProcess>(start);
+        openWindowOnTheSong(desktop, *corvalen, window);
+    }
+};
+
 // The real player on a real sound server, played and stopped through the window many times
 // over: every Stop must end the player quickly enough that the next Play can replace it, and
 // the window must not gather processes, open files or memory along the way.
 TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
     if (!PulseServer::available()) GTEST_SKIP() << "pulseaudio is not installed";
-    XvfbServer server;
-    WindowManager windowManager(server.display());
-    DesktopDriver desktop(server.display());
-    PulseServer pulse;
-
-    TempFolder root;
-    const auto [program, music, album] = install(root, REAL_PLAYER);
-    spcplay::fixtures::writeFile((album / "tone.spc").string(), spcplay::fixtures::makeToneSpc());
-
-    ChildSetup start{.argv = {program.string()}, .folder = music.string()};
-    start.env = pulse.clientEnvironment();
-    start.env.insert({{"DISPLAY", server.display()},
-                      {"QT_QPA_PLATFORM", "xcb"},
-                      {"SDL_AUDIODRIVER", "pulseaudio"},
-                      {"SPCPLAY_NO_DIALOG", "1"}});
-    ChildProcess corvalen(start);
-    Window window = 0;
-    openWindowOnTheSong(desktop, corvalen, window);
+    RealPlayerDesktop on;
+    on.openOnTheSong();
     if (HasFatalFailure()) return;
+    DesktopDriver& desktop = on.desktop;
+    ChildProcess& corvalen = *on.corvalen;
+    const PulseServer& pulse = on.pulse;
+    const fs::path& album = on.installed.album;
 
     const fs::path copy = album / "xxxx.exe";
     constexpr int kCycles = 200;
@@ -330,6 +356,42 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
 #endif
     ASSERT_TRUE(desktop.key("alt+x"));
     EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
+}
+
+// Stop typed right after Play, before the player has made its window: Stop waits for the
+// starting player's window and closes it, so no player goes on playing with Play enabled.
+TEST(EndToEnd, StopTypedRightAfterPlayEndsTheStartingPlayer) {
+    if (!PulseServer::available()) GTEST_SKIP() << "pulseaudio is not installed";
+    RealPlayerDesktop on;
+    on.openOnTheSong();
+    if (HasFatalFailure()) return;
+    DesktopDriver& desktop = on.desktop;
+    const Window window = on.window;
+    const int enabledPlayText =
+        desktop.darkPixels(window, kPlayLeft, kPlayTop, kPlayWidth, kPlayHeight);
+    ASSERT_GT(enabledPlayText, 10);
+
+    const fs::path copy = on.installed.album / "xxxx.exe";
+    for (int cycle = 1; cycle <= 20; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        // Play copies the player afresh: its copy showing up again tells that Play has run,
+        // or is about to start it. A player that outlives its Stop is found here in one of the
+        // next cycles at the latest, and after the last one below.
+        fs::remove(copy);
+        ASSERT_TRUE(desktop.keys({"alt+p", "alt+s"}));
+        ASSERT_TRUE(waitFor([&] { return fs::exists(copy); })) << "Play did not run";
+        ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
+            << "the player goes on after Stop";
+        ASSERT_TRUE(waitFor([&] { return on.pulse.sinkInputs().empty(); }))
+            << "the sound server still plays the player's stream";
+        ASSERT_TRUE(playShowsEnabledAgain(desktop, window, enabledPlayText))
+            << "Play was not enabled again";
+    }
+    // Exit is handled after the last Stop: once the window has gone, every Stop has run.
+    ASSERT_TRUE(desktop.key("alt+x"));
+    EXPECT_EQ(on.corvalen->waitFor(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
+        << "a player goes on after its Stop";
 }
 
 }  // namespace

@@ -139,6 +139,81 @@ TEST_F(PlayerLaunchTest, StopReportsAFailedPost) {
               Calls{"messageBox [Error posting message.] 0 [Corvalen]"});
 }
 
+// Stop pressed while the player that Play started is still loading, before its window exists.
+// Time passes only in the platform's waits, so every bound is counted in polls.
+struct StartingPlayerCase {
+    const char* name;
+    int runningForWaits;   // the player ends after this many waits
+    int windowAfterWaits;  // its window appears after this many waits; 0: never
+    const char* windowOwner;
+    int expectedWaits;
+    std::vector<platform::WindowHandle> expectedPosted;
+};
+
+void PrintTo(const StartingPlayerCase& c, std::ostream* out) { *out << c.name; }
+
+class StopWhileStartingTest : public PlayerLaunchTest,
+                              public ::testing::WithParamInterface<StartingPlayerCase> {};
+
+constexpr int kForever = 1 << 20;
+
+TEST_P(StopWhileStartingTest, WaitsForTheStartingPlayersWindowAtMostASecond) {
+    const StartingPlayerCase& c = GetParam();
+    launch.play();
+    platform.calls.clear();
+    platform.runningForWaits = c.runningForWaits;
+    platform.onWait = [&] {
+        // Play is enabled before the wait begins, not only once it is over.
+        EXPECT_TRUE(form.playEnabled());
+        if (platform.waits == c.windowAfterWaits) platform.windows = {{31, c.windowOwner}};
+    };
+    launch.stop();
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_EQ(platform.waits, c.expectedWaits);
+    EXPECT_EQ(platform.posted, c.expectedPosted);
+    // Only the player that Play started is waited for.
+    for (const auto& call : platform.callsTo("programIsRunning")) {
+        EXPECT_EQ(call, "programIsRunning 4242");
+    }
+    // Often enough that the close follows the window closely, and never longer than a second.
+    for (const auto& call : platform.callsTo("waitMilliseconds")) {
+        const int ms = std::stoi(call.substr(call.find(' ') + 1));
+        EXPECT_GE(ms, 5);
+        EXPECT_LE(ms, 20);
+    }
+    EXPECT_LE(platform.waitedMs, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayAStartEnds, StopWhileStartingTest,
+    ::testing::Values(
+        StartingPlayerCase{"window after the first poll", kForever, 1, "xxxx.exe", 1, {31}},
+        StartingPlayerCase{"window after five polls", kForever, 5, "xxxx.exe", 5, {31}},
+        StartingPlayerCase{"ended before Stop", 0, 0, "", 0, {}},
+        StartingPlayerCase{"ends while starting", 3, 0, "", 3, {}},
+        StartingPlayerCase{"never a window", kForever, 0, "", kStartingPlayerPolls, {}},
+        StartingPlayerCase{
+            "only another program's window", kForever, 1, "editor", kStartingPlayerPolls, {}}));
+
+TEST_F(PlayerLaunchTest, StopGivesUpOnAStartingPlayerAfterAboutASecond) {
+    launch.play();
+    platform.runningForWaits = kForever;
+    launch.stop();
+    EXPECT_GE(platform.waitedMs, 900);
+    EXPECT_LE(platform.waitedMs, 1000);
+    EXPECT_TRUE(platform.posted.empty());
+}
+
+TEST_F(PlayerLaunchTest, StopFindingTheWindowAtOnceNeitherAsksNorWaits) {
+    launch.play();
+    platform.runningForWaits = kForever;
+    platform.windows = {{41, "xxxx.exe"}};
+    launch.stop();
+    EXPECT_EQ(platform.posted, std::vector<platform::WindowHandle>{41});
+    EXPECT_TRUE(platform.callsTo("programIsRunning").empty());
+    EXPECT_EQ(platform.waits, 0);
+}
+
 TEST_F(PlayerLaunchTest, ExitEndsTheProgramAndLeavesThePlayerAlone) {
     launch.exit();
     EXPECT_EQ(platform.calls, Calls{"endProgram"});

@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -81,6 +83,27 @@ TEST_F(PosixStart, APlayerThatEndsIsCollectedAtOnce) {
     EXPECT_TRUE(testing::waitFor([&] { return !std::filesystem::exists(entry); }))
         << "the ended player stays a zombie";
     EXPECT_EQ(testing::waitForStartedExit(pid), 3);
+}
+
+// Stop waits for a player only while it runs, so the platform must tell a running program from
+// one that has ended, also after it was collected.
+TEST_F(PosixStart, AStartedProgramCountsAsRunningUntilItEnds) {
+    testing::writeFile(folder / "waiter.exe",
+                       "#!/bin/sh\nwhile [ ! -e done ]; do sleep 0.01; done\n", 0755);
+    const std::int64_t task = platform->startProgram("waiter", SW_HIDE);
+    EXPECT_TRUE(platform->programIsRunning(task));
+    const auto before = std::chrono::steady_clock::now();
+    platform->waitMilliseconds(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+    EXPECT_TRUE(platform->programIsRunning(task));
+
+    testing::writeFile(folder / "done", "");
+    EXPECT_TRUE(testing::waitFor([&] { return !platform->programIsRunning(task); }));
+    EXPECT_EQ(testing::waitForStartedExit(static_cast<pid_t>(task)), 0);
+    EXPECT_FALSE(platform->programIsRunning(task));
+    // Numbers that name no single process (0 and -1 would reach whole groups) never run.
+    EXPECT_FALSE(platform->programIsRunning(0));
+    EXPECT_FALSE(platform->programIsRunning(-1));
 }
 
 struct UnstartableCase {

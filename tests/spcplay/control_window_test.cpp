@@ -82,6 +82,13 @@ class ControlWindow : public ::testing::Test {
         return setup;
     }
 
+    // The same start with no display to make a window on.
+    static ChildSetup withoutDisplay(ChildSetup setup) {
+        setup.env.erase("DISPLAY");
+        setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        return setup;
+    }
+
     Window waitForWindow(ChildProcess& player, const std::string& title) {
         for (auto end = std::chrono::steady_clock::now() + 10s;
              std::chrono::steady_clock::now() < end;) {
@@ -180,16 +187,49 @@ TEST_F(ControlWindow, TakesItsTitleFromTheNameItWasStartedUnder) {
     EXPECT_EQ(player.waitFor(5s), 0);
 }
 
+// The window is made before anything else, the song not yet read: so a song that can't be read
+// is not what a player without a display reports.
 TEST_F(ControlWindow, RefusesToPlayWithoutADisplay) {
-    ChildSetup setup = frontEndStart({"-r", "2", "tone.spc"});
-    setup.env.erase("DISPLAY");
-    setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    ChildProcess player(setup);
-    EXPECT_EQ(player.waitFor(10s), 1);
-    EXPECT_NE(player.errorOutput().find("cannot play 'tone.spc': cannot make the control window"),
-              std::string::npos)
-        << player.errorOutput();
-    EXPECT_FALSE(std::filesystem::exists(folder / "sound.raw")) << "it played without a window";
+    for (const std::string song : {"tone.spc", "missing.spc"}) {
+        SCOPED_TRACE(song);
+        ChildProcess player(withoutDisplay(frontEndStart({"-r", "2", song})));
+        EXPECT_EQ(player.waitFor(10s), 1);
+        EXPECT_NE(
+            player.errorOutput().find("cannot play '" + song + "': cannot make the control window"),
+            std::string::npos)
+            << player.errorOutput();
+        EXPECT_FALSE(std::filesystem::exists(folder / "sound.raw")) << "it played without a window";
+    }
+}
+
+// A song that can't be played is found out after the window is there, and ends the player
+// with status 1, the song and the reason named.
+TEST_F(ControlWindow, EndsOnEveryBrokenSongNamingIt) {
+    auto cases = fixtures::brokenFiles();
+    cases.push_back({"missing.spc", {}, "No such file or directory"});
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        if (broken.name != "missing.spc") fixtures::writeFile(folder / broken.name, broken.bytes);
+        ChildProcess player(frontEndStart({"-r", "2", broken.name}));
+        EXPECT_EQ(player.waitFor(10s), 1);
+        EXPECT_NE(player.errorOutput().find("'" + broken.name + "'"), std::string::npos)
+            << player.errorOutput();
+        EXPECT_NE(player.errorOutput().find(broken.expectedWords), std::string::npos)
+            << player.errorOutput();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "sound.raw")) << "a broken song was played";
+}
+
+// Renders and tag listings make no window, so they need no display.
+TEST_F(ControlWindow, IsNotNeededForRendersOrTagListings) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--wav", "tone.wav", "--seconds", "1", "tone.spc"},
+          std::vector<std::string>{"--info", "tone.spc"}}) {
+        SCOPED_TRACE(words.front());
+        ChildProcess player(withoutDisplay(frontEndStart(words)));
+        EXPECT_EQ(player.waitFor(30s), 0) << player.errorOutput();
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "tone.wav"));
 }
 
 TEST_F(ControlWindow, ReportsAMissingSoundDevice) {

@@ -169,7 +169,9 @@ TEST(Loader, RefusesWhatCannotBeRead) {
     }
 }
 
-// The real player on every broken file: status 1, the file named, no crash, no hang.
+// The real player on every broken file: status 1, the file named, no crash, no hang. Asked for
+// the tags, which needs no display: to play, it makes its window before it reads the song (a
+// display's tests play them: control_window_test).
 TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
     corvalen::testing::TempFolder folder;
     auto cases = fixtures::brokenFiles();
@@ -177,7 +179,7 @@ TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.name);
         if (broken.name != "missing.spc") fixtures::writeFile(folder / broken.name, broken.bytes);
-        auto result = testing::runPlayer({"-r", "2", broken.name}, folder.path());
+        auto result = testing::runPlayer({"--info", broken.name}, folder.path());
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.errorOutput.find("'" + broken.name + "'"), std::string::npos)
             << result.errorOutput;
@@ -187,7 +189,8 @@ TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
 }
 
 // A song name may stand for something that is no file to read: the player must refuse it at
-// once, not wait in the open for a writer to a named pipe or read a device without end.
+// once, not wait in the open for a writer to a named pipe or read a device without end. Asked
+// for the tags, as above, so that no display is needed.
 TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
     corvalen::testing::TempFolder folder;
     ASSERT_EQ(mkfifo((folder / "pipe.spc").c_str(), 0600), 0);
@@ -203,7 +206,7 @@ TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        corvalen::testing::ChildProcess player({.argv = {"spcplay.exe", "-r", "2", c.name},
+        corvalen::testing::ChildProcess player({.argv = {"spcplay.exe", "--info", c.name},
                                                 .program = testing::playerPath(),
                                                 .folder = folder.path(),
                                                 .env = {{"SPCPLAY_NO_DIALOG", "1"}},

@@ -22,6 +22,8 @@ class ForwardingPlatform : public platform::Platform {
     std::int64_t startProgram(const std::string& commandText, int windowStyle) override {
         return inner_.startProgram(commandText, windowStyle);
     }
+    bool programIsRunning(std::int64_t taskId) override { return inner_.programIsRunning(taskId); }
+    void waitMilliseconds(int milliseconds) override { inner_.waitMilliseconds(milliseconds); }
     platform::WindowHandle FindWindowA(const char* className, const char* windowName) override {
         return inner_.FindWindowA(className, windowName);
     }

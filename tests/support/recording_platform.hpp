@@ -3,6 +3,8 @@
 // A platform that writes down every call in order and answers from a script, so that a test
 // sees exactly what a handling asked of the system and can make any one step fail.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +24,14 @@ class RecordingPlatform final : public platform::Platform {
     std::vector<std::pair<platform::WindowHandle, std::string>> windows;
     int postResult = 1;
     std::vector<platform::WindowHandle> posted;
+    // The task id startProgram hands out.
+    std::int64_t startedTask = 4242;
+    // Time passes only in waits: the started program runs until `runningForWaits` of them
+    // have passed, and `onWait` sees each one end (a window can appear there).
+    int runningForWaits = 0;
+    int waits = 0;
+    int waitedMs = 0;
+    std::function<void()> onWait;
 
     std::string ownDirectory() override {
         note("ownDirectory");
@@ -35,7 +45,17 @@ class RecordingPlatform final : public platform::Platform {
     }
     std::int64_t startProgram(const std::string& command, int style) override {
         act("startProgram", "[" + command + "] style " + std::to_string(style));
-        return 4242;
+        return startedTask;
+    }
+    bool programIsRunning(std::int64_t task) override {
+        note("programIsRunning " + std::to_string(task));
+        return task == startedTask && waits < runningForWaits;
+    }
+    void waitMilliseconds(int milliseconds) override {
+        note("waitMilliseconds " + std::to_string(milliseconds));
+        ++waits;
+        waitedMs += milliseconds;
+        if (onWait) onWait();
     }
     platform::WindowHandle FindWindowA(const char* className, const char* title) override {
         note(std::string("FindWindowA ") + (className ? className : "null") + " " + title);

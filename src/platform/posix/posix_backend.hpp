@@ -25,6 +25,8 @@ std::int64_t startProgram(const std::string& commandText);
 // nothing while it runs. Started programs are collected as they end, so they can't be waited
 // for directly.
 std::optional<int> endedProgramStatus(std::int64_t pid);
+// Whether the program started as `pid` runs still: not yet ended, nor collected.
+bool programIsRunning(std::int64_t pid);
 
 // Whether a volume of file-system type `fileSystemType` mounted at `root` counts as a drive.
 bool isUserVolume(const std::string& fileSystemType, const std::string& root);

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/hooked_platform.hpp"
@@ -21,6 +23,10 @@ class PosixPlatform final : public HookedPlatform {
     std::int64_t startProgram(const std::string& commandText, int /*windowStyle*/) override {
         // The player never maps its window, so every window style starts it hidden.
         return posix::startProgram(commandText);
+    }
+    bool programIsRunning(std::int64_t taskId) override { return posix::programIsRunning(taskId); }
+    void waitMilliseconds(int milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
     WindowHandle FindWindowA(const char* className, const char* windowName) override {
         return posix::findTopLevelWindow(0, className, windowName);

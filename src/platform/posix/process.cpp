@@ -119,6 +119,15 @@ std::optional<int> endedProgramStatus(std::int64_t pid) {
     return std::nullopt;
 }
 
+bool programIsRunning(std::int64_t pid) {
+    // Not a process number: 0 and negative numbers would name whole process groups below.
+    if (pid <= 0) return false;
+    if (endedProgramStatus(pid)) return false;
+    // Between its collector taking it and writing its status down, the number is free: the
+    // signal test says it has gone (or, handed out again, belongs to someone else's process).
+    return ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
 std::int64_t startProgram(const std::string& commandText) {
     const std::vector<std::string> args = splitCommandLine(commandText);
     if (args.empty() || args.front().empty()) {

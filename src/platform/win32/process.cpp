@@ -91,10 +91,22 @@ std::int64_t startProgram(const std::string& commandText, int windowStyle) {
                         nullptr, &startup, &started)) {
         throw systemError(kStarting, toUtf8(*program), GetLastError());
     }
-    // No handle is kept: the player is followed only through its window.
+    // No handle is kept: the player is followed through its window, and while it starts
+    // through its process number (programIsRunning).
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return started.dwProcessId;
+}
+
+bool programIsRunning(std::int64_t taskId) {
+    if (taskId <= 0 || taskId > std::int64_t{MAXDWORD}) return false;
+    // A process that has ended, and whose number nobody holds any more, can't be opened. A
+    // number handed out again in the meantime only makes a caller wait as for a start.
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(taskId));
+    if (!process) return false;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
 }
 
 }  // namespace corvalen::platform::win32

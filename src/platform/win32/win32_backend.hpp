@@ -23,6 +23,8 @@ void copyFile(const std::string& source, const std::string& target);
 
 // Resolves the program word as Windows does for a bare name and starts it directly.
 std::int64_t startProgram(const std::string& commandText, int windowStyle);
+// Whether the program started as process `taskId` runs still.
+bool programIsRunning(std::int64_t taskId);
 
 std::string windowProgramFileName(WindowHandle window);
 

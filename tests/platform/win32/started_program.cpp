@@ -31,6 +31,8 @@ std::optional<unsigned long> StartedProgram::waitForExit(unsigned milliseconds) 
     return status;
 }
 
+std::int64_t StartedProgram::processId() { return GetProcessId(process_); }
+
 std::string StartedProgram::imagePath() {
     wchar_t image[MAX_PATH * 4] = {};
     DWORD length = MAX_PATH * 4;

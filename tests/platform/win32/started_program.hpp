@@ -20,6 +20,8 @@ class StartedProgram {
     // Its exit status once it has ended, or nothing if it still runs after `milliseconds`.
     std::optional<unsigned long> waitForExit(unsigned milliseconds = 20000);
     bool running() { return !waitForExit(0); }
+    // Its process id, the task id the platform handed out for it.
+    std::int64_t processId();
     // The full path of the file it was started from, in UTF-8.
     std::string imagePath();
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,29 @@ TEST_F(Win32Start, ProgramIsLookedUpInTheCurrentFolderFirstThenOnTheSearchPath) 
         StartedProgram started(platform->startProgram("xxxx  -r 3 song.spc", platform::SW_HIDE));
         EXPECT_EQ(started.imagePath(), folder / c.expected);
     }
+}
+
+// Stop waits for a player only while it runs, so the platform must tell a running program from
+// one that has ended.
+TEST_F(Win32Start, AStartedProgramCountsAsRunningUntilItEnds) {
+    TempFolder folder;
+    RunningCopy copy = startCopy(*platform, folder.path(), "xxxx.exe", "xxxx  -r 3 song.spc");
+    ASSERT_TRUE(copy.record.ready);
+    const std::int64_t task = copy.program->processId();
+    EXPECT_TRUE(platform->programIsRunning(task));
+    const auto before = std::chrono::steady_clock::now();
+    platform->waitMilliseconds(30);
+    // Windows may end a sleep up to one clock tick (15.6 ms) early.
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(14));
+    EXPECT_TRUE(platform->programIsRunning(task));
+
+    const platform::WindowHandle window = platform->FindWindowA(nullptr, "xxxx");
+    ASSERT_NE(window, 0u);
+    ASSERT_NE(platform->PostMessageA(window, platform::WM_CLOSE, 0, 0), 0);
+    ASSERT_TRUE(copy.program->waitForExit());
+    EXPECT_FALSE(platform->programIsRunning(task));
+    EXPECT_FALSE(platform->programIsRunning(0));
+    EXPECT_FALSE(platform->programIsRunning(-1));
 }
 
 TEST_F(Win32Start, FailureNamesTheProgram) {
