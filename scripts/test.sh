@@ -28,11 +28,13 @@ for preset in asan optimised; do
   ctest --preset "$preset" -j2
 done
 
-# The package as a user builds it, and lintian's errors fail the run (its warnings and notes
-# are shown).
-echo "=== package: scripts/package.sh and lintian ==="
-scripts/package.sh
-lintian --fail-on error build/release/corvalen_*.deb
+# The package, made from the optimised build just tested (scripts/package.sh makes the same
+# from the release preset, which differs only in leaving the tests out), and lintian's errors
+# fail the run (its warnings and notes are shown).
+echo "=== package: cpack and lintian ==="
+rm -f build/optimised/corvalen_*.deb
+(cd build/optimised && cpack -G DEB >/dev/null)
+lintian --fail-on error build/optimised/corvalen_*.deb
 
 for extra in scripts/test-fuzz.sh scripts/test-windows.sh; do
   if [ -x "$extra" ]; then
