@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/wide_text.hpp"
+#include "wide_text.hpp"
 
 namespace corvalen::spcplay {
 namespace {
 
-using platform::win32::toUtf8;
-using platform::win32::toWide;
+using corvalen::win32::toUtf8;
+using corvalen::win32::toWide;
 
 // The C run time's status knows these four types (a block device never occurs).
 FileKind kindOf(unsigned mode) {

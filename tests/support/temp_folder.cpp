@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 constexpr char kSeparator = '\\';
 
-fs::path nativePath(const std::string& utf8) { return fs::path(platform::win32::toWide(utf8)); }
-std::string utf8Path(const fs::path& path) { return platform::win32::toUtf8(path.wstring()); }
+fs::path nativePath(const std::string& utf8) { return fs::path(corvalen::win32::toWide(utf8)); }
+std::string utf8Path(const fs::path& path) { return corvalen::win32::toUtf8(path.wstring()); }
 
 fs::path makeFreshFolder() {
     // The process id and a counter keep folders of parallel runs and of one run apart.

@@ -7,9 +7,13 @@
 #include <string>
 
 #include "platform/platform.hpp"
-#include "platform/win32/wide_text.hpp"
+#include "wide_text.hpp"
 
 namespace corvalen::platform::win32 {
+
+// Every operation here converts its texts with the programs' shared conversion.
+using corvalen::win32::toUtf8;
+using corvalen::win32::toWide;
 
 // The PlatformError for a failed call, with Windows' own text for `error` (a GetLastError
 // value).

@@ -9,7 +9,7 @@ namespace corvalen::testing::win32 {
 
 OwnWindow::OwnWindow(const std::string& title) {
     // A plain static control class: its default handling of WM_CLOSE destroys the window.
-    HWND window = CreateWindowExW(0, L"STATIC", platform::win32::toWide(title).c_str(), WS_POPUP, 0,
+    HWND window = CreateWindowExW(0, L"STATIC", corvalen::win32::toWide(title).c_str(), WS_POPUP, 0,
                                   0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) throw std::runtime_error("could not create a window titled " + title);
     handle_ = reinterpret_cast<platform::WindowHandle>(window);

@@ -24,7 +24,7 @@ SpareDrive::SpareDrive() {
         if (used & (1u << (letter - 'A'))) continue;
         mapped_ = std::make_unique<TempFolder>();
         if (!DefineDosDeviceW(0, deviceName(letter).c_str(),
-                              platform::win32::toWide(mapped_->path()).c_str())) {
+                              corvalen::win32::toWide(mapped_->path()).c_str())) {
             throw std::runtime_error("could not map a drive letter to " + mapped_->path() +
                                      ", error " + std::to_string(GetLastError()));
         }

@@ -37,7 +37,7 @@ std::string StartedProgram::imagePath() {
     wchar_t image[MAX_PATH * 4] = {};
     DWORD length = MAX_PATH * 4;
     if (!QueryFullProcessImageNameW(process_, 0, image, &length)) return "";
-    return platform::win32::toUtf8(std::wstring(image, length));
+    return corvalen::win32::toUtf8(std::wstring(image, length));
 }
 
 }  // namespace corvalen::testing::win32

@@ -29,7 +29,7 @@ class SearchPath {
         const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
         saved_.resize(size);
         saved_.resize(GetEnvironmentVariableW(L"PATH", saved_.data(), size));
-        SetEnvironmentVariableW(L"PATH", platform::win32::toWide(value).c_str());
+        SetEnvironmentVariableW(L"PATH", corvalen::win32::toWide(value).c_str());
     }
     ~SearchPath() { SetEnvironmentVariableW(L"PATH", saved_.c_str()); }
     SearchPath(const SearchPath&) = delete;

@@ -1,8 +1,11 @@
 #include "wide_text.hpp"
 
-#include "windows_api.hpp"
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
-namespace corvalen::platform::win32 {
+namespace corvalen::win32 {
 
 // Invalid UTF-8 becomes U+FFFD rather than an error: such a name then fails where it is
 // used, with the path named in that message.
@@ -26,4 +29,4 @@ std::string toUtf8(const std::wstring& text) {
     return narrow;
 }
 
-}  // namespace corvalen::platform::win32
+}  // namespace corvalen::win32
