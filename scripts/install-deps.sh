@@ -20,7 +20,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils
-  g++-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64 wine wine64 nsis
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 case "${1:-}" in

@@ -1,0 +1,43 @@
+# How Corvalen installs on Windows: both programs side by side in one folder (the front end
+# finds the player beside itself), as an installer made with NSIS (cpack -G NSIS64) and as a
+# portable zip of the same folder (cpack -G ZIP). The installer adds a Start-menu entry, offers
+# Corvalen in "Open with" for the song files it plays, and lists an uninstaller with the
+# installed programs that removes exactly what it installed. Only the programs a user runs are
+# installed: no test, benchmark or helper program has an install rule.
+
+set(windows_packaging_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
+
+install(TARGETS corvalen spcplay RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
+
+set(CPACK_PACKAGE_NAME "Corvalen")
+set(CPACK_PACKAGE_VENDOR "The Corvalen developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Plays SPC music files and ZSNES save states")
+set(CPACK_PACKAGE_FILE_NAME "corvalen-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Corvalen")
+# The zip unpacks into a folder of its own name, holding the programs side by side.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+
+set(CPACK_NSIS_PACKAGE_NAME "Corvalen")
+set(CPACK_NSIS_DISPLAY_NAME "Corvalen")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "corvalen.exe")
+set(CPACK_NSIS_MENU_LINKS "corvalen.exe" "Corvalen")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+if(DEFINED CORVALEN_WINDOWS_ICON)
+  set(CPACK_NSIS_MUI_ICON ${CORVALEN_WINDOWS_ICON})
+  set(CPACK_NSIS_MUI_UNIICON ${CORVALEN_WINDOWS_ICON})
+endif()
+# "Open with Corvalen" for every song file, and its removal; the commands live in files of
+# their own so that NSIS reads them as written.
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include \\\"${windows_packaging_dir}/associate.nsh\\\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!include \\\"${windows_packaging_dir}/dissociate.nsh\\\"")
+
+if(CMAKE_HOST_UNIX)
+  # CPack's script would make a 32-bit installer, which a 64-bit-only system (Debian's Wine
+  # among them) cannot start; this runs NSIS for a 64-bit Unicode installer instead.
+  set(CPACK_NSIS_EXECUTABLE ${windows_packaging_dir}/makensis-64bit.sh)
+endif()
+
+set(CPACK_GENERATOR "NSIS64;ZIP")
+include(CPack)

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# Corvalen on Windows as a user gets it, under Wine: the installer run silently into a fresh
+# Wine prefix, the installed front end started with a song on its command line, an option
+# ticked, Play, the song heard at its pitch, Stop, Exit, then the uninstaller. Everything is
+# done as a person would do it, with keys and clicks through the X server; nothing here calls
+# into the programs. It runs on its own X server, window manager and PulseAudio server (a null
+# sink whose recording is the sound Wine played), so nothing of the machine's own is touched.
+#
+#   installed_program_test.sh <installer.exe> <tone-song writer.exe> <output folder>
+#
+# The output folder receives a screenshot of the window and the recording.
+set -euo pipefail
+
+installer=$(realpath "$1")
+tone_writer=$(realpath "$2")
+output=$(realpath -m "$3")
+mkdir -p "$output"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+step() { echo "--- $*"; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvalen-windows-install.XXXXXX")
+pids=()
+cleanup() {
+  status=$?
+  if [ -n "${WINEPREFIX:-}" ]; then
+    "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -w >/dev/null 2>&1 || true
+  fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+  exit $status
+}
+trap cleanup EXIT
+
+find_tool() {
+  local name
+  for name in "$@"; do
+    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
+    if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return 0; fi
+  done
+  fail "none of $* is installed"
+}
+wine=$(find_tool wine64)
+wineserver=$(find_tool wineserver64 wineserver)
+for tool in Xvfb openbox xdotool import pulseaudio parec od awk; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
+done
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_until() {
+  local limit=$1 waited=0
+  shift
+  until "$@"; do
+    [ "$waited" -ge $((limit * 10)) ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+step "an X server, a window manager and a PulseAudio server of our own"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_until 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+mkdir -p "$work/pulse/home" "$work/pulse/runtime"
+echo "autospawn = no" >"$work/pulse/client.conf"
+HOME="$work/pulse/home" XDG_RUNTIME_DIR="$work/pulse/runtime" \
+  PULSE_RUNTIME_PATH="$work/pulse/runtime" PULSE_STATE_PATH="$work/pulse/home" \
+  PULSE_CLIENTCONFIG="$work/pulse/client.conf" \
+  pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 --use-pid-file=no \
+  --high-priority=no --realtime=no --log-target=stderr \
+  "--load=module-null-sink sink_name=corvalen_null" \
+  "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+  2>"$work/pulse/log" &
+pids+=($!)
+export PULSE_SERVER="unix:$work/pulse/native" PULSE_CLIENTCONFIG="$work/pulse/client.conf"
+wait_until 20 pactl info >/dev/null 2>&1 || fail "the private PulseAudio server did not answer"
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No Mono or Gecko installer dialogs, no menu entries written into the host's desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# The Windows processes of this prefix whose program is $1 (a file name such as xxxx.exe).
+our_processes() {
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+    fi
+  done
+}
+running() { [ -n "$(our_processes "$1")" ]; }
+not_running() { [ -z "$(our_processes "$1")" ]; }
+
+reg_has() { "$wine" reg query "$1" ${2:+/v "$2"} >/dev/null 2>&1; }
+
+programs="$WINEPREFIX/drive_c/Program Files/Corvalen"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Corvalen"
+song_extensions=(.spc .zst .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9)
+
+step "the installer, silently"
+"$wine" "$installer" /S
+"$wineserver" -w
+for file in corvalen.exe spcplay.exe Uninstall.exe; do
+  [ -f "$programs/$file" ] || fail "the installer left no $file in $programs"
+done
+[ -f "$start_menu/Corvalen.lnk" ] || fail "the installer made no Start-menu entry in $start_menu"
+reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvalen' DisplayName ||
+  fail "the uninstaller is not listed with the installed programs"
+for extension in "${song_extensions[@]}"; do
+  reg_has "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" Corvalen.Song ||
+    fail "Corvalen is not offered in \"Open with\" for $extension files"
+done
+
+step "a song, and the installed Corvalen started on it"
+songs="$work/songs"
+mkdir -p "$songs"
+"$wine" "$tone_writer" "$("$wine" winepath -w "$songs/tone.spc" 2>/dev/null)"
+[ -f "$songs/tone.spc" ] || fail "no tone song was written to $songs"
+"$wine" "C:\\Program Files\\Corvalen\\corvalen.exe" "$("$wine" winepath -w "$songs/tone.spc" 2>/dev/null)" \
+  >"$work/corvalen.log" 2>&1 &
+wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
+  fail "the window \"Corvalen v0.3\" did not open within 60 s"
+window=$(xdotool search --name '^Corvalen v0\.3$' | head -n1)
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+sleep 1
+running spcplay.exe && fail "a player was started before Play"
+running xxxx.exe && fail "a player was started before Play"
+
+# Clicks the middle of the control placed at (left, top, width, height) twips in the window's
+# client area, at the 96 dots per inch of this X server: 15 twips to a pixel.
+click_control() {
+  local x=$((($1 + $3 / 2) / 15)) y=$((($2 + $4 / 2) / 15))
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+}
+
+step "options ticked: Stereo Sound, and 44100hz"
+click_control 3720 1920 2415 375
+click_control 6120 1920 1095 375
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+import -window root "$output/corvalen-windows.png"
+
+step "Play, heard through Wine's PulseAudio driver"
+parec --device=corvalen_null.monitor --format=s16le --channels=1 --rate=48000 --raw \
+  >"$output/recording.raw" 2>"$work/parec.log" &
+recorder=$!
+pids+=("$recorder")
+sleep 0.5
+xdotool key --window "$window" alt+p
+wait_until 20 test -f "$songs/xxxx.exe" || fail "Play left no xxxx.exe beside the song in $songs"
+wait_until 20 running xxxx.exe || fail "no player runs 20 s after Play"
+sleep 4
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+
+# The tone's pitch: upward zero crossings over one second of the recording, taken half a second
+# after the sound starts (the first sample above a tenth of full scale).
+pitch=$(od -An -v -td2 -w2 "$output/recording.raw" | awk '
+  { s = $1 + 0
+    if (start == 0 && (s > 3276 || s < -3276)) start = NR + 24000
+    if (start > 0 && NR >= start && NR < start + 48000) {
+      if (last < 0 && s >= 0) crossings++
+      last = s
+    }
+  }
+  END { if (start == 0) print "silence"; else print crossings + 0 }')
+echo "pitch heard: $pitch Hz (the song plays 1000 Hz)"
+[ "$pitch" != silence ] || fail "the recording of the null sink holds only silence"
+[ "$pitch" -ge 980 ] && [ "$pitch" -le 1020 ] ||
+  fail "the tone was heard at $pitch Hz instead of 1000 Hz"
+
+step "Stop"
+stop_started=$(date +%s%N)
+xdotool key --window "$window" alt+s
+wait_until 10 not_running xxxx.exe || fail "the player still runs 10 s after Stop"
+stop_ms=$((($(date +%s%N) - stop_started) / 1000000))
+echo "the player ended ${stop_ms} ms after Stop"
+
+step "Exit"
+xdotool key --window "$window" alt+x
+wait_until 20 not_running corvalen.exe || fail "Corvalen still runs 20 s after Exit"
+"$wineserver" -w
+
+step "the uninstaller, silently"
+"$wine" "C:\\Program Files\\Corvalen\\Uninstall.exe" /S
+"$wineserver" -w
+[ ! -e "$programs" ] || fail "the uninstaller left $programs: $(ls -A "$programs")"
+[ ! -e "$start_menu" ] || fail "the uninstaller left the Start-menu entry $start_menu"
+reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvalen' &&
+  fail "the uninstaller is still listed with the installed programs"
+reg_has 'HKLM\Software\Classes\Corvalen.Song' && fail "the uninstaller left Corvalen.Song"
+for extension in "${song_extensions[@]}"; do
+  reg_has "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" Corvalen.Song &&
+    fail "the uninstaller left Corvalen in \"Open with\" for $extension files"
+done
+[ -f "$songs/xxxx.exe" ] || fail "the uninstaller removed the player's copy beside the song"
+[ -f "$songs/tone.spc" ] || fail "the uninstaller removed the song"
+echo "PASSED"
