@@ -8,17 +8,8 @@
 # the run by what the program printed.
 set -uo pipefail
 
-find_tool() {
-  local name
-  for name in "$@"; do
-    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
-    if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return 0; fi
-  done
-  echo "wine-emulator: none of $* found; install wine64" >&2
-  return 1
-}
-wine=$(find_tool wine64) || exit 127
-wineserver=$(find_tool wineserver64 wineserver) || exit 127
+# shellcheck source=wine-tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-tools.sh" || exit 127
 
 prefixes="${CORVALEN_WINE_PREFIXES:-$PWD/wine-prefixes}"
 mkdir -p "$prefixes"

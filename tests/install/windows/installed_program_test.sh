@@ -37,16 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-find_tool() {
-  local name
-  for name in "$@"; do
-    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
-    if [ -x "/usr/lib/wine/$name" ]; then echo "/usr/lib/wine/$name"; return 0; fi
-  done
-  fail "none of $* is installed"
-}
-wine=$(find_tool wine64)
-wineserver=$(find_tool wineserver64 wineserver)
+# shellcheck source=../../../cmake/wine-tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../cmake/wine-tools.sh" || fail "Wine is not installed"
 for tool in Xvfb openbox xdotool import pulseaudio parec od awk; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
 done
