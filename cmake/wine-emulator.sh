@@ -43,14 +43,28 @@ if [ ! -s "$display_file" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$display_file")"
 
-# Making the prefix is slow and chatty; done first, its messages stay out of the program's.
-if ! "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1; then
-  cat "$WINEPREFIX.boot.log" >&2
-  rm -f "$WINEPREFIX.boot.log"
-  echo "wine-emulator: could not create the Wine prefix $WINEPREFIX" >&2
+# Making a prefix is slow (wineboot takes a quarter of a minute) and chatty. It is done once
+# per build folder, into a template that every run then copies: a copy is as fresh as a new
+# prefix, at a tenth of the time. The lock makes runs that start together wait for the one
+# that makes it; a template is used only once it is complete.
+template="$prefixes/template"
+if ! (
+  flock 9
+  [ -f "$template.complete" ] && exit 0
+  rm -rf "$template"
+  mkdir -p "$template"
+  WINEPREFIX="$template" "$wine" wineboot --init >"$template.boot.log" 2>&1 &&
+    WINEPREFIX="$template" "$wineserver" -w &&
+    touch "$template.complete"
+) 9>"$prefixes/template.lock"; then
+  cat "$template.boot.log" >&2
+  echo "wine-emulator: could not create the Wine prefix $template" >&2
   exit 125
 fi
-rm -f "$WINEPREFIX.boot.log"
+if ! cp -a "$template/." "$WINEPREFIX/"; then
+  echo "wine-emulator: could not copy the Wine prefix $template to $WINEPREFIX" >&2
+  exit 125
+fi
 
 # A spare drive whose root is an empty folder of this prefix, for tests that stand at a
 # drive's root. Wine finds drives by these links; a drive a program makes with
