@@ -11,7 +11,8 @@ packages=(
   libx11-dev libx11-xcb-dev libxcb1-dev
   libsdl2-dev libsoxr-dev
 )
-# cpack's DEB generator works out the package's dependencies with dpkg-shlibdeps.
+# cpack's DEB generator works out the package's dependencies with dpkg-shlibdeps; dpkg-source,
+# also in dpkg-dev, unpacks the Debian sources that scripts/build-windows-deps.sh builds.
 package_packages=(dpkg-dev file)
 test_packages=(
   "${package_packages[@]}"
