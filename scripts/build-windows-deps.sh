@@ -69,12 +69,14 @@ build_package() {
     return 0
   fi
   say "$package $version: fetching Debian's source and building it into $prefix"
+  local started=$SECONDS
   work="$(mktemp -d "$cache/.build-$package.XXXXXX")"
   (
     cd "$work"
     # Debian's patches are applied by dpkg-source as it unpacks; nothing here is signed by
     # a key apt does not already trust for the binary packages.
     apt_get source -qq "$package=$version" >&2
+    say "$package $version: source unpacked after $((SECONDS - started)) s"
     tree="$(find . -mindepth 1 -maxdepth 1 -type d | head -n 1)"
     rm -rf "$prefix"
     cmake -S "$tree" -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -87,6 +89,7 @@ build_package() {
   }
   rm -rf "$work"
   printf '%s' "$recipe" >"$prefix/.corvalen-recipe"
+  say "$package $version: built in $((SECONDS - started)) s"
   echo "$prefix"
 }
 

@@ -30,9 +30,15 @@ class CapturedOutput {
     CapturedOutput& operator=(const CapturedOutput&) = delete;
 
     HANDLE handle() const { return handle_; }
+    // What the child wrote, its line ends as on every system: the C run time writes text
+    // streams with Windows' "\r\n", which the tests' expected lines need not spell out.
     std::string text() {
         close();
-        return corvalen::testing::readFile(path_);
+        std::string written = corvalen::testing::readFile(path_), text;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n'))
+                text += written[i];
+        return text;
     }
 
   private:

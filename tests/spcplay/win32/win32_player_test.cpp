@@ -122,6 +122,25 @@ TEST_F(WindowsPlayer, RefusesToWriteOverTheSongItRenders) {
     }
 }
 
+// A song name that is no file to read is refused at once: a folder, or a device, which Windows
+// finds by its name in any folder.
+TEST_F(WindowsPlayer, RefusesWhatIsNotARegularFileAtOnce) {
+    CreateDirectoryW(toWide(folder / "folder.spc").c_str(), nullptr);
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"folder.spc", "it is a folder, not a regular file"},
+        {"NUL", "it is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = runPlayer({"--info", c.name}, folder.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errorOutput, "spcplay: cannot read '" + c.name + "': " + c.reason + "\n");
+    }
+}
+
 // The front end's Stop: FindWindow by the title, then WM_CLOSE.
 TEST_F(WindowsPlayer, ItsHiddenWindowTitledLikeItsFileEndsItOnClose) {
     StartedPlayer player(folder, "xxxx -r 3 tone.spc");
