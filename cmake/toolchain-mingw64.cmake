@@ -11,7 +11,10 @@ set(CMAKE_C_COMPILER ${CORVALEN_MINGW_TARGET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${CORVALEN_MINGW_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${CORVALEN_MINGW_TARGET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${CORVALEN_MINGW_TARGET})
+# The system's mingw-w64 folder, and the folders of libraries built for Windows that the
+# caller names in CMAKE_PREFIX_PATH (scripts/build-windows-deps.sh prints them): found
+# there as they are, not looked for below the mingw-w64 folder.
+set(CMAKE_FIND_ROOT_PATH /usr/${CORVALEN_MINGW_TARGET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

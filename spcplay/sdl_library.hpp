@@ -1,8 +1,10 @@
 #pragma once
 
-// SDL2, loaded when live playback or a message box first needs it. Linked in the usual
-// way, SDL and the fifty-odd libraries it depends on would be loaded into every run, also
-// into --wav and --info runs that never use them, more than doubling their memory.
+// The SDL functions the player uses. On Linux SDL2 is loaded when live playback or a message
+// box first needs it (posix/sdl_library.cpp): linked in the usual way, SDL and the fifty-odd
+// libraries it depends on would be loaded into every run, also into --wav and --info runs that
+// never use them, more than doubling their memory. On Windows SDL is linked in
+// (win32/sdl_library.cpp): it needs only system DLLs that every program has loaded anyway.
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -25,7 +27,8 @@ struct SdlLibrary {
     decltype(&::SDL_ShowSimpleMessageBox) ShowSimpleMessageBox;
 };
 
-// Loads SDL on the first call. Throws PlayerError naming the library when it is missing.
+// The functions, loaded on the first call where SDL is loaded at run time. Throws PlayerError
+// naming the library when it is missing.
 const SdlLibrary& sdl();
 
 }  // namespace corvalen::spcplay

@@ -8,16 +8,6 @@
 
 namespace corvalen::spcplay {
 
-// The file name under which the system's loader finds SDL2's library.
-const char* sdlLibraryName();
-
-// Loads the shared library `name`; nullptr when it cannot, with the loader's reason in
-// `whyNot`.
-void* openLibrary(const char* name, std::string& whyNot);
-
-// The address of `symbol` in a library from openLibrary; nullptr when it lacks it.
-void* librarySymbol(void* library, const char* symbol);
-
 // The SDL video driver the control window must use so that the front end finds it; nullptr
 // where SDL's own choice is that one.
 const char* controlWindowVideoDriver();

@@ -35,6 +35,20 @@ FileKind kindOf(unsigned mode) {
     }
 }
 
+// What an open file is, by the type of its handle.
+FileKind kindOfOpen(std::FILE* file) {
+    switch (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
+        case FILE_TYPE_DISK:
+            return FileKind::Regular;
+        case FILE_TYPE_CHAR:
+            return FileKind::Device;
+        case FILE_TYPE_PIPE:
+            return FileKind::Pipe;
+        default:
+            return FileKind::Other;
+    }
+}
+
 // Windows' own sentence for an error code, without the line break it ends with.
 std::string describeError(DWORD error) {
     wchar_t* text = nullptr;
@@ -110,7 +124,17 @@ std::FILE* openRegularFile(const std::string& path, std::string& whyNot) {
         }
     }
     std::FILE* file = openFile(path, "rb");
-    if (!file) whyNot = std::strerror(errno);
+    if (!file) {
+        whyNot = std::strerror(errno);
+        return nullptr;
+    }
+    // A device's name ("NUL", "CON") names it in every folder, and not every C run time's
+    // status says what it is; the open handle does, and opening one waits for nothing.
+    if (const char* reason = notRegularReason(kindOfOpen(file))) {
+        std::fclose(file);
+        whyNot = reason;
+        return nullptr;
+    }
     return file;
 }
 

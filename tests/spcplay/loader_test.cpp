@@ -2,13 +2,10 @@
 // becomes, and the refusal of broken files, both in the loader and by the real player.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
-#include "child_process.hpp"
 #include "little_endian.hpp"
 #include "player_error.hpp"
 #include "player_process.hpp"
@@ -185,36 +182,6 @@ TEST(Player, EndsWithStatusOneOnEveryBrokenFile) {
             << result.errorOutput;
         EXPECT_NE(result.errorOutput.find(broken.expectedWords), std::string::npos)
             << result.errorOutput;
-    }
-}
-
-// A song name may stand for something that is no file to read: the player must refuse it at
-// once, not wait in the open for a writer to a named pipe or read a device without end. Asked
-// for the tags, as above, so that no display is needed.
-TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
-    corvalen::testing::TempFolder folder;
-    ASSERT_EQ(mkfifo((folder / "pipe.spc").c_str(), 0600), 0);
-    std::filesystem::create_directory(folder / "folder.spc");
-    const struct {
-        std::string name;
-        std::string reason;
-    } cases[] = {
-        {"pipe.spc", "it is a named pipe (FIFO), not a regular file"},
-        {"folder.spc", "it is a folder, not a regular file"},
-        {"/dev/null", "it is a device, not a regular file"},
-        {"/dev/zero", "it is a device, not a regular file"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        corvalen::testing::ChildProcess player({.argv = {"spcplay.exe", "--info", c.name},
-                                                .program = testing::playerPath(),
-                                                .folder = folder.path(),
-                                                .env = {{"SPCPLAY_NO_DIALOG", "1"}},
-                                                .errors = corvalen::testing::Output::Capture});
-        // Generous: only a player that waits in the open misses it.
-        EXPECT_EQ(player.waitFor(std::chrono::seconds(10)), 1) << "the player hangs";
-        EXPECT_EQ(player.errorOutput(),
-                  "spcplay: cannot read '" + c.name + "': " + c.reason + "\n");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <numbers>
@@ -299,7 +300,9 @@ std::vector<NamedBytes> brokenFiles() {
 }
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // The name is UTF-8, which Windows' narrow file calls would read in the ANSI code page.
+    const std::u8string name(reinterpret_cast<const char8_t*>(path.data()), path.size());
+    std::ofstream out(std::filesystem::path(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out) throw std::runtime_error("cannot write fixture " + path);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -31,7 +32,9 @@ std::vector<int> WavContent::channel(int which) const {
 }
 
 WavContent readWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // The name is UTF-8, which Windows' narrow file calls would read in the ANSI code page.
+    const std::u8string name(reinterpret_cast<const char8_t*>(path.data()), path.size());
+    std::ifstream in(std::filesystem::path(name), std::ios::binary);
     std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
     if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4) ||
         std::memcmp(b.data() + 12, "fmt ", 4) || std::memcmp(b.data() + 36, "data", 4))

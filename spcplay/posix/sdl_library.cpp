@@ -1,17 +1,24 @@
 #include "sdl_library.hpp"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 
 #include "player_error.hpp"
-#include "system.hpp"
 
 namespace corvalen::spcplay {
 namespace {
 
+#if defined(__APPLE__)
+const char* sdlLibraryName() { return "libSDL2-2.0.0.dylib"; }
+#else
+const char* sdlLibraryName() { return "libSDL2-2.0.so.0"; }
+#endif
+
 template <typename Function>
 void bind(void* library, Function& function, const char* name) {
-    void* address = librarySymbol(library, name);
+    void* address = dlsym(library, name);
     if (!address)
         throw PlayerError(std::string("the sound library ") + sdlLibraryName() + " lacks " + name +
                           ": it is older than SDL 2.0.18");
@@ -20,11 +27,12 @@ void bind(void* library, Function& function, const char* name) {
 }
 
 SdlLibrary load() {
-    std::string whyNot;
-    void* library = openLibrary(sdlLibraryName(), whyNot);
-    if (!library)
+    void* library = dlopen(sdlLibraryName(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* whyNot = dlerror();
         throw PlayerError(std::string("cannot load the sound library ") + sdlLibraryName() +
-                          " (is SDL2 installed?): " + whyNot);
+                          " (is SDL2 installed?): " + (whyNot ? whyNot : "unknown reason"));
+    }
     SdlLibrary s{};
     bind(library, s.SetMainReady, "SDL_SetMainReady");
     bind(library, s.SetHint, "SDL_SetHint");
