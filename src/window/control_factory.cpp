@@ -49,7 +49,7 @@ class WholeAreaButton : public Button {
 
 void place(QWidget* widget, const char* name, TwipsBox box) {
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsRect(box.left, box.top, box.width, box.height));
+    widget->setGeometry(twipsRect(box));
 }
 
 void paintBackground(QWidget* widget, const QColor& colour) {

@@ -9,19 +9,12 @@
 #include <QRadioButton>
 
 #include "launch/form_state.hpp"
+#include "window/form_layout.hpp"
 
 namespace corvalen::window {
 
-// Where a control sits and how big it is, in twips.
-struct TwipsBox {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-inline const QColor kFormBlue(0, 0, 255);
-inline const QColor kOptionRed(255, 0, 0);
+inline const QColor kFormBlue(kFormBlueColour.red, kFormBlueColour.green, kFormBlueColour.blue);
+inline const QColor kOptionRed(kOptionRedColour.red, kOptionRedColour.green, kOptionRedColour.blue);
 
 // Names the widget (its object name) and places it inside its parent.
 void place(QWidget* widget, const char* name, TwipsBox box);

@@ -72,16 +72,11 @@ void DirectoryList::setPath(const QString& folder) {
 
 void DirectoryList::showAncestors() {
     clear();
-    // The system's own path rules find the root as the system names it ("/" here, a drive
-    // such as "C:/" on Windows), and keep every name's bytes as they are on disk.
-    std::vector<std::filesystem::path> chain{toFileSystemPath(path_)};
-    while (chain.front().has_relative_path())
-        chain.insert(chain.begin(), chain.front().parent_path());
+    const std::vector<FolderEntry> chain = folderChain(toFileSystemPath(path_));
     QListWidgetItem* current = nullptr;
-    for (std::size_t depth = 0; depth < chain.size(); ++depth) {
-        const auto& folder = chain[depth];
-        const QString name = fromFileSystemPath(depth == 0 ? folder : folder.filename());
-        current = addEntry(name, fromFileSystemPath(folder), static_cast<int>(depth), true);
+    for (const FolderEntry& entry : chain) {
+        current = addEntry(fromPlatformText(entry.name), fromFileSystemPath(entry.path),
+                           entry.depth, entry.open);
     }
     subfolderDepth_ = static_cast<int>(chain.size());
     setCurrentItem(current);

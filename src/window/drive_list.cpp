@@ -1,6 +1,10 @@
 #include "window/drive_list.hpp"
 
 #include <QSignalBlocker>
+#include <string>
+#include <vector>
+
+#include "window/folder_chain.hpp"
 
 namespace corvalen::window {
 
@@ -19,19 +23,10 @@ void DriveList::setDrives(const QList<Drive>& drives) {
 QString DriveList::chosenRoot() const { return currentData().toString(); }
 
 void DriveList::showDriveOf(const QString& path) {
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < count(); ++i) {
-        const QString root = itemData(i).toString();
-        const bool holds =
-            path == root || root == QLatin1String("/") || path.startsWith(root + QLatin1Char('/'));
-        if (holds && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
+    std::vector<std::string> roots;
+    for (int i = 0; i < count(); ++i) roots.push_back(itemData(i).toString().toStdString());
     const QSignalBlocker quiet(this);
-    setCurrentIndex(best);
+    setCurrentIndex(driveHolding(path.toStdString(), roots, '/'));
 }
 
 }  // namespace corvalen::window

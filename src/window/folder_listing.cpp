@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
-#include "platform/file_system.hpp"
 #include "window/file_system_text.hpp"
-#include "window/name_pattern.hpp"
 
 namespace corvalen::window {
 
@@ -13,27 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How many entries are read between two looks at the cancel check.
-constexpr int kEntriesPerCancelCheck = 1024;
-
-// Calls `take` with the name of every visible entry of `folder` that `wanted` accepts. An
-// entry that vanishes or can't be examined midway is skipped rather than ending the listing.
-template <typename Wanted>
-QStringList collect(const QString& folder, const CancelCheck& cancelled, Wanted wanted) {
+QStringList sortedNames(const std::vector<std::string>& found) {
     QStringList names;
-    std::error_code error;
-    fs::directory_iterator it(toFileSystemPath(folder),
-                              fs::directory_options::skip_permission_denied, error);
-    int sinceCheck = 0;
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (++sinceCheck == kEntriesPerCancelCheck) {
-            sinceCheck = 0;
-            if (cancelled()) return {};
-        }
-        const std::string name = nameBytes(it->path().filename());
-        if (platform::isHiddenEntry(it->path()) || !wanted(*it, name)) continue;
-        names.append(fromPlatformText(name));
-    }
+    names.reserve(static_cast<qsizetype>(found.size()));
+    for (const std::string& name : found) names.append(fromPlatformText(name));
     sortNames(names);
     return names;
 }
@@ -53,22 +36,14 @@ bool folderStillExists(const QString& folder) {
 }
 
 QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled) {
-    return collect(folder, cancelled, [](const fs::directory_entry& entry, const std::string&) {
-        std::error_code error;
-        return entry.is_directory(error);
-    });
+    return sortedNames(
+        visibleEntryNames(toFileSystemPath(folder), EntryKind::Folder, {}, cancelled));
 }
 
 QStringList listMatchingFiles(const QString& folder, const QString& patternList,
                               const CancelCheck& cancelled) {
-    const std::string patterns = patternList.toStdString();
-    return collect(folder, cancelled,
-                   [&patterns](const fs::directory_entry& entry, const std::string& name) {
-                       // The name test comes first: it needs no system call.
-                       if (!matchesPatternList(name, patterns)) return false;
-                       std::error_code error;
-                       return entry.is_regular_file(error);
-                   });
+    return sortedNames(visibleEntryNames(toFileSystemPath(folder), EntryKind::MatchingFile,
+                                         patternList.toStdString(), cancelled));
 }
 
 }  // namespace corvalen::window

@@ -5,12 +5,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+
+#include "window/folder_chain.hpp"
 
 namespace corvalen::window {
-
-// Asked now and then during a long listing; returning true abandons it.
-using CancelCheck = std::function<bool()>;
 
 // The subfolders of `folder` (links to folders included), hidden ones left out, sorted by name.
 QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled);

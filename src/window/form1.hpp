@@ -19,14 +19,9 @@
 #include "window/directory_list.hpp"
 #include "window/drive_list.hpp"
 #include "window/file_list.hpp"
+#include "window/window_texts.hpp"
 
 namespace corvalen::window {
-
-inline constexpr const char* kWindowCaption = "Corvalen v0.3";
-inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
-inline constexpr const char* kNothingPlayed = "Nothing was played from";
-inline constexpr const char* kFolderGoneReason =
-    "the folder is no longer there; the lists now show the nearest folder that is";
 
 class Form1 : public QWidget, public launch::FormState {
     Q_OBJECT

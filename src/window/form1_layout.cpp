@@ -16,34 +16,49 @@ void Form1::buildFrame() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    const QRect client = twipsRect(2325, 2415, 7335, 2535);
+    const QRect client = twipsRect(kFormClient);
     setGeometry(client);
     setFixedSize(client.size());
 }
 
 void Form1::buildControls() {
-    Command1 = makeButton(this, "Command1", "&Play", {3600, 120, 975, 615});
-    Command2 = makeButton(this, "Command2", "&Stop", {4680, 120, 1095, 615});
-    Command3 = makeButton(this, "Command3", "E&xit", {5880, 120, 1215, 615});
+    const auto button = [this](const char* name) {
+        const ControlPlace& row = controlPlace(name);
+        return makeButton(this, row.name, row.caption, row.box);
+    };
+    const auto placed = [this](QWidget* widget, const char* name) {
+        place(widget, name, controlPlace(name).box);
+    };
+    Command1 = button("Command1");
+    Command2 = button("Command2");
+    Command3 = button("Command3");
 
     File1 = new FileList(QString::fromLatin1(kSoundFilePatterns), this);
-    place(File1, "File1", {2160, 120, 1335, 2205});
+    placed(File1, "File1");
     Dir1 = new DirectoryList(this);
-    place(Dir1, "Dir1", {120, 480, 1935, 1830});
+    placed(Dir1, "Dir1");
     Drive1 = new DriveList(this);
-    place(Drive1, "Drive1", {120, 120, 1935, 315});
+    placed(Drive1, "Drive1");
 
     using launch::CheckBox;
     using launch::RateOption;
-    chk8bit = makeCheckBox(this, launch::control(CheckBox::EightBit), {3720, 840, 2415, 375});
-    chkBuffer = makeCheckBox(this, launch::control(CheckBox::Buffer), {3720, 1200, 2415, 375});
-    chkASDR = makeCheckBox(this, launch::control(CheckBox::Adsr), {3720, 1560, 2415, 375});
-    chkStereo = makeCheckBox(this, launch::control(CheckBox::Stereo), {3720, 1920, 2415, 375});
+    const auto box = [this](CheckBox which) {
+        const launch::CheckBoxControl& control = launch::control(which);
+        return makeCheckBox(this, control, controlPlace(control.name).box);
+    };
+    chk8bit = box(CheckBox::EightBit);
+    chkBuffer = box(CheckBox::Buffer);
+    chkASDR = box(CheckBox::Adsr);
+    chkStereo = box(CheckBox::Stereo);
 
-    opt8000 = makeOption(this, launch::control(RateOption::Hz8000), {6120, 840, 1095, 375});
-    opt11025 = makeOption(this, launch::control(RateOption::Hz11025), {6120, 1200, 1095, 375});
-    opt22500 = makeOption(this, launch::control(RateOption::Hz22050), {6120, 1560, 1095, 375});
-    opt44100 = makeOption(this, launch::control(RateOption::Hz44100), {6120, 1920, 1095, 375});
+    const auto rate = [this](RateOption which) {
+        const launch::RateOptionControl& control = launch::control(which);
+        return makeOption(this, control, controlPlace(control.name).box);
+    };
+    opt8000 = rate(RateOption::Hz8000);
+    opt11025 = rate(RateOption::Hz11025);
+    opt22500 = rate(RateOption::Hz22050);
+    opt44100 = rate(RateOption::Hz44100);
     rateGroup_ = new QButtonGroup(this);
     rateGroup_->setExclusive(true);
     for (QRadioButton* option : {opt8000, opt11025, opt22500, opt44100}) {
@@ -52,7 +67,7 @@ void Form1::buildControls() {
 
     // The red strip down the left edge of the check boxes.
     Label1 = new QLabel(this);
-    place(Label1, "Label1", {3600, 840, 135, 1455});
+    placed(Label1, "Label1");
     paintBackground(Label1, kOptionRed);
 
     fitCaptionFont(this, {Command1, Command2, Command3, chk8bit, chkBuffer, chkASDR, chkStereo,
@@ -69,13 +84,13 @@ void Form1::buildHiddenLabels() {
 }
 
 void Form1::setFocusOrder() {
-    // The window's own tab order, which is not the order on screen: the controls were placed
-    // in this order when the window was drawn, and keyboard users of the program know it.
-    // The labels hold places in it too (the hidden ones among them) but never take the focus,
-    // so they are left out here.
-    const QList<QWidget*> order{Command1, File1,    chk8bit,  chkBuffer, opt8000,
-                                opt11025, opt22500, opt44100, chkASDR,   chkStereo,
-                                Command3, Dir1,     Drive1,   Command2};
+    // The layout table's order (see form_layout.hpp). The labels hold places in it too (the
+    // hidden ones among them) but never take the focus, so they are left out here.
+    QList<QWidget*> order;
+    for (const ControlPlace& row : kFormControls) {
+        if (row.kind != ControlKind::RedStrip)
+            order.append(findChild<QWidget*>(QLatin1String(row.name), Qt::FindDirectChildrenOnly));
+    }
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     Command1->setFocus();
 }

@@ -6,6 +6,7 @@
 
 #include "launch/player_launch.hpp"
 #include "window/file_system_text.hpp"
+#include "window/window_texts.hpp"
 
 namespace corvalen::window {
 
@@ -45,24 +46,17 @@ int showMessageBox(const std::string& prompt, int style, const std::string& titl
 }
 
 void showPlatformError(const platform::PlatformError& error) {
-    QString text = QString::fromStdString(error.operation());
-    if (!error.path().empty()) {
-        text += QStringLiteral(" \"%1\"").arg(
-            displayText(QDir::toNativeSeparators(fromPlatformText(error.path()))));
-    }
-    if (!error.reason().empty())
-        text += QStringLiteral(": ") + QString::fromStdString(error.reason());
-    runModal(QMessageBox::Critical, text, titleOrDefault({}));
+    const std::string shownPath =
+        error.path().empty()
+            ? std::string()
+            : displayText(QDir::toNativeSeparators(fromPlatformText(error.path()))).toStdString();
+    runModal(QMessageBox::Critical,
+             QString::fromStdString(failureText(error.operation(), shownPath, error.reason())),
+             titleOrDefault({}));
 }
 
 bool runHandling(const std::function<void()>& handling) {
-    try {
-        handling();
-        return true;
-    } catch (const platform::PlatformError& error) {
-        showPlatformError(error);
-        return false;
-    }
+    return runReporting(handling, showPlatformError);
 }
 
 platform::UserInterfaceHooks qtUserInterfaceHooks() {
