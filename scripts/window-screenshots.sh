@@ -27,11 +27,13 @@ for name in "Crystal Caverns.spc" "Forest Maze.spc" "overworld.spc" "quicksave.z
   : >"$songs/$name"
 done
 
+# Starts a private display and points DISPLAY at it (not in a subshell: its server must be
+# remembered to be stopped).
 start_display() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/$1.display" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
-  echo ":$(head -n 1 "$work/$1.display")"
+  DISPLAY=":$(head -n 1 "$work/$1.display")"
 }
 
 # Waits for the window titled "Corvalen v0.3" and prints its id.
@@ -49,11 +51,11 @@ wait_for_window() {
 
 # The Windows face. Wine draws the frame itself (no window manager), as Windows would.
 export DISPLAY
-DISPLAY=$(start_display wine)
+start_display wine
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-(cd "$songs" && /usr/lib/wine/wine64 "$root/build/windows-cross/bin/corvalen.exe" >/dev/null 2>&1) &
+(cd "$songs" && exec /usr/lib/wine/wine64 "$root/build/windows-cross/bin/corvalen.exe" >/dev/null 2>&1) &
 pids+=($!)
 window=$(wait_for_window)
 sleep 2  # lets it finish painting
@@ -63,11 +65,11 @@ convert "$work/wine-root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 # The Qt face, framed by a window manager as on a Linux desktop.
-DISPLAY=$(start_display qt)
+start_display qt
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-(cd "$songs" && QT_QPA_PLATFORM=xcb "$root/$linux_build/bin/corvalen" >/dev/null 2>&1) &
+(cd "$songs" && QT_QPA_PLATFORM=xcb exec "$root/$linux_build/bin/corvalen" >/dev/null 2>&1) &
 pids+=($!)
 window=$(wait_for_window)
 sleep 2

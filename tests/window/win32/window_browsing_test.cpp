@@ -78,6 +78,20 @@ TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
     (void)parent;
 }
 
+TEST_F(Win32Browsing, TypingAFirstLetterFindsTheNameInEitherList) {
+    open();
+    SetFocus(control("File1"));
+    typeCharacter(L'z');
+    EXPECT_EQ(form->selectedFileName(), "Zelda.SPC");
+    SetFocus(control("Dir1"));
+    typeCharacter(L'b');
+    const auto chosen = SendMessageW(control("Dir1"), LB_GETCURSEL, 0, 0);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(listed("Dir1")[static_cast<std::size_t>(chosen)], "battle");
+    // Choosing is not opening.
+    EXPECT_EQ(form->folderShown(), folder.path());
+}
+
 TEST_F(Win32Browsing, FilesThatComeAndGoAreFollowedAndTheChoiceKept) {
     open();
     SendMessageW(control("File1"), LB_SETCURSEL, 2, 0);

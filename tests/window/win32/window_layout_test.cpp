@@ -131,6 +131,10 @@ TEST_F(Win32Window, AltWithTheMarkedLetterPressesItsButton) {
     EXPECT_FALSE(ended);
     press('x', true);
     EXPECT_TRUE(ended);
+    // Closing the window ends the program just as Exit does.
+    ended = false;
+    SendMessageW(form->handle(), platform::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ended);
     EXPECT_TRUE(boxes.answered().empty());
 }
 

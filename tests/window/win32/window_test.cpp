@@ -52,6 +52,15 @@ void Win32Window::press(unsigned key, bool alt) {
     pumpOnce();
 }
 
+void Win32Window::typeCharacter(wchar_t character) {
+    MSG message{};
+    message.hwnd = GetFocus();
+    message.message = WM_CHAR;
+    message.wParam = character;
+    if (!form->takeKeyboardMessage(message)) DispatchMessageW(&message);
+    pumpOnce();
+}
+
 std::string Win32Window::nameOf(HWND handle) const {
     for (const window::ControlPlace& row : window::kFormControls) {
         if (form->control(row.name) == handle) return row.name;

@@ -40,6 +40,8 @@ class Win32Window : public ::testing::Test {
     // Presses a key (with Alt when `alt`) where the focus is, through the window's keyboard
     // handling.
     void press(unsigned key, bool alt = false);
+    // Types one character where the focus is.
+    void typeCharacter(wchar_t character);
 
     HWND control(const char* name) const { return form->control(name); }
     std::string nameOf(HWND control) const;

@@ -1,4 +1,4 @@
-#include "window/drive_list.hpp"
+#include "window/qt/drive_list.hpp"
 
 #include <QSignalBlocker>
 #include <string>

@@ -1,4 +1,4 @@
-#include "window/folder_icons.hpp"
+#include "window/qt/folder_icons.hpp"
 
 #include <QPixmap>
 

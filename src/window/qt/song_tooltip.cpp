@@ -1,11 +1,11 @@
-#include "window/song_tooltip.hpp"
+#include "window/qt/song_tooltip.hpp"
 
 #include <QStringList>
 #include <optional>
 
 #include "tag_file.hpp"
 #include "tag_text.hpp"
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 
 namespace corvalen::window {
 

@@ -7,8 +7,8 @@
 #include <QListView>
 #include <QTimer>
 
-#include "window/file_name_model.hpp"
-#include "window/folder_scanner.hpp"
+#include "window/qt/file_name_model.hpp"
+#include "window/qt/folder_scanner.hpp"
 
 namespace corvalen::window {
 

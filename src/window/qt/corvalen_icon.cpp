@@ -1,4 +1,4 @@
-#include "window/corvalen_icon.hpp"
+#include "window/qt/corvalen_icon.hpp"
 
 #include <QPixmap>
 

@@ -1,4 +1,4 @@
-#include "window/file_list.hpp"
+#include "window/qt/file_list.hpp"
 
 #include <QScrollBar>
 #include <utility>

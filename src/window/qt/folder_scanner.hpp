@@ -13,7 +13,7 @@
 #include <atomic>
 #include <functional>
 
-#include "window/folder_listing.hpp"
+#include "window/qt/folder_listing.hpp"
 
 namespace corvalen::window {
 

@@ -1,11 +1,11 @@
-#include "window/message_box.hpp"
+#include "window/qt/message_box.hpp"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 
 #include "launch/player_launch.hpp"
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 #include "window/window_texts.hpp"
 
 namespace corvalen::window {

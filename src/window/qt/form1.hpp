@@ -16,9 +16,9 @@
 #include "launch/option_controls.hpp"
 #include "launch/player_launch.hpp"
 #include "platform/platform.hpp"
-#include "window/directory_list.hpp"
-#include "window/drive_list.hpp"
-#include "window/file_list.hpp"
+#include "window/qt/directory_list.hpp"
+#include "window/qt/drive_list.hpp"
+#include "window/qt/file_list.hpp"
 #include "window/window_texts.hpp"
 
 namespace corvalen::window {

@@ -1,9 +1,9 @@
-#include "window/user_drives.hpp"
+#include "window/qt/user_drives.hpp"
 
 #include <QDir>
 
 #include "platform/file_system.hpp"
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 
 namespace corvalen::window {
 

@@ -1,7 +1,7 @@
-#include "window/file_name_model.hpp"
+#include "window/qt/file_name_model.hpp"
 
-#include "window/file_system_text.hpp"
-#include "window/song_tooltip.hpp"
+#include "window/qt/file_system_text.hpp"
+#include "window/qt/song_tooltip.hpp"
 
 namespace corvalen::window {
 

@@ -1,4 +1,4 @@
-#include "window/folder_scanner.hpp"
+#include "window/qt/folder_scanner.hpp"
 
 namespace corvalen::window {
 

@@ -1,14 +1,14 @@
-#include "window/form1.hpp"
+#include "window/qt/form1.hpp"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <filesystem>
 
-#include "window/file_system_text.hpp"
-#include "window/folder_listing.hpp"
-#include "window/message_box.hpp"
-#include "window/song_argument.hpp"
-#include "window/user_drives.hpp"
+#include "window/qt/file_system_text.hpp"
+#include "window/qt/folder_listing.hpp"
+#include "window/qt/message_box.hpp"
+#include "window/qt/song_argument.hpp"
+#include "window/qt/user_drives.hpp"
 
 namespace corvalen::window {
 

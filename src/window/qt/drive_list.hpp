@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-#include "window/user_drives.hpp"
+#include "window/qt/user_drives.hpp"
 
 namespace corvalen::window {
 

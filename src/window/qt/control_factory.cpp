@@ -1,9 +1,9 @@
-#include "window/control_factory.hpp"
+#include "window/qt/control_factory.hpp"
 
 #include <QStyle>
 #include <algorithm>
 
-#include "window/twips.hpp"
+#include "window/qt/twips.hpp"
 
 namespace corvalen::window {
 

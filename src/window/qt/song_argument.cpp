@@ -1,6 +1,6 @@
-#include "window/song_argument.hpp"
+#include "window/qt/song_argument.hpp"
 
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 #include "window/song_location.hpp"
 
 namespace corvalen::window {

@@ -1,9 +1,9 @@
 // How Form1 looks: its frame, where each control sits (in twips), and the focus order.
 
-#include "window/control_factory.hpp"
-#include "window/corvalen_icon.hpp"
-#include "window/form1.hpp"
-#include "window/twips.hpp"
+#include "window/qt/control_factory.hpp"
+#include "window/qt/corvalen_icon.hpp"
+#include "window/qt/form1.hpp"
+#include "window/qt/twips.hpp"
 
 namespace corvalen::window {
 

@@ -1,4 +1,4 @@
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 
 #include <type_traits>
 

@@ -1,11 +1,11 @@
-#include "window/folder_listing.hpp"
+#include "window/qt/folder_listing.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 
 namespace corvalen::window {
 

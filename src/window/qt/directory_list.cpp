@@ -1,4 +1,4 @@
-#include "window/directory_list.hpp"
+#include "window/qt/directory_list.hpp"
 
 #include <QDir>
 #include <QStyledItemDelegate>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/file_system.hpp"
-#include "window/file_system_text.hpp"
-#include "window/folder_icons.hpp"
+#include "window/qt/file_system_text.hpp"
+#include "window/qt/folder_icons.hpp"
 
 namespace corvalen::window {
 

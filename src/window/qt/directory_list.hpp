@@ -6,7 +6,7 @@
 
 #include <QListWidget>
 
-#include "window/folder_scanner.hpp"
+#include "window/qt/folder_scanner.hpp"
 
 namespace corvalen::window {
 
