@@ -82,11 +82,10 @@ MainWindow::MainWindow(platform::Platform& platform, const std::optional<std::st
 
     std::optional<SongLocation> place;
     if (song) runHandling([&] { place = findSong(*song, startFolder, kSoundFilePatterns); });
-    if (place) {
-        openStartFolder(place->folder);
-        if (folderShown() == place->folder) files_.select(place->name);
-    }
-    if (!place || folderShown() != place->folder) openStartFolder(startFolder);
+    if (place && openStartFolder(place->folder))
+        files_.select(place->name);
+    else
+        openStartFolder(startFolder);
     SetTimer(window_, kChangeTimer, kChangeLookMs, nullptr);
     // Load: the controls exist, the user can't act yet.
     runHandling([this] { launch_.startUp(); });
@@ -252,10 +251,10 @@ void MainWindow::onCommand(int id, int code) {
     }
 }
 
-void MainWindow::openStartFolder(const std::string& folder) {
+bool MainWindow::openStartFolder(const std::string& folder) {
     drives_.setDrives(platform::listDrives());
     drives_.showDriveOf(folder);
-    runHandling([&] { showFolder(fromPlatformName(folder)); });
+    return runHandling([&] { showFolder(fromPlatformName(folder)); });
 }
 
 void MainWindow::chooseDrive() {

@@ -73,7 +73,8 @@ class MainWindow : public launch::FormState {
     void moveFocus(bool backwards);
     HBRUSH colourFor(HWND control, HDC dc);
 
-    void openStartFolder(const std::string& folder);
+    // Whether the lists could open `folder`.
+    bool openStartFolder(const std::string& folder);
     void chooseDrive();
     void openFolder(const std::filesystem::path& folder);
     void showFolder(const std::filesystem::path& folder);

@@ -135,7 +135,8 @@ TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
 }
 
 TEST_F(Win32Browsing, TheSongOnTheCommandLineOpensSelectedAndNothingPlays) {
-    open(folder / "Quiet songs\\rain.spc");
+    // Named from the folder the program starts in, the way round through a folder beside it.
+    open("battle\\..\\Quiet songs\\rain.spc");
     EXPECT_EQ(form->folderShown(), folder / "Quiet songs");
     EXPECT_EQ(form->selectedFileName(), "rain.spc");
     EXPECT_TRUE(form->playEnabled());
