@@ -66,6 +66,12 @@ if ! cp -a "$template/." "$WINEPREFIX/"; then
   exit 125
 fi
 
+# The screen's dots per inch, for tests of the window at another DPI than the usual 96.
+if [ -n "${CORVALEN_WINE_DPI:-}" ]; then
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$CORVALEN_WINE_DPI" /f >/dev/null 2>&1
+fi
+
 # A spare drive whose root is an empty folder of this prefix, for tests that stand at a
 # drive's root. Wine finds drives by these links; a drive a program makes with
 # DefineDosDevice is accepted but never reached by file calls.

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "window/corvalen_icon.hpp"
+#include "window/qt/corvalen_icon.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

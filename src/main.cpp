@@ -7,10 +7,10 @@
 
 #include "platform/file_system.hpp"
 #include "platform/platform.hpp"
-#include "window/file_system_text.hpp"
-#include "window/form1.hpp"
-#include "window/message_box.hpp"
 #include "window/program_arguments.hpp"
+#include "window/qt/file_system_text.hpp"
+#include "window/qt/form1.hpp"
+#include "window/qt/message_box.hpp"
 
 int main(int argc, char** argv) {
     using corvalen::window::answerWithoutWindow;

@@ -14,8 +14,8 @@
 #include "child_process.hpp"
 #include "platform/platform.hpp"
 #include "temp_folder.hpp"
-#include "window/form1.hpp"
-#include "window/message_box.hpp"
+#include "window/qt/form1.hpp"
+#include "window/qt/message_box.hpp"
 #include "xvfb_server.hpp"
 
 using namespace corvalen;

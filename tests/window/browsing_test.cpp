@@ -15,7 +15,7 @@
 
 #include "box_answerer.hpp"
 #include "deep_folder.hpp"
-#include "window/file_system_text.hpp"
+#include "window/qt/file_system_text.hpp"
 #include "window_tests.hpp"
 
 namespace corvalen::testing {

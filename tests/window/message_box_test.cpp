@@ -1,7 +1,7 @@
 // The message boxes the platform asks the window for, and how a failing handling is told to
 // the user.
 
-#include "window/message_box.hpp"
+#include "window/qt/message_box.hpp"
 
 #include "box_answerer.hpp"
 #include "window_tests.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "recording_platform.hpp"
-#include "window/form1.hpp"
+#include "window/qt/form1.hpp"
 
 namespace corvalen::testing {
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Takes a picture of the main window as each face draws it, side by side on one folder of
+# songs: the Windows face under Wine and the Qt face on Linux, each on a private Xvfb display.
+# Writes build/windows-cross/screenshots/{win32,qt}-window.png. Needs the windows-cross build
+# and a Linux build (build/dev, or the folder given as $1), Wine, Xvfb, openbox, xdotool and
+# ImageMagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux_build=${1:-build/dev}
+out=$root/build/windows-cross/screenshots
+mkdir -p "$out"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "${WINEPREFIX:-}" ]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The same folder for both: a few songs, a save state, a file the lists leave out, a subfolder.
+songs="$work/Songs"
+mkdir -p "$songs/Boss themes"
+for name in "Crystal Caverns.spc" "Forest Maze.spc" "overworld.spc" "quicksave.zs1" "notes.txt"; do
+  : >"$songs/$name"
+done
+
+# Starts a private display and points DISPLAY at it (not in a subshell: its server must be
+# remembered to be stopped).
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/$1.display" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
+  DISPLAY=":$(head -n 1 "$work/$1.display")"
+}
+
+# Waits for the window titled "Corvalen v0.3" and prints its id.
+wait_for_window() {
+  for _ in $(seq 300); do
+    if id=$(xdotool search --name '^Corvalen v0\.3$' 2>/dev/null | head -n 1) && [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "window-screenshots: the window did not appear" >&2
+  return 1
+}
+
+# The Windows face. Wine draws the frame itself (no window manager), as Windows would.
+export DISPLAY
+start_display wine
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+(cd "$songs" && exec /usr/lib/wine/wine64 "$root/build/windows-cross/bin/corvalen.exe" >/dev/null 2>&1) &
+pids+=($!)
+window=$(wait_for_window)
+sleep 2  # lets it finish painting
+import -window root "$work/wine-root.png"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+convert "$work/wine-root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/win32-window.png"
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+
+# The Qt face, framed by a window manager as on a Linux desktop.
+start_display qt
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+(cd "$songs" && QT_QPA_PLATFORM=xcb exec "$root/$linux_build/bin/corvalen" >/dev/null 2>&1) &
+pids+=($!)
+window=$(wait_for_window)
+sleep 2
+import -window "$window" -frame "$out/qt-window.png"
+
+echo "$out/win32-window.png"
+echo "$out/qt-window.png"

@@ -1,0 +1,126 @@
+#include "window/folder_chain.hpp"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "platform/ascii_text.hpp"
+#include "platform/file_system.hpp"
+#include "window/name_pattern.hpp"
+
+namespace corvalen::window {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many entries are read between two looks at the cancel check.
+constexpr int kEntriesPerCancelCheck = 1024;
+
+// One of each pair serves each kind of system: names are bytes on Linux and UTF-16 on
+// Windows, where platform text is UTF-8.
+template <typename Path>
+std::string platformText(const Path& path) {
+    if constexpr (std::is_same_v<typename Path::string_type, std::string>) {
+        return path.native();
+    } else {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+}
+
+template <typename Path>
+Path nativePath(const std::string& text) {
+    if constexpr (std::is_same_v<typename Path::string_type, std::string>) {
+        return Path(text);
+    } else {
+        return Path(std::u8string(text.begin(), text.end()));
+    }
+}
+
+}  // namespace
+
+std::string platformName(const fs::path& path) { return platformText(path); }
+
+fs::path fromPlatformName(const std::string& text) { return nativePath<fs::path>(text); }
+
+std::vector<FolderEntry> folderChain(const fs::path& folder) {
+    // The system's own path rules find the root as the system names it, and keep every name's
+    // bytes as they are on disk.
+    std::vector<fs::path> chain{folder};
+    while (chain.front().has_relative_path())
+        chain.insert(chain.begin(), chain.front().parent_path());
+    std::vector<FolderEntry> entries;
+    for (std::size_t depth = 0; depth < chain.size(); ++depth) {
+        const fs::path& step = chain[depth];
+        entries.push_back({step, platformName(depth == 0 ? step : step.filename()),
+                           static_cast<int>(depth), true});
+    }
+    return entries;
+}
+
+std::vector<FolderEntry> subfolderEntries(const fs::path& folder,
+                                          const std::vector<std::string>& names) {
+    const int depth = static_cast<int>(folderChain(folder).size());
+    std::vector<FolderEntry> entries;
+    for (const std::string& name : names)
+        entries.push_back({folder / fromPlatformName(name), name, depth, false});
+    return entries;
+}
+
+std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kind,
+                                           std::string_view patternList,
+                                           const CancelCheck& cancelled) {
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    int sinceCheck = 0;
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (++sinceCheck == kEntriesPerCancelCheck) {
+            sinceCheck = 0;
+            if (cancelled()) return {};
+        }
+        std::string name = platformName(it->path().filename());
+        if (platform::isHiddenEntry(it->path())) continue;
+        std::error_code kindError;
+        // The name test comes first: it needs no system call.
+        const bool wanted = kind == EntryKind::Folder ? it->is_directory(kindError)
+                                                      : matchesPatternList(name, patternList) &&
+                                                            it->is_regular_file(kindError);
+        if (wanted) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+void sortNames(std::vector<std::string>& names) {
+    const auto folded = [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(platform::lowerAscii(x)) <
+                       static_cast<unsigned char>(platform::lowerAscii(y));
+            });
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        if (folded(a, b)) return true;
+        if (folded(b, a)) return false;
+        return a < b;
+    });
+}
+
+int driveHolding(std::string_view path, const std::vector<std::string>& roots, char separator) {
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        std::string root = roots[i];
+        if (root.empty()) continue;
+        const bool whole = path == root;
+        if (root.back() != separator) root += separator;
+        const bool holds = whole || path.substr(0, root.size()) == root;
+        if (holds && (best < 0 || roots[i].size() > bestLength)) {
+            best = static_cast<int>(i);
+            bestLength = roots[i].size();
+        }
+    }
+    return best;
+}
+
+}  // namespace corvalen::window

@@ -1,0 +1,56 @@
+#pragma once
+
+// The browsing chain without a toolkit: the folders from a root down to the open folder, the
+// entries a folder shows (subfolders, or the files whose names match the list's patterns), the
+// order the lists show names in, and which drive holds a path. Names are platform text: the
+// file system's own bytes on Linux, UTF-8 on Windows.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvalen::window {
+
+// Asked now and then during a long listing; returning true abandons it.
+using CancelCheck = std::function<bool()>;
+
+// One entry of the directory list.
+struct FolderEntry {
+    std::filesystem::path path;  // the folder itself
+    std::string name;            // as the list shows it: the root whole, below it the last part
+    int depth;                   // how far below the root
+    bool open;                   // on the way to the open folder (or that folder itself)
+};
+
+// The folders from the root (as the system names it: "/" here, "C:\" on Windows) down to
+// `folder`, each open; `folder` must be absolute.
+std::vector<FolderEntry> folderChain(const std::filesystem::path& folder);
+
+// The closed entries for the subfolders `names` of `folder`, one level below its chain.
+std::vector<FolderEntry> subfolderEntries(const std::filesystem::path& folder,
+                                          const std::vector<std::string>& names);
+
+enum class EntryKind { Folder, MatchingFile };
+
+// The names of the visible entries of `folder` of the given kind (for files: those whose
+// names match `patternList`), in the order the folder gives them. An entry that vanishes or
+// can't be examined midway is skipped rather than ending the listing; an abandoned or
+// unreadable folder gives none.
+std::vector<std::string> visibleEntryNames(const std::filesystem::path& folder, EntryKind kind,
+                                           std::string_view patternList,
+                                           const CancelCheck& cancelled);
+
+// Sorts names as a list shows them: letters without regard to case (ASCII letters), ties by
+// exact name.
+void sortNames(std::vector<std::string>& names);
+
+// The index of the root among `roots` that holds `path` (the longest that does), or -1.
+int driveHolding(std::string_view path, const std::vector<std::string>& roots, char separator);
+
+// A name or path as platform text, and back.
+std::string platformName(const std::filesystem::path& path);
+std::filesystem::path fromPlatformName(const std::string& text);
+
+}  // namespace corvalen::window

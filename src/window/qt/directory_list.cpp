@@ -1,0 +1,102 @@
+#include "window/qt/directory_list.hpp"
+
+#include <QDir>
+#include <QStyledItemDelegate>
+#include <filesystem>
+#include <vector>
+
+#include "platform/file_system.hpp"
+#include "window/qt/file_system_text.hpp"
+#include "window/qt/folder_icons.hpp"
+
+namespace corvalen::window {
+
+namespace {
+
+// Indents each entry by its depth, so the list reads as a path from the root down.
+class DepthIndentDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + indent(index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(index), 0);
+    }
+
+  private:
+    static int indent(const QModelIndex& index) {
+        constexpr int kPixelsPerLevel = 6;
+        return index.data(DirectoryList::kDepthRole).toInt() * kPixelsPerLevel;
+    }
+};
+
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+DirectoryList::DirectoryList(QWidget* parent)
+    : QListWidget(parent),
+      openFolderIcon_(openFolderIcon()),
+      closedFolderIcon_(closedFolderIcon()),
+      scanner_([](const QString& folder, const CancelCheck& cancelled) {
+          return listSubfolders(folder, cancelled);
+      }) {
+    setItemDelegate(new DepthIndentDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(false);
+    // A classic directory list shows long names cut short rather than scrolling sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        emit openRequested(item->data(kPathRole).toString());
+    });
+    connect(&scanner_, &FolderScanner::listed, this, &DirectoryList::showSubfolders);
+}
+
+void DirectoryList::setPath(const QString& folder) {
+    const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
+    platform::requireReadableFolder(toPlatformText(cleaned));
+    const bool changed = cleaned != path_;
+    path_ = cleaned;
+    showAncestors();
+    scanner_.scan(path_);
+    if (changed) emit pathChanged(path_);
+}
+
+void DirectoryList::showAncestors() {
+    clear();
+    const std::vector<FolderEntry> chain = folderChain(toFileSystemPath(path_));
+    QListWidgetItem* current = nullptr;
+    for (const FolderEntry& entry : chain) {
+        current = addEntry(fromPlatformText(entry.name), fromFileSystemPath(entry.path),
+                           entry.depth, entry.open);
+    }
+    subfolderDepth_ = static_cast<int>(chain.size());
+    setCurrentItem(current);
+}
+
+void DirectoryList::showSubfolders(const QString& folder, const QStringList& names) {
+    if (folder != path_) return;
+    setUpdatesEnabled(false);
+    for (const QString& name : names) addEntry(name, joined(path_, name), subfolderDepth_, false);
+    setUpdatesEnabled(true);
+    emit listed();
+}
+
+QListWidgetItem* DirectoryList::addEntry(const QString& name, const QString& fullPath, int depth,
+                                         bool open) {
+    auto* item =
+        new QListWidgetItem(open ? openFolderIcon_ : closedFolderIcon_, displayText(name), this);
+    item->setData(kPathRole, fullPath);
+    item->setData(kDepthRole, depth);
+    return item;
+}
+
+}  // namespace corvalen::window

@@ -1,0 +1,76 @@
+#include "window/qt/file_list.hpp"
+
+#include <QScrollBar>
+#include <utility>
+
+namespace corvalen::window {
+
+namespace {
+
+// Changes on disk come in bursts (a copy writes many times); one listing follows each burst.
+constexpr int kRescanDelayMs = 100;
+
+}  // namespace
+
+FileList::FileList(const QString& patternList, QWidget* parent)
+    : QListView(parent),
+      scanner_(
+          [patternList](const QString& folder, const CancelCheck& cancelled) {
+              return listMatchingFiles(folder, patternList, cancelled);
+          },
+          FolderScanner::Watch::Yes) {
+    setModel(&model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height, which lets the view lay out a long list without measuring
+    // each name.
+    setUniformItemSizes(true);
+    // Long names are cut short, as in a classic file list, rather than scrolled sideways; the
+    // tooltip shows each whole.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rescanDelay_.setSingleShot(true);
+    rescanDelay_.setInterval(kRescanDelayMs);
+    connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
+    connect(&scanner_, &FolderScanner::changedOnDisk, this, [this](const QString& folder) {
+        if (folder == path_) rescanDelay_.start();
+    });
+    connect(&scanner_, &FolderScanner::listed, this, &FileList::showListing);
+}
+
+void FileList::setPath(const QString& folder) {
+    path_ = folder;
+    pendingChoice_.clear();
+    rescanDelay_.stop();
+    model_.replaceNames(folder, {});
+    scanner_.scan(folder);
+}
+
+void FileList::selectWhenListed(const QString& name) { pendingChoice_ = name; }
+
+QString FileList::selectedName() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString()
+                              : selected.first().data(FileNameModel::kNameRole).toString();
+}
+
+void FileList::showListing(const QString& folder, const QStringList& names) {
+    if (folder != path_) return;
+    // A listing that follows a change on disk keeps the user's choice when the file is still
+    // there, and the view where it was. A choice made before the listing came is shown.
+    const bool pending = !pendingChoice_.isEmpty();
+    const QString chosen = pending ? std::exchange(pendingChoice_, QString()) : selectedName();
+    const int scrolledTo = verticalScrollBar()->value();
+    model_.replaceNames(folder, names);
+    const auto row = chosen.isEmpty() ? -1 : names.indexOf(chosen);
+    if (row >= 0) setCurrentIndex(model_.index(static_cast<int>(row)));
+    if (pending)
+        scrollTo(currentIndex());
+    else
+        verticalScrollBar()->setValue(scrolledTo);
+    emit listed();
+    // A folder that has gone lists as empty. It is looked for after the listing, which comes
+    // after the folder is watched, so that a folder gone at any moment is noticed.
+    if (names.isEmpty() && !folderStillExists(folder)) emit folderGone(folder);
+}
+
+}  // namespace corvalen::window

@@ -1,0 +1,48 @@
+#pragma once
+
+// File1: the files of its path whose names match its pattern, sorted by name, one of them
+// selectable. It follows changes on disk in its folder while it shows it, and says when the
+// folder itself has gone.
+
+#include <QListView>
+#include <QTimer>
+
+#include "window/qt/file_name_model.hpp"
+#include "window/qt/folder_scanner.hpp"
+
+namespace corvalen::window {
+
+class FileList : public QListView {
+    Q_OBJECT
+  public:
+    explicit FileList(const QString& patternList, QWidget* parent = nullptr);
+
+    // The folder whose files are shown.
+    QString path() const { return path_; }
+    // Shows the files of `folder`; the selection is cleared.
+    void setPath(const QString& folder);
+    // Selects `name` when the listing of the path now on its way lands, as a click on it
+    // would; another path or a listing without the name leaves nothing selected.
+    void selectWhenListed(const QString& name);
+    // The selected name, empty when none is selected.
+    QString selectedName() const;
+    // The names now shown, in order.
+    const QStringList& names() const { return model_.names(); }
+
+  signals:
+    // A listing of the path has landed in the list.
+    void listed();
+    // The folder shown no longer exists (deleted, or its drive taken away).
+    void folderGone(const QString& folder);
+
+  private:
+    void showListing(const QString& folder, const QStringList& names);
+
+    QString path_;
+    QString pendingChoice_;
+    FileNameModel model_;
+    FolderScanner scanner_;
+    QTimer rescanDelay_;
+};
+
+}  // namespace corvalen::window

@@ -1,0 +1,27 @@
+#pragma once
+
+// Reading one folder for the directory and file lists. These run on a worker thread: a folder
+// of a hundred thousand files takes longer than a frame to read.
+
+#include <QString>
+#include <QStringList>
+
+#include "window/folder_chain.hpp"
+
+namespace corvalen::window {
+
+// The subfolders of `folder` (links to folders included), hidden ones left out, sorted by name.
+QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled);
+
+// The files of `folder` whose names match `patternList`, hidden ones left out, sorted by name.
+QStringList listMatchingFiles(const QString& folder, const QString& patternList,
+                              const CancelCheck& cancelled);
+
+// Whether `folder` is still there as a folder; one deleted, renamed away or on a drive taken
+// away is not.
+bool folderStillExists(const QString& folder);
+
+// Sorts names as the lists show them: letters without regard to case, ties by exact name.
+void sortNames(QStringList& names);
+
+}  // namespace corvalen::window

@@ -1,0 +1,92 @@
+#pragma once
+
+// Form1, the program's only window: the browsing lists, the option controls, the three buttons
+// and the hidden labels that hold the launch state. Every control event runs one handling of
+// the launch control, dispatched through runHandling.
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <optional>
+
+#include "launch/form_state.hpp"
+#include "launch/option_controls.hpp"
+#include "launch/player_launch.hpp"
+#include "platform/platform.hpp"
+#include "window/qt/directory_list.hpp"
+#include "window/qt/drive_list.hpp"
+#include "window/qt/file_list.hpp"
+#include "window/window_texts.hpp"
+
+namespace corvalen::window {
+
+class Form1 : public QWidget, public launch::FormState {
+    Q_OBJECT
+  public:
+    // Builds the window on the folder that is current now, or on the folder of `song` with the
+    // song selected when one is given, then runs the start-up handling. A song that can't be
+    // opened is reported and the window opens as without it.
+    explicit Form1(platform::Platform& platform, const std::optional<QString>& song = std::nullopt,
+                   QWidget* parent = nullptr);
+
+    std::string labelCaption(launch::Label label) const override;
+    void setLabelCaption(launch::Label label, const std::string& caption) override;
+    std::string directoryPath() const override;
+    std::string selectedFileName() const override;
+    bool playEnabled() const override;
+    void setPlayEnabled(bool enabled) override;
+    int checkBoxState(launch::CheckBox box) const override;
+    void setCheckBoxState(launch::CheckBox box, int state) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildFrame();
+    void buildControls();
+    void buildHiddenLabels();
+    void setFocusOrder();
+    void wireBrowsing();
+    void wireOptions();
+    void wireButtons();
+    bool openStartFolder(const QString& folder);
+    void chooseDrive(const QString& root);
+    void leaveGoneFolder(const QString& gone);
+    void play();
+
+    QCheckBox* checkBox(launch::CheckBox box) const;
+    QRadioButton* rateOption(launch::RateOption option) const;
+    QLabel* holder(launch::Label label) const;
+
+    launch::PlayerLaunch launch_;
+    launch::OptionControls options_;
+
+    // The controls carry the names the rest of the program and its tests know them by.
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    FileList* File1 = nullptr;
+    DirectoryList* Dir1 = nullptr;
+    DriveList* Drive1 = nullptr;
+    QCheckBox* chk8bit = nullptr;
+    QCheckBox* chkBuffer = nullptr;
+    QCheckBox* chkASDR = nullptr;
+    QCheckBox* chkStereo = nullptr;
+    QRadioButton* opt8000 = nullptr;
+    QRadioButton* opt11025 = nullptr;
+    QRadioButton* opt22500 = nullptr;
+    QRadioButton* opt44100 = nullptr;
+    QButtonGroup* rateGroup_ = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lbl8bit = nullptr;
+    QLabel* lblBuffer = nullptr;
+    QLabel* lblADSR = nullptr;
+    QLabel* lblStereo = nullptr;
+    QLabel* lblFreq = nullptr;
+    QLabel* Label3 = nullptr;
+};
+
+}  // namespace corvalen::window

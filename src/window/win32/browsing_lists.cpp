@@ -1,0 +1,177 @@
+#include "browsing_lists.hpp"
+
+#include <utility>
+
+namespace corvalen::window::win32 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps a list from drawing while it is refilled, so that a refresh does not flicker.
+class QuietRedraw {
+  public:
+    explicit QuietRedraw(HWND control) : control_(control) {
+        SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~QuietRedraw() {
+        SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(control_, nullptr, TRUE);
+    }
+    QuietRedraw(const QuietRedraw&) = delete;
+    QuietRedraw& operator=(const QuietRedraw&) = delete;
+
+  private:
+    HWND control_;
+};
+
+void addString(HWND control, UINT message, const std::string& text) {
+    const std::wstring wide = toWide(text);
+    SendMessageW(control, message, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+}  // namespace
+
+void DriveBox::setDrives(std::vector<platform::Drive> drives) {
+    drives_ = std::move(drives);
+    SendMessageW(box_, CB_RESETCONTENT, 0, 0);
+    for (const platform::Drive& drive : drives_) addString(box_, CB_ADDSTRING, drive.caption);
+}
+
+void DriveBox::showDriveOf(const std::string& path) {
+    std::vector<std::string> roots;
+    for (const platform::Drive& drive : drives_) roots.push_back(drive.root);
+    SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(driveHolding(path, roots, '\\')), 0);
+}
+
+std::string DriveBox::chosenRoot() const {
+    const auto chosen = SendMessageW(box_, CB_GETCURSEL, 0, 0);
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= drives_.size()) return {};
+    return drives_[static_cast<std::size_t>(chosen)].root;
+}
+
+void DriveBox::draw(const DRAWITEMSTRUCT& item) const {
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    RECT box = item.rcItem;
+    FillRect(item.hDC, &box, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= drives_.size()) return;
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    box.left += 2;
+    const std::wstring caption = toWide(drives_[item.itemID].caption);
+    DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &box,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &box);
+}
+
+bool FolderListBox::setPath(const fs::path& folder) {
+    fs::path cleaned = fs::absolute(folder).lexically_normal();
+    // "C:\Music\" and "C:\Music" are one folder; a root keeps its separator.
+    if (cleaned.has_relative_path() && !cleaned.has_filename()) cleaned = cleaned.parent_path();
+    platform::requireReadableFolder(platformName(cleaned));
+    const bool changed = cleaned != path_;
+    path_ = cleaned;
+    entries_ = folderChain(path_);
+    const auto open = static_cast<WPARAM>(entries_.size() - 1);
+    std::vector<std::string> names =
+        visibleEntryNames(path_, EntryKind::Folder, {}, [] { return false; });
+    sortNames(names);
+    for (FolderEntry& entry : subfolderEntries(path_, names)) entries_.push_back(std::move(entry));
+    QuietRedraw quiet(list_);
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    // The names are kept as the list's strings too, so that typing a name's first letter
+    // finds it.
+    for (const FolderEntry& entry : entries_) addString(list_, LB_ADDSTRING, entry.name);
+    SendMessageW(list_, LB_SETCURSEL, open, 0);
+    return changed;
+}
+
+fs::path FolderListBox::entryPath(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return {};
+    return entries_[static_cast<std::size_t>(index)].path;
+}
+
+void FolderListBox::draw(const DRAWITEMSTRUCT& item, int dpi, HICON openFolder,
+                         HICON closedFolder) const {
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) return;
+    const FolderEntry& entry = entries_[item.itemID];
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    HDC dc = item.hDC;
+    RECT box = item.rcItem;
+    FillRect(dc, &box, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int indent = MulDiv(6, dpi, 96) * entry.depth;
+    const int picture = MulDiv(16, dpi, 96);
+    const int top = box.top + (box.bottom - box.top - picture) / 2;
+    DrawIconEx(dc, box.left + 1 + indent, top, entry.open ? openFolder : closedFolder, picture,
+               picture, 0, nullptr, DI_NORMAL);
+    RECT text = box;
+    text.left += 1 + indent + picture + MulDiv(3, dpi, 96);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::wstring name = toWide(entry.name);
+    DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &box);
+}
+
+FileListBox::~FileListBox() { stopWatching(); }
+
+void FileListBox::stopWatching() {
+    if (watch_ != INVALID_HANDLE_VALUE) FindCloseChangeNotification(watch_);
+    watch_ = INVALID_HANDLE_VALUE;
+}
+
+void FileListBox::setPath(const fs::path& folder) {
+    stopWatching();
+    path_ = folder;
+    // Watched before it is listed, so that a file that comes in between is not missed.
+    watch_ = FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES);
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    list();
+    SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
+}
+
+bool FileListBox::followChanges() {
+    if (watch_ == INVALID_HANDLE_VALUE || WaitForSingleObject(watch_, 0) != WAIT_OBJECT_0)
+        return false;
+    // A folder that has gone stops signalling; it is let go, and the owner told by the
+    // empty listing.
+    if (!FindNextChangeNotification(watch_)) stopWatching();
+    list();
+    return true;
+}
+
+void FileListBox::list() {
+    // The user's choice and the view stay where they were when the file is still there.
+    const std::string chosen = selectedName();
+    const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    std::vector<std::string> names =
+        visibleEntryNames(path_, EntryKind::MatchingFile, patterns_, [] { return false; });
+    sortNames(names);
+    QuietRedraw quiet(list_);
+    if (names != names_) {
+        names_ = std::move(names);
+        SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+        for (const std::string& name : names_) addString(list_, LB_ADDSTRING, name);
+        SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    }
+    select(chosen);
+}
+
+void FileListBox::select(const std::string& name) {
+    WPARAM row = static_cast<WPARAM>(-1);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (!name.empty() && names_[i] == name) row = i;
+    }
+    SendMessageW(list_, LB_SETCURSEL, row, 0);
+}
+
+std::string FileListBox::selectedName() const {
+    const auto chosen = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= names_.size()) return {};
+    return names_[static_cast<std::size_t>(chosen)];
+}
+
+}  // namespace corvalen::window::win32

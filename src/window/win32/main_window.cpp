@@ -1,0 +1,366 @@
+#include "main_window.hpp"
+
+#include <filesystem>
+
+#include "message_boxes.hpp"
+#include "platform/file_system.hpp"
+#include "window/folder_chain.hpp"
+#include "window/song_location.hpp"
+#include "window/window_texts.hpp"
+
+namespace corvalen::window::win32 {
+
+namespace fs = std::filesystem;
+
+using launch::CheckBox;
+using launch::Label;
+using launch::RateOption;
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"CorvalenForm1";
+// How often the file list looks whether its folder changed on disk: changes come in bursts (a
+// copy writes many times), and one listing follows each burst.
+constexpr UINT kChangeLookMs = 100;
+constexpr UINT_PTR kChangeTimer = 1;
+constexpr UINT_PTR kFolderListSubclass = 1;
+
+// The window's blue, for as long as the program runs: the window class paints with it.
+HBRUSH formBlue() {
+    static HBRUSH blue =
+        CreateSolidBrush(RGB(kFormBlueColour.red, kFormBlueColour.green, kFormBlueColour.blue));
+    return blue;
+}
+
+void registerWindowClass(WNDPROC procedure) {
+    static const ATOM registered = [procedure] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = formBlue();
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassExW(&windowClass);
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::Platform& platform, const std::optional<std::string>& song)
+    : platform_(platform),
+      launch_(*this, platform),
+      options_(*this, platform),
+      files_(kSoundFilePatterns) {
+    // Start-up makes the program's own folder current; the lists show where the user started
+    // the program, and a song named relative to it is found from there, so that folder is
+    // taken first.
+    const std::string startFolder = platform::usableFolderPath(platform::currentFolder());
+    red_ =
+        CreateSolidBrush(RGB(kOptionRedColour.red, kOptionRedColour.green, kOptionRedColour.blue));
+    registerWindowClass(windowProcedure);
+    // A fixed frame: the layout is drawn for one size, so the window offers no resizing.
+    window_ =
+        CreateWindowExW(0, kWindowClass, toWide(kWindowCaption).c_str(),
+                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ == nullptr) {
+        throw platform::PlatformError("Cannot open the window", "",
+                                      "the system refused to make it");
+    }
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    dpi_ = static_cast<int>(GetDpiForWindow(window_));
+    makeFonts();
+    createControls();
+    placeControls();
+
+    // The window opens with 22500hz selected, and the command line says so from the start.
+    SendMessageW(control(launch::controlName(RateOption::Hz22050)), BM_SETCHECK, BST_CHECKED, 0);
+    runHandling([this] { options_.rateSelected(RateOption::Hz22050); });
+
+    std::optional<SongLocation> place;
+    if (song) runHandling([&] { place = findSong(*song, startFolder, kSoundFilePatterns); });
+    if (place && openStartFolder(place->folder))
+        files_.select(place->name);
+    else
+        openStartFolder(startFolder);
+    SetTimer(window_, kChangeTimer, kChangeLookMs, nullptr);
+    // Load: the controls exist, the user can't act yet.
+    runHandling([this] { launch_.startUp(); });
+}
+
+MainWindow::~MainWindow() {
+    RemoveWindowSubclass(control("Dir1"), folderListProcedure, kFolderListSubclass);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    for (HICON icon : {openFolder_, closedFolder_, bigIcon_, smallIcon_}) DestroyIcon(icon);
+    DeleteObject(font_);
+    DeleteObject(red_);
+}
+
+void MainWindow::show(int showCommand) {
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    SetFocus(control("Command1"));
+}
+
+HWND MainWindow::control(std::string_view name) const { return controls_[controlIndex(name)]; }
+
+bool MainWindow::takeKeyboardMessage(MSG& message) {
+    // The dialog manager's keyboard rules give a plain window what users expect of it: Tab
+    // and Shift+Tab follow the focus order, the arrows move among the rate options, and
+    // Alt with an underlined letter presses that button.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+        (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+        moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        return true;
+    }
+    return IsDialogMessageW(window_, &message) != 0;
+}
+
+void MainWindow::moveFocus(bool backwards) {
+    // Tab visits every control of the layout's focus order, each rate option too, as the
+    // window does on every system; the arrows still move within the rate options.
+    const std::size_t count = kFormControls.size();
+    std::size_t at = count - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (controls_[i] == GetFocus()) at = i;
+    }
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t next = backwards ? (at + count - step) % count : (at + step) % count;
+        HWND candidate = controls_[next];
+        if (kFormControls[next].kind == ControlKind::RedStrip || !IsWindowEnabled(candidate) ||
+            !IsWindowVisible(candidate))
+            continue;
+        SetFocus(candidate);
+        return;
+    }
+}
+
+LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::folderListProcedure(HWND list, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    // Enter opens the chosen folder, as a double click does; the dialog manager would take it
+    // for the window's default button otherwise.
+    if (message == WM_GETDLGCODE && lParam != 0 &&
+        reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
+        reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
+        return DLGC_WANTALLKEYS | DefSubclassProc(list, message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+        auto* window = reinterpret_cast<MainWindow*>(self);
+        const auto chosen = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+        const fs::path folder = window->folders_.entryPath(chosen);
+        if (!folder.empty()) window->openFolder(folder);
+        return 0;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            onCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            if (HBRUSH brush =
+                    colourFor(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+            break;
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            // The drive list's closed box is measured by the layout (see placeControls), its
+            // rows and the directory list's by their pictures and text.
+            item->itemHeight = static_cast<UINT>(
+                item->CtlType == ODT_COMBOBOX && item->itemID == static_cast<UINT>(-1)
+                    ? twipsToPixels(controlPlace("Drive1").box.height, dpi_) - 6
+                    : folderItemHeight());
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem == control("Dir1"))
+                folders_.draw(*item, dpi_, openFolder_, closedFolder_);
+            else if (item->hwndItem == control("Drive1"))
+                drives_.draw(*item);
+            else
+                break;
+            return TRUE;
+        }
+        case WM_NEXTDLGCTL: {
+            // The dialog manager's keyboard handling asks the window itself to move the focus,
+            // as a dialog box would.
+            if (LOWORD(lParam) != 0)
+                SetFocus(reinterpret_cast<HWND>(wParam));
+            else
+                moveFocus(wParam != 0);
+            return 0;
+        }
+        case WM_TIMER:
+            if (wParam == kChangeTimer) followChangesOnDisk();
+            return 0;
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wParam);
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            makeFonts();
+            placeControls();
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+            return 0;
+        }
+        case platform::WM_CLOSE:  // user32's number, kept under the platform's name
+            // Closing the window ends the program just as Exit does.
+            runHandling([this] { launch_.exit(); });
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::onCommand(int id, int code) {
+    const auto index = static_cast<std::size_t>(id - kFirstControlId);
+    if (index >= kFormControls.size()) return;
+    const std::string_view name = kFormControls[index].name;
+    HWND source = controls_[index];
+    if (code == BN_CLICKED) {
+        if (name == "Command1") runHandling([this] { play(); });
+        if (name == "Command2") runHandling([this] { launch_.stop(); });
+        if (name == "Command3") runHandling([this] { launch_.exit(); });
+        for (const launch::CheckBoxControl& row : launch::kCheckBoxControls) {
+            if (name == row.name) runHandling([&] { options_.checkBoxChanged(row.box); });
+        }
+        for (const launch::RateOptionControl& row : launch::kRateOptionControls) {
+            if (name == row.name && SendMessageW(source, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                runHandling([&] { options_.rateSelected(row.option); });
+        }
+    } else if (code == LBN_DBLCLK && name == "Dir1") {
+        const auto chosen = static_cast<int>(SendMessageW(source, LB_GETCURSEL, 0, 0));
+        const fs::path folder = folders_.entryPath(chosen);
+        if (!folder.empty()) openFolder(folder);
+    } else if (code == CBN_SELCHANGE && name == "Drive1") {
+        chooseDrive();
+    }
+}
+
+bool MainWindow::openStartFolder(const std::string& folder) {
+    drives_.setDrives(platform::listDrives());
+    drives_.showDriveOf(folder);
+    return runHandling([&] { showFolder(fromPlatformName(folder)); });
+}
+
+void MainWindow::chooseDrive() {
+    // A drive that can't be read leaves the lists where they were, and the drive list with
+    // them.
+    const std::string root = drives_.chosenRoot();
+    if (!runHandling([&] { showFolder(fromPlatformName(root)); }))
+        drives_.showDriveOf(folderShown());
+}
+
+void MainWindow::openFolder(const fs::path& folder) {
+    runHandling([&] { showFolder(folder); });
+}
+
+void MainWindow::showFolder(const fs::path& folder) {
+    // Any change of the directory list's path sets the file list's path.
+    if (folders_.setPath(folder)) files_.setPath(folders_.path());
+}
+
+void MainWindow::followChangesOnDisk() {
+    files_.followChanges();
+    // A folder renamed away or deleted gives its watch no word on every system, so it is
+    // looked for at each look.
+    std::error_code error;
+    if (!files_.path().empty() && !fs::is_directory(files_.path(), error))
+        leaveGoneFolder(files_.path());
+}
+
+void MainWindow::leaveGoneFolder(const fs::path& gone) {
+    if (gone != folders_.path()) return;
+    // A folder deleted by another program, or on a drive taken away, can no longer be played
+    // from; the lists move up to the nearest folder that still exists, as quietly as they
+    // follow files that come and go.
+    fs::path folder = gone;
+    while (folder.has_relative_path()) {
+        folder = folder.parent_path();
+        try {
+            showFolder(folder);
+        } catch (const platform::PlatformError&) {
+            continue;
+        }
+        // A drive taken away leaves the drive list too.
+        drives_.setDrives(platform::listDrives());
+        drives_.showDriveOf(folderShown());
+        return;
+    }
+}
+
+void MainWindow::play() {
+    // A folder can go without a word from the system, or just before the lists hear of it:
+    // Play then says so rather than what the copy would.
+    const fs::path shown = folders_.path();
+    std::error_code error;
+    if (!shown.empty() && !fs::is_directory(shown, error)) {
+        leaveGoneFolder(shown);
+        throw platform::PlatformError(kNothingPlayed, platformName(shown), kFolderGoneReason);
+    }
+    launch_.play();
+}
+
+std::string MainWindow::folderShown() const { return platformName(folders_.path()); }
+
+std::string MainWindow::labelCaption(Label label) const {
+    return labels_[static_cast<std::size_t>(label)];
+}
+
+void MainWindow::setLabelCaption(Label label, const std::string& caption) {
+    labels_[static_cast<std::size_t>(label)] = caption;
+}
+
+std::string MainWindow::directoryPath() const { return folderShown(); }
+
+std::string MainWindow::selectedFileName() const { return files_.selectedName(); }
+
+bool MainWindow::playEnabled() const { return IsWindowEnabled(control("Command1")) != 0; }
+
+void MainWindow::setPlayEnabled(bool enabled) {
+    HWND play = control("Command1");
+    // A disabled control can't hold the focus: it moves on along the focus order, so that the
+    // keyboard still reaches the window.
+    if (!enabled && GetFocus() == play) moveFocus(false);
+    EnableWindow(play, enabled);
+}
+
+int MainWindow::checkBoxState(CheckBox box) const {
+    return SendMessageW(control(launch::controlName(box)), BM_GETCHECK, 0, 0) == BST_CHECKED
+               ? launch::kChecked
+               : launch::kCleared;
+}
+
+void MainWindow::setCheckBoxState(CheckBox box, int state) {
+    if (checkBoxState(box) == state) return;
+    SendMessageW(control(launch::controlName(box)), BM_SETCHECK,
+                 state == launch::kChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    // A change made by the program runs the box's handling too, as a click does.
+    options_.checkBoxChanged(box);
+}
+
+int runMessageLoop(MainWindow& window) {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (window.takeKeyboardMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace corvalen::window::win32

@@ -1,0 +1,106 @@
+#pragma once
+
+// Form1 on Windows: the browsing lists, the option controls, the three buttons and the launch
+// state, as user32 controls placed by the layout table at the window's own DPI. Every control
+// event runs one handling of the launch control through runHandling.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "browsing_lists.hpp"
+#include "launch/form_state.hpp"
+#include "launch/option_controls.hpp"
+#include "launch/player_launch.hpp"
+#include "platform/platform.hpp"
+#include "user32.hpp"
+#include "window/form_layout.hpp"
+
+namespace corvalen::window::win32 {
+
+class MainWindow : public launch::FormState {
+  public:
+    // Builds the window on the folder that is current now, or on the folder of `song`
+    // (platform text) with the song selected when one is given, then runs the start-up
+    // handling. A song that can't be opened is reported and the window opens as without it.
+    // The window is not shown yet.
+    MainWindow(platform::Platform& platform, const std::optional<std::string>& song);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Shows the window with the focus on Play.
+    void show(int showCommand);
+    HWND handle() const { return window_; }
+    // The control named as in the layout table.
+    HWND control(std::string_view name) const;
+    // The window's dots per inch, by which the layout's twips become pixels.
+    int dpi() const { return dpi_; }
+    // Gives the window's keyboard handling (focus moves, access keys) its look at a message
+    // before it is dispatched; true when the message was used up.
+    bool takeKeyboardMessage(MSG& message);
+
+    // What the lists show now.
+    std::string folderShown() const;
+    const std::vector<std::string>& filesShown() const { return files_.names(); }
+
+    std::string labelCaption(launch::Label label) const override;
+    void setLabelCaption(launch::Label label, const std::string& caption) override;
+    std::string directoryPath() const override;
+    std::string selectedFileName() const override;
+    bool playEnabled() const override;
+    void setPlayEnabled(bool enabled) override;
+    int checkBoxState(launch::CheckBox box) const override;
+    void setCheckBoxState(launch::CheckBox box, int state) override;
+
+    // The command identifier of the layout table's first control; the others follow in order.
+    static constexpr int kFirstControlId = 100;
+
+  private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    static LRESULT CALLBACK folderListProcedure(HWND list, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createControls();
+    void placeControls();
+    void makeFonts();
+    int folderItemHeight() const;
+    void onCommand(int id, int code);
+    // Moves the focus to the next control of the focus order that can take it.
+    void moveFocus(bool backwards);
+    HBRUSH colourFor(HWND control, HDC dc);
+
+    // Whether the lists could open `folder`.
+    bool openStartFolder(const std::string& folder);
+    void chooseDrive();
+    void openFolder(const std::filesystem::path& folder);
+    void showFolder(const std::filesystem::path& folder);
+    void followChangesOnDisk();
+    void leaveGoneFolder(const std::filesystem::path& gone);
+    void play();
+
+    platform::Platform& platform_;
+    launch::PlayerLaunch launch_;
+    launch::OptionControls options_;
+    HWND window_ = nullptr;
+    int dpi_ = kStandardDpi;
+    std::array<HWND, kFormControls.size()> controls_{};
+    std::array<std::string, launch::kLabelControls.size()> labels_;
+    HFONT font_ = nullptr;
+    HBRUSH red_ = nullptr;
+    HICON openFolder_ = nullptr;
+    HICON closedFolder_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    DriveBox drives_;
+    FolderListBox folders_;
+    FileListBox files_;
+};
+
+// Runs the message loop until the program is asked to end; returns the exit status.
+int runMessageLoop(MainWindow& window);
+
+}  // namespace corvalen::window::win32

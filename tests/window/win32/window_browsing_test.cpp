@@ -1,0 +1,178 @@
+// The browsing chain on Windows over a real folder tree: what the lists show, opening a
+// folder by Enter, following files that come and go, a folder that goes or can't be opened,
+// and the song named on the command line.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launch/option_controls.hpp"
+#include "window/folder_chain.hpp"
+#include "window_test.hpp"
+
+namespace corvalen::testing::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Win32Browsing : public Win32Window {
+  protected:
+    Win32Browsing() {
+        folder.makeFolder("Quiet songs");
+        folder.makeFolder("battle");
+        writeFile(folder / "Zelda.SPC", "x");
+        writeFile(folder / "intro.spc", "x");
+        writeFile(folder / "save.zs3", "x");
+        writeFile(folder / "notes.txt", "x");
+        writeFile(folder / "Quiet songs\\rain.spc", "x");
+    }
+
+    // The directory list as the chain from the root to `open`, then `subfolders`.
+    std::vector<std::string> chainTo(const std::string& open,
+                                     const std::vector<std::string>& subfolders) {
+        std::vector<std::string> names;
+        for (const window::FolderEntry& entry : window::folderChain(window::fromPlatformName(open)))
+            names.push_back(entry.name);
+        names.insert(names.end(), subfolders.begin(), subfolders.end());
+        return names;
+    }
+
+    void chooseFolderEntry(const std::string& name) {
+        const std::vector<std::string> shown = listed("Dir1");
+        const auto at = std::find(shown.begin(), shown.end(), name);
+        ASSERT_NE(at, shown.end()) << name;
+        SendMessageW(control("Dir1"), LB_SETCURSEL, static_cast<WPARAM>(at - shown.begin()), 0);
+        SetFocus(control("Dir1"));
+    }
+};
+
+TEST_F(Win32Browsing, ListsShowTheStartFolderItsChainAndItsSongs) {
+    open();
+    EXPECT_EQ(form->folderShown(), folder.path());
+    EXPECT_EQ(listed("Dir1"), chainTo(folder.path(), {"battle", "Quiet songs"}));
+    EXPECT_EQ(listed("File1"), (std::vector<std::string>{"intro.spc", "save.zs3", "Zelda.SPC"}));
+    EXPECT_EQ(form->selectedFileName(), "");
+    // The drive list shows the drive that holds the folder.
+    wchar_t drive[64] = {};
+    GetWindowTextW(control("Drive1"), drive, 64);
+    EXPECT_EQ(std::wstring(drive).substr(0, 2), window::win32::toWide(folder.path().substr(0, 2)));
+}
+
+TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
+    open();
+    chooseFolderEntry("Quiet songs");
+    press(VK_RETURN);
+    EXPECT_EQ(form->folderShown(), folder / "Quiet songs");
+    EXPECT_EQ(form->directoryPath(), folder / "Quiet songs");
+    EXPECT_EQ(listed("Dir1"), chainTo(folder / "Quiet songs", {}));
+    EXPECT_EQ(listed("File1"), std::vector<std::string>{"rain.spc"});
+    // Back up by the open folder above it, by double click this time.
+    const std::string parent = fs::path(folder.path()).filename().string();
+    chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
+    SendMessageW(
+        form->handle(), WM_COMMAND,
+        MAKEWPARAM(window::win32::MainWindow::kFirstControlId + window::controlIndex("Dir1"),
+                   LBN_DBLCLK),
+        reinterpret_cast<LPARAM>(control("Dir1")));
+    EXPECT_EQ(form->folderShown(), folder.path());
+    (void)parent;
+}
+
+TEST_F(Win32Browsing, TypingAFirstLetterFindsTheNameInEitherList) {
+    open();
+    SetFocus(control("File1"));
+    typeCharacter(L'z');
+    EXPECT_EQ(form->selectedFileName(), "Zelda.SPC");
+    SetFocus(control("Dir1"));
+    typeCharacter(L'b');
+    const auto chosen = SendMessageW(control("Dir1"), LB_GETCURSEL, 0, 0);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(listed("Dir1")[static_cast<std::size_t>(chosen)], "battle");
+    // Choosing is not opening.
+    EXPECT_EQ(form->folderShown(), folder.path());
+}
+
+TEST_F(Win32Browsing, FilesThatComeAndGoAreFollowedAndTheChoiceKept) {
+    open();
+    SendMessageW(control("File1"), LB_SETCURSEL, 2, 0);
+    ASSERT_EQ(form->selectedFileName(), "Zelda.SPC");
+    writeFile(folder / "aaa.spc", "x");
+    EXPECT_TRUE(pumpUntil([this] { return listed("File1").size() == 4; }));
+    EXPECT_EQ(listed("File1").front(), "aaa.spc");
+    EXPECT_EQ(form->selectedFileName(), "Zelda.SPC");
+    fs::remove(window::fromPlatformName(folder / "intro.spc"));
+    EXPECT_TRUE(pumpUntil([this] { return listed("File1").size() == 3; }));
+    EXPECT_EQ(form->selectedFileName(), "Zelda.SPC");
+}
+
+TEST_F(Win32Browsing, AFolderThatGoesLeavesTheListsOnTheNearestThatIsThere) {
+    folder.makeFolder("Quiet songs\\deeper");
+    open(folder / "Quiet songs\\rain.spc");
+    chooseFolderEntry("deeper");
+    press(VK_RETURN);
+    ASSERT_EQ(form->folderShown(), folder / "Quiet songs\\deeper");
+    // Renamed away by another program: the folder the lists show is no longer there. (Wine
+    // keeps a deleted folder until its last watcher lets go, so deleting it shows nothing.)
+    fs::rename(window::fromPlatformName(folder / "Quiet songs\\deeper"),
+               window::fromPlatformName(folder / "elsewhere"));
+    // Quietly, as files that come and go: no box.
+    EXPECT_TRUE(pumpUntil([this] { return form->folderShown() == folder / "Quiet songs"; }));
+    EXPECT_TRUE(boxes.answered().empty());
+}
+
+TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
+    open();
+    chooseFolderEntry("battle");
+    fs::remove(window::fromPlatformName(folder / "battle"));
+    press(VK_RETURN);
+    EXPECT_EQ(form->folderShown(), folder.path());
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].title, "Corvalen");
+    EXPECT_EQ(answered[0].text.rfind("Cannot open the folder \"" + (folder / "battle") + "\": ", 0),
+              0u)
+        << answered[0].text;
+}
+
+TEST_F(Win32Browsing, TheSongOnTheCommandLineOpensSelectedAndNothingPlays) {
+    // Named from the folder the program starts in, the way round through a folder beside it.
+    open("battle\\..\\Quiet songs\\rain.spc");
+    EXPECT_EQ(form->folderShown(), folder / "Quiet songs");
+    EXPECT_EQ(form->selectedFileName(), "rain.spc");
+    EXPECT_TRUE(form->playEnabled());
+    EXPECT_FALSE(fileExists(folder / "Quiet songs\\xxxx.exe"));
+    EXPECT_TRUE(boxes.answered().empty());
+}
+
+TEST_F(Win32Browsing, ASongThatCantBeOpenedIsReportedAndTheWindowOpensWithoutIt) {
+    open(folder / "notes.txt");
+    EXPECT_EQ(form->folderShown(), folder.path());
+    EXPECT_EQ(form->selectedFileName(), "");
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].text, "Cannot open the song \"" + (folder / "notes.txt") +
+                                    "\": the song list shows only files named *.spc;*.zs*");
+}
+
+TEST_F(Win32Browsing, TheOptionRulesShowTheExclusionMessageOnce) {
+    open();
+    SendMessageW(control("chk8bit"), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->labelCaption(launch::Label::EightBit), " -8");
+    SendMessageW(control("chkStereo"), BM_CLICK, 0, 0);
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0], (AnsweredBox{"Corvalen", launch::kExclusionMessage}));
+    // The box that was there first is cleared, its fragment with it.
+    EXPECT_EQ(form->checkBoxState(launch::CheckBox::EightBit), launch::kCleared);
+    EXPECT_EQ(form->checkBoxState(launch::CheckBox::Stereo), launch::kChecked);
+    EXPECT_EQ(form->labelCaption(launch::Label::EightBit), "");
+    EXPECT_EQ(form->labelCaption(launch::Label::Stereo), " -z ");
+    // The rate options: one selected at a time, 22500hz from the start.
+    EXPECT_EQ(form->labelCaption(launch::Label::Frequency), " -r 2 ");
+    SendMessageW(control("opt44100"), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->labelCaption(launch::Label::Frequency), " -r 3 ");
+    EXPECT_EQ(SendMessageW(control("opt22500"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+}  // namespace
+}  // namespace corvalen::testing::win32
