@@ -67,7 +67,6 @@ TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
     EXPECT_EQ(listed("Dir1"), chainTo(folder / "Quiet songs", {}));
     EXPECT_EQ(listed("File1"), std::vector<std::string>{"rain.spc"});
     // Back up by the open folder above it, by double click this time.
-    const std::string parent = fs::path(folder.path()).filename().string();
     chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
     SendMessageW(
         form->handle(), WM_COMMAND,
@@ -75,7 +74,6 @@ TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
                    LBN_DBLCLK),
         reinterpret_cast<LPARAM>(control("Dir1")));
     EXPECT_EQ(form->folderShown(), folder.path());
-    (void)parent;
 }
 
 TEST_F(Win32Browsing, TypingAFirstLetterFindsTheNameInEitherList) {
