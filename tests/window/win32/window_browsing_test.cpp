@@ -127,6 +127,7 @@ TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].title, "Corvalen");
+    EXPECT_EQ(answered[0].icon, "error");
     EXPECT_EQ(answered[0].text.rfind("Cannot open the folder \"" + (folder / "battle") + "\": ", 0),
               0u)
         << answered[0].text;
@@ -159,7 +160,7 @@ TEST_F(Win32Browsing, TheOptionRulesShowTheExclusionMessageOnce) {
     SendMessageW(control("chkStereo"), BM_CLICK, 0, 0);
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
-    EXPECT_EQ(answered[0], (AnsweredBox{"Corvalen", launch::kExclusionMessage}));
+    EXPECT_EQ(answered[0], (AnsweredBox{"Corvalen", launch::kExclusionMessage, "information"}));
     // The box that was there first is cleared, its fragment with it.
     EXPECT_EQ(form->checkBoxState(launch::CheckBox::EightBit), launch::kCleared);
     EXPECT_EQ(form->checkBoxState(launch::CheckBox::Stereo), launch::kChecked);
