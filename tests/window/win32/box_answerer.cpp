@@ -32,7 +32,36 @@ BOOL CALLBACK findOwnBox(HWND window, LPARAM found) {
     return FALSE;
 }
 
+BOOL CALLBACK findIcon(HWND child, LPARAM found) {
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (_wcsicmp(className, L"Static") != 0 ||
+        (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+        return TRUE;
+    *reinterpret_cast<HICON*>(found) =
+        reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    return FALSE;
+}
+
+std::string boxIcon(HWND box) {
+    HICON icon = nullptr;
+    EnumChildWindows(box, findIcon, reinterpret_cast<LPARAM>(&icon));
+    return systemIconName(icon);
+}
+
 }  // namespace
+
+std::string systemIconName(void* handle) {
+    if (handle == nullptr) return "";
+    const std::pair<const wchar_t*, const char*> icons[] = {{IDI_INFORMATION, "information"},
+                                                            {IDI_ERROR, "error"},
+                                                            {IDI_WARNING, "warning"},
+                                                            {IDI_QUESTION, "question"}};
+    for (const auto& [id, name] : icons) {
+        if (LoadIconW(nullptr, id) == handle) return name;
+    }
+    return "another";
+}
 
 BoxAnswerer::BoxAnswerer() : thread_([this] { run(); }) {}
 
@@ -54,7 +83,8 @@ void BoxAnswerer::run() {
         if (box != nullptr && box != last) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                answered_.push_back({windowText(box), windowText(GetDlgItem(box, kBoxTextId))});
+                answered_.push_back(
+                    {windowText(box), windowText(GetDlgItem(box, kBoxTextId)), boxIcon(box)});
             }
             // OK, as the user presses it.
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(platform::IDOK, BN_CLICKED),

@@ -14,8 +14,14 @@ namespace corvalen::testing::win32 {
 struct AnsweredBox {
     std::string title;
     std::string text;
+    // The system icon the box showed (see systemIcon), "" for none.
+    std::string icon;
     bool operator==(const AnsweredBox&) const = default;
 };
+
+// The system's name for the standard box icon `handle` is: "information", "error", "warning",
+// "question", or "" for none or another.
+std::string systemIconName(void* handle);
 
 class BoxAnswerer {
   public:

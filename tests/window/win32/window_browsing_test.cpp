@@ -67,7 +67,6 @@ TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
     EXPECT_EQ(listed("Dir1"), chainTo(folder / "Quiet songs", {}));
     EXPECT_EQ(listed("File1"), std::vector<std::string>{"rain.spc"});
     // Back up by the open folder above it, by double click this time.
-    const std::string parent = fs::path(folder.path()).filename().string();
     chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
     SendMessageW(
         form->handle(), WM_COMMAND,
@@ -75,7 +74,6 @@ TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
                    LBN_DBLCLK),
         reinterpret_cast<LPARAM>(control("Dir1")));
     EXPECT_EQ(form->folderShown(), folder.path());
-    (void)parent;
 }
 
 TEST_F(Win32Browsing, TypingAFirstLetterFindsTheNameInEitherList) {
@@ -129,6 +127,7 @@ TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].title, "Corvalen");
+    EXPECT_EQ(answered[0].icon, "error");
     EXPECT_EQ(answered[0].text.rfind("Cannot open the folder \"" + (folder / "battle") + "\": ", 0),
               0u)
         << answered[0].text;
@@ -161,7 +160,7 @@ TEST_F(Win32Browsing, TheOptionRulesShowTheExclusionMessageOnce) {
     SendMessageW(control("chkStereo"), BM_CLICK, 0, 0);
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
-    EXPECT_EQ(answered[0], (AnsweredBox{"Corvalen", launch::kExclusionMessage}));
+    EXPECT_EQ(answered[0], (AnsweredBox{"Corvalen", launch::kExclusionMessage, "information"}));
     // The box that was there first is cleared, its fragment with it.
     EXPECT_EQ(form->checkBoxState(launch::CheckBox::EightBit), launch::kCleared);
     EXPECT_EQ(form->checkBoxState(launch::CheckBox::Stereo), launch::kChecked);
