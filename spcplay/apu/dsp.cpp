@@ -309,6 +309,17 @@ inline void Dsp::envelopeStep(Voice& v, int voice) {
         v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
     }
 
+    // A voice released to zero and not being keyed on stays silent: nothing below would change
+    // its mode or level, and all it shows is zero. Most voices of most songs spend most of
+    // their time here.
+    const bool keyedOn = pollSample_ && (keyOnLatch_ & bit) != 0;
+    if (v.keyOnDelay == 0 && v.mode == Mode::Release && v.envelope == 0 && !keyedOn) {
+        v.output = 0;
+        v.heard = 0;
+        v.envx = 0;
+        return;
+    }
+
     bool delayEnds = false;
     if (v.keyOnDelay > 0) {
         if (v.keyOnDelay == 5) {
@@ -424,6 +435,8 @@ inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) 
 }
 
 inline void Dsp::mix(const Voice& v, int voice, int channel) {
+    // The sums stay within 16 bits, so adding silence leaves them as they are.
+    if (v.heard == 0) return;
     const int volume = static_cast<std::int8_t>(regs_[voice * 0x10 + reg::kVolL + channel]);
     const int amplitude = (v.heard * volume) >> 6;
     const auto c = static_cast<std::size_t>(channel);

@@ -114,9 +114,10 @@ class Smp {
     // one round. A loop whose code lies in the I/O registers is run round by round.
     // BRA to itself at `at`: 4 cycles a round.
     void skipSpin(std::uint16_t at);
-    // At `loop`, MOV A/X/Y,dp from a timer counter and BEQ back to it: 7 cycles a round, which
-    // repeat while the counter reads 0.
-    void skipTimerWait(std::uint16_t loop);
+    // At `loop`, a load of A, X or Y from a timer counter and the BEQ at `branch` back to it,
+    // rounds that repeat while the counter reads 0: MOV reg,dp (7 cycles a round) or
+    // MOV reg,!abs (8 cycles a round; sound drivers address the counters both ways).
+    void skipTimerWait(std::uint16_t loop, std::uint16_t branch);
     // The cycle at which timer `index` next counts up; never, when it is stopped.
     std::uint64_t nextTimerCount(int index) const;
     // What an opcode fetch from `address` reads, outside the I/O registers.

@@ -297,7 +297,8 @@ void Smp::execute() {
         case 0xF0: {  // BEQ
             const auto at = static_cast<std::uint16_t>(pc_ - 1);
             branch(z_);
-            if (pc_ == static_cast<std::uint16_t>(at - 2)) skipTimerWait(pc_);
+            const auto back = static_cast<std::uint16_t>(at - pc_);
+            if (back == 2 || back == 3) skipTimerWait(pc_, at);
             break;
         }
         case 0x2F: {  // BRA
