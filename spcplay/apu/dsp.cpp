@@ -7,6 +7,14 @@
 #include "apu/dsp_registers.hpp"
 #include "apu/gaussian_table.hpp"
 
+// A voice's work at a step is small and runs eight times a step: kept out of line, the calls
+// cost as much as the work.
+#if defined(_MSC_VER)
+#define DSP_STEP_INLINE __forceinline
+#else
+#define DSP_STEP_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace corvalen::spcplay::apu {
 
 using dsp_arithmetic::clamp16;
@@ -244,7 +252,7 @@ void Dsp::step() {
 }
 
 template <int V, int T>
-void Dsp::voiceStep() {
+DSP_STEP_INLINE void Dsp::voiceStep() {
     Voice& v = voices_[V];
     if constexpr (stageStep(V, Stage::Source) == T) v.source = regs_[V * 0x10 + reg::kSrcn];
     if constexpr (stageStep(V, Stage::Entry) == T) readEntry(v, V);
@@ -300,7 +308,7 @@ inline void Dsp::readBrr(Voice& v) {
     v.dataByte = ram_[(v.brrAddress + v.brrOffset) & 0xFFFF];
 }
 
-inline void Dsp::envelopeStep(Voice& v, int voice) {
+DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     const int bit = 1 << voice;
     // Voice 0 has no voice before it (its PMON bit is never latched; the test says so to the
     // optimiser as well).
@@ -382,7 +390,7 @@ inline int Dsp::interpolate(const Voice& v) const {
     return clamp16(out) >> 1;
 }
 
-inline void Dsp::decodeStep(Voice& v) {
+DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
     v.looped = false;
     if (v.position >= 0x4000) {
         decodeGroup(v, v.dataByte, ram_[(v.brrAddress + v.brrOffset + 1) & 0xFFFF]);
