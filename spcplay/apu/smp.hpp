@@ -155,6 +155,17 @@ class Smp {
         const std::uint8_t low = fetch();
         return static_cast<std::uint16_t>(low | fetch() << 8);
     }
+    // A little-endian word at `address`, low byte first (vectors and jump tables).
+    std::uint16_t readWord(std::uint16_t address) {
+        const std::uint8_t low = read(address);
+        return static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(address + 1)) << 8);
+    }
+    // A store: the processor reads its target first and throws the value away (so a store to a
+    // timer counter clears it), then writes.
+    void readThenWrite(std::uint16_t address, std::uint8_t value) {
+        read(address);
+        write(address, value);
+    }
 
     std::uint8_t readIo(std::uint16_t address, std::uint64_t at);
     void writeIo(std::uint16_t address, std::uint8_t value, std::uint64_t at);
@@ -194,6 +205,10 @@ class Smp {
     // Stack at $0100-$01FF.
     void push(std::uint8_t value) { write(static_cast<std::uint16_t>(0x100 | sp_--), value); }
     std::uint8_t pop() { return read(static_cast<std::uint16_t>(0x100 | ++sp_)); }
+    std::uint16_t popWord() {
+        const std::uint8_t low = pop();
+        return static_cast<std::uint16_t>(low | pop() << 8);
+    }
     void pushWord(std::uint16_t value) {
         push(static_cast<std::uint8_t>(value >> 8));
         push(static_cast<std::uint8_t>(value));

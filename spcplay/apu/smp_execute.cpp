@@ -364,9 +364,7 @@ void Smp::execute() {
             break;
         case 0x1F: {  // JMP [abs+X]
             const std::uint16_t pointer = absoluteIndexed(x_);
-            const std::uint8_t low = read(pointer);
-            pc_ = static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(pointer + 1))
-                                                       << 8);
+            pc_ = readWord(pointer);
             break;
         }
         case 0x3F: {  // CALL abs
@@ -403,9 +401,7 @@ void Smp::execute() {
             pushWord(pc_);
             idle();
             const auto vector = static_cast<std::uint16_t>(0xFFDE - 2 * (opcode >> 4));
-            const std::uint8_t low = read(vector);
-            pc_ =
-                static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(vector + 1)) << 8);
+            pc_ = readWord(vector);
             break;
         }
         case 0x0F: {  // BRK: pushes PC and PSW, then goes through the vector at $FFDE
@@ -413,23 +409,20 @@ void Smp::execute() {
             pushWord(pc_);
             push(packPsw());
             idle();
-            const std::uint8_t low = read(0xFFDE);
-            pc_ = static_cast<std::uint16_t>(low | read(0xFFDF) << 8);
+            pc_ = readWord(0xFFDE);
             b_ = true;
             i_ = false;
             break;
         }
         case 0x6F: {  // RET
             idle(2);
-            const std::uint8_t low = pop();
-            pc_ = static_cast<std::uint16_t>(low | pop() << 8);
+            pc_ = popWord();
             break;
         }
         case 0x7F: {  // RETI
             idle(2);
             unpackPsw(pop());
-            const std::uint8_t low = pop();
-            pc_ = static_cast<std::uint16_t>(low | pop() << 8);
+            pc_ = popWord();
             break;
         }
 
@@ -501,8 +494,8 @@ void Smp::execute() {
             const std::uint16_t address = fetchWord();
             const std::uint8_t value = read(address);
             setNz(static_cast<std::uint8_t>(a_ - value));
-            read(address);
-            write(address, static_cast<std::uint8_t>(opcode == 0x0E ? value | a_ : value & ~a_));
+            readThenWrite(address,
+                          static_cast<std::uint8_t>(opcode == 0x0E ? value | a_ : value & ~a_));
             break;
         }
         case 0x0A:    // OR1 C, mem.bit
@@ -590,8 +583,7 @@ void Smp::execute() {
         }
         case 0xDA: {  // MOVW dp, YA
             const std::uint8_t offset = fetch();
-            read(direct(offset));
-            write(direct(offset), a_);
+            readThenWrite(direct(offset), a_);
             write(direct(offset + 1u), y_);
             break;
         }
@@ -631,9 +623,7 @@ void Smp::execute() {
             break;
         }
         case 0x5A: {  // CMPW YA, dp
-            const std::uint8_t offset = fetch();
-            const std::uint8_t low = read(direct(offset));
-            const unsigned word = low | read(direct(offset + 1u)) << 8;
+            const unsigned word = readDirectWord(fetch());
             const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
             c_ = ya >= word;
             setNz16(static_cast<std::uint16_t>(ya - word));
@@ -780,8 +770,7 @@ void Smp::execute() {
         case 0x8F: {  // MOV dp, #imm
             const std::uint8_t immediate = fetch();
             const std::uint16_t address = directAddress();
-            read(address);
-            write(address, immediate);
+            readThenWrite(address, immediate);
             break;
         }
         case 0xFA: {  // MOV dp, dp
@@ -793,36 +782,31 @@ void Smp::execute() {
         case 0xD8:    // MOV dp, X
         case 0xCB: {  // MOV dp, Y
             const std::uint16_t address = directAddress();
-            read(address);
-            write(address, opcode == 0xC4 ? a_ : opcode == 0xD8 ? x_ : y_);
+            readThenWrite(address, opcode == 0xC4 ? a_ : opcode == 0xD8 ? x_ : y_);
             break;
         }
         case 0xD4:    // MOV dp+X, A
         case 0xDB: {  // MOV dp+X, Y
             const std::uint16_t address = directIndexed(x_);
-            read(address);
-            write(address, opcode == 0xD4 ? a_ : y_);
+            readThenWrite(address, opcode == 0xD4 ? a_ : y_);
             break;
         }
         case 0xD9: {  // MOV dp+Y, X
             const std::uint16_t address = directIndexed(y_);
-            read(address);
-            write(address, x_);
+            readThenWrite(address, x_);
             break;
         }
         case 0xC5:    // MOV abs, A
         case 0xC9:    // MOV abs, X
         case 0xCC: {  // MOV abs, Y
             const std::uint16_t address = fetchWord();
-            read(address);
-            write(address, opcode == 0xC5 ? a_ : opcode == 0xC9 ? x_ : y_);
+            readThenWrite(address, opcode == 0xC5 ? a_ : opcode == 0xC9 ? x_ : y_);
             break;
         }
         case 0xD5:    // MOV abs+X, A
         case 0xD6: {  // MOV abs+Y, A
             const std::uint16_t address = absoluteIndexed(opcode == 0xD5 ? x_ : y_);
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
         case 0xAF:  // MOV (X)+, A
@@ -833,22 +817,19 @@ void Smp::execute() {
         case 0xC6: {  // MOV (X), A
             idle();
             const std::uint16_t address = direct(x_);
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
         case 0xD7: {  // MOV [dp]+Y, A: the internal cycle comes after the pointer here
             const std::uint8_t offset = fetch();
             const auto address = static_cast<std::uint16_t>(readDirectWord(offset) + y_);
             idle();
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
         case 0xC7: {  // MOV [dp+X], A
             const std::uint16_t address = indexedIndirect();
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
 
@@ -861,6 +842,7 @@ void Smp::execute() {
             break;
 
         default:
+            // Unreachable: the cases above cover all 256 opcodes.
             break;
     }
 }
