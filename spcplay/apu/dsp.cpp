@@ -347,7 +347,7 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
 }
 
-inline int Dsp::interpolate(const Voice& v) const {
+DSP_STEP_INLINE int Dsp::interpolate(const Voice& v) const {
     const int i = (v.position >> 4) & 0xFF;
     const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
     // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
