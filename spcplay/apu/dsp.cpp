@@ -18,6 +18,7 @@
 namespace corvalen::spcplay::apu {
 
 using dsp_arithmetic::clamp16;
+using dsp_arithmetic::clampSum16;
 using dsp_arithmetic::wrap15;
 using dsp_arithmetic::wrap16;
 
@@ -417,8 +418,8 @@ inline void Dsp::mix(const Voice& v, int voice, int channel) {
     const int volume = static_cast<std::int8_t>(regs_[voice * 0x10 + reg::kVolL + channel]);
     const int amplitude = (v.heard * volume) >> 6;
     const auto c = static_cast<std::size_t>(channel);
-    mainOut_[c] = clamp16(mainOut_[c] + amplitude);
-    if (eonLatch_ & (1 << voice)) echoOut_[c] = clamp16(echoOut_[c] + amplitude);
+    mainOut_[c] = clampSum16(mainOut_[c] + amplitude);
+    if (eonLatch_ & (1 << voice)) echoOut_[c] = clampSum16(echoOut_[c] + amplitude);
 }
 
 inline void Dsp::updateEndx(const Voice& v, int voice) {
