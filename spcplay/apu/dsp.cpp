@@ -290,8 +290,8 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     // A voice released to zero and not being keyed on stays silent: nothing below would change
     // its mode or level, and all it shows is zero. Most voices of most songs spend most of
     // their time here.
-    const bool keyedOn = pollSample_ && (keyOnLatch_ & bit) != 0;
-    if (v.keyOnDelay == 0 && v.mode == Mode::Release && v.envelope == 0 && !keyedOn) {
+    if (v.envelope == 0 && v.mode == Mode::Release && v.keyOnDelay == 0 &&
+        !(pollSample_ && (keyOnLatch_ & bit) != 0)) {
         v.output = 0;
         v.heard = 0;
         v.envx = 0;
