@@ -171,22 +171,51 @@ void Dsp::runSample() {
     (std::make_integer_sequence<int, 32>{});
 }
 
-// A CPU access in the middle of a sample splits it: the steps on either side run as straight
-// code entered at their first step, as a whole sample does, rather than one by one.
+// A CPU access in the middle of a sample splits it: the steps on either side run as the same
+// straight code a whole sample runs, entered at their first step and left after their last.
 void Dsp::runSteps(int from, int to) {
-    static constexpr auto kEntries = []<int... T>(std::integer_sequence<int, T...>) {
-        return std::array<void (Dsp::*)(int), 32>{&Dsp::stepsFrom<T>...};
+#define DSP_STEP_FROM(n)     \
+    case n:                  \
+        if (to <= n) return; \
+        step<n>();           \
+        [[fallthrough]];
+    switch (from) {
+        DSP_STEP_FROM(0)
+        DSP_STEP_FROM(1)
+        DSP_STEP_FROM(2)
+        DSP_STEP_FROM(3)
+        DSP_STEP_FROM(4)
+        DSP_STEP_FROM(5)
+        DSP_STEP_FROM(6)
+        DSP_STEP_FROM(7)
+        DSP_STEP_FROM(8)
+        DSP_STEP_FROM(9)
+        DSP_STEP_FROM(10)
+        DSP_STEP_FROM(11)
+        DSP_STEP_FROM(12)
+        DSP_STEP_FROM(13)
+        DSP_STEP_FROM(14)
+        DSP_STEP_FROM(15)
+        DSP_STEP_FROM(16)
+        DSP_STEP_FROM(17)
+        DSP_STEP_FROM(18)
+        DSP_STEP_FROM(19)
+        DSP_STEP_FROM(20)
+        DSP_STEP_FROM(21)
+        DSP_STEP_FROM(22)
+        DSP_STEP_FROM(23)
+        DSP_STEP_FROM(24)
+        DSP_STEP_FROM(25)
+        DSP_STEP_FROM(26)
+        DSP_STEP_FROM(27)
+        DSP_STEP_FROM(28)
+        DSP_STEP_FROM(29)
+        DSP_STEP_FROM(30)
+        DSP_STEP_FROM(31)
+        default:
+            break;
     }
-    (std::make_integer_sequence<int, 32>{});
-    (this->*kEntries[static_cast<std::size_t>(from)])(to);
-}
-
-template <int T>
-void Dsp::stepsFrom(int end) {
-    step<T>();
-    if constexpr (T < 31) {
-        if (T + 1 < end) stepsFrom<T + 1>(end);
-    }
+#undef DSP_STEP_FROM
 }
 
 template <int T>
