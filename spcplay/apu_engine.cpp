@@ -16,7 +16,7 @@
 namespace corvalen::spcplay {
 namespace {
 
-constexpr int kChipRate = 32000;
+using apu::kChipSampleRate;
 
 struct SoxrDeleter {
     void operator()(soxr_t resampler) const { soxr_delete(resampler); }
@@ -25,7 +25,7 @@ struct SoxrDeleter {
 class ApuEngine final : public SoundEngine {
   public:
     explicit ApuEngine(int sampleRate) : sampleRate_(sampleRate) {
-        if (sampleRate_ == kChipRate) return;
+        if (sampleRate_ == kChipSampleRate) return;
         // No dither: the same song gives the same samples every time, and mono stays the
         // exact mean of the two channels.
         soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
@@ -34,7 +34,8 @@ class ApuEngine final : public SoundEngine {
         // lies below twice that, so the filter has real work to do.
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
         soxr_error_t error = nullptr;
-        resampler_.reset(soxr_create(kChipRate, sampleRate_, 2, &error, &io, &quality, nullptr));
+        resampler_.reset(
+            soxr_create(kChipSampleRate, sampleRate_, 2, &error, &io, &quality, nullptr));
         if (error || !resampler_)
             throw PlayerError(std::string("the resampler could not be made: ") +
                               soxr_strerror(error));

@@ -12,16 +12,16 @@
 namespace corvalen::spcplay {
 
 struct Options {
-    bool eightBit = false;               // -8: unsigned 8-bit samples instead of signed 16-bit
-    bool largeBuffer = false;            // -q: a larger output buffer
-    bool noEnvelopes = false;            // -x: switch ADSR/GAIN envelopes off
-    bool stereo = false;                 // -z: two channels instead of their average
-    int sampleRate = 32000;              // -r 0..3; without -r the chip's own rate
-    std::string file;                    // the song; empty only with --help
-    std::optional<std::string> wavPath;  // --wav FILE: render to this file instead
-    std::optional<double> seconds;       // --seconds N: length of the --wav render
-    bool info = false;                   // --info: print the tags and stop
-    bool help = false;                   // --help
+    bool eightBit = false;                  // -8: unsigned 8-bit samples instead of signed 16-bit
+    bool largeBuffer = false;               // -q: a larger output buffer
+    bool noEnvelopes = false;               // -x: switch ADSR/GAIN envelopes off
+    bool stereo = false;                    // -z: two channels instead of their average
+    int sampleRate = apu::kChipSampleRate;  // -r 0..3; without -r the chip's own rate
+    std::string file;                       // the song; empty only with --help
+    std::optional<std::string> wavPath;     // --wav FILE: render to this file instead
+    std::optional<double> seconds;          // --seconds N: length of the --wav render
+    bool info = false;                      // --info: print the tags and stop
+    bool help = false;                      // --help
 };
 
 // The sample rates selected by -r 0, -r 1, -r 2 and -r 3.

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <span>
 
+#include "apu/chip_rate.hpp"
+
 namespace corvalen::spcplay {
 
 struct SampleFormat {
-    int sampleRate = 32000;
+    int sampleRate = apu::kChipSampleRate;
     int channels = 1;        // 1: the average of left and right; 2: both
     int bitsPerSample = 16;  // 16: signed; 8: unsigned, centred on 128
 

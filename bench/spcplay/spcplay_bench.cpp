@@ -28,6 +28,7 @@
 
 #include "bench_timing.hpp"
 #include "child_process.hpp"
+#include "music_song.hpp"
 #include "sample_format.hpp"
 #include "temp_folder.hpp"
 #include "tone_fixture.hpp"
@@ -149,22 +150,25 @@ int main(int argc, char** argv) {
     try {
         // From the least work to the most: one voice and an idle program; eight voices and
         // the echo unit; and those with a program that rewrites the voices 500 times a
-        // second, keys them off and on, and with pitch modulation and noise.
+        // second, keys them off and on, and with pitch modulation and noise. Then music as a
+        // sound driver plays it: a timer-paced sequencer, six voices taking new notes, echo.
         struct BenchSong {
             std::string name;
-            fixtures::ToneSong song;
+            std::vector<std::uint8_t> bytes;
         };
         const std::vector<BenchSong> songs = {
-            {"tone.spc", {}},
-            {"busy.spc", {.voices = 8, .echo = true}},
-            {"driver.spc", {.voices = 8, .echo = true, .driver = true}},
+            {"tone.spc", fixtures::makeToneSpc({})},
+            {"busy.spc", fixtures::makeToneSpc({.voices = 8, .echo = true})},
+            {"driver.spc", fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true})},
+            {"music-1.spc", fixtures::makeMusicSpc(1)},
+            {"music-2.spc", fixtures::makeMusicSpc(2)},
         };
         const double renderSeconds = std::stod(seconds);
         std::printf("render %s s at 32000 Hz stereo, whole process, best of %d rounds\n",
                     seconds.c_str(), rounds);
-        for (const auto& [name, tone] : songs) {
+        for (const auto& [name, bytes] : songs) {
             const std::string path = folder + "/" + name;
-            fixtures::writeFile(path, fixtures::makeToneSpc(tone));
+            fixtures::writeFile(path, bytes);
             std::vector<double> ours, reference;
             std::vector<double> oursPeak, referencePeak;
             for (int i = 0; i < rounds; ++i) {
@@ -180,12 +184,12 @@ int main(int argc, char** argv) {
             const double best = *std::min_element(ours.begin(), ours.end());
             const double bestReference = *std::min_element(reference.begin(), reference.end());
             std::printf(
-                "  %-10s spcplay %.3f s (%.0fx real time), libgme loop %.3f s (%.0fx real "
-                "time); speed ratio %.3f (goal >= 0.5)\n",
+                "  %-11s spcplay %.3f s (%.0fx real time), libgme loop %.3f s (%.0fx real "
+                "time); speed ratio %.3f (goal >= 1.0)\n",
                 name.c_str(), best, renderSeconds / best, bestReference,
                 renderSeconds / bestReference, bestReference / best);
             std::printf(
-                "  %-10s peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio %.3f (goal "
+                "  %-11s peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio %.3f (goal "
                 "<= 1.3)\n",
                 name.c_str(), median(oursPeak), median(referencePeak),
                 median(oursPeak) / median(referencePeak));

@@ -7,9 +7,18 @@
 #include "apu/dsp_registers.hpp"
 #include "apu/gaussian_table.hpp"
 
+// A voice's work at a step is small and runs eight times a step: kept out of line, the calls
+// cost as much as the work.
+#if defined(_MSC_VER)
+#define DSP_STEP_INLINE __forceinline
+#else
+#define DSP_STEP_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace corvalen::spcplay::apu {
 
 using dsp_arithmetic::clamp16;
+using dsp_arithmetic::clampSum16;
 using dsp_arithmetic::wrap15;
 using dsp_arithmetic::wrap16;
 
@@ -30,62 +39,31 @@ enum class Stage {
     Envx,       // ENVX is written from its latch
 };
 
-// The step of each stage, from the chip's access chart: voice v (1..7) reads its directory
-// entry at step 3v-2 and goes on one step per stage from there. Voice 0's work runs across the
-// end of the previous sample, where the echo unit's own accesses leave its stages spread out.
-// The chart shows when registers and RAM are touched; the computing is placed with the access
-// it needs (the output with the envelope's ADSR2 read, decoding with the second data byte).
+// The sample's schedule: the step of each voice's stage, from the chip's access chart. Voice v
+// (1..7) reads its directory entry at step 3v-2 and goes on one step per stage from there;
+// voice 0's work runs across the end of the previous sample, where the echo unit's own
+// accesses (steps 23-31 below) leave its stages spread out. The chart shows when registers and
+// RAM are touched; the computing is placed with the access it needs (the output with the
+// envelope's ADSR2 read, decoding with the second data byte).
+//
+// Our step numbers are the published chart's plus one (modulo 32): the chart's step 0 is our
+// step 1, its echo read at step 22 is our step 23 and its key-on poll at step 30 our step 31.
+// So a sample here begins one clock earlier than the chart's, which is where a resumed state's
+// first sample begins (a loaded chip stands at step 1, see the header).
+constexpr std::array<std::array<int, 11>, 8> kSchedule = {{
+    // Source Entry Pitch Brr Envelope Left Right OutxLatch EnvxLatch Outx Envx
+    {18, 22, 23, 26, 31, 0, 1, 2, 3, 4, 5},        // voice 0
+    {21, 1, 2, 2, 2, 3, 4, 5, 6, 7, 8},            // voice 1
+    {0, 4, 5, 5, 5, 6, 7, 8, 9, 10, 11},           // voice 2
+    {3, 7, 8, 8, 8, 9, 10, 11, 12, 13, 14},        // voice 3
+    {6, 10, 11, 11, 11, 12, 13, 14, 15, 16, 17},   // voice 4
+    {9, 13, 14, 14, 14, 15, 16, 17, 18, 19, 20},   // voice 5
+    {12, 16, 17, 17, 17, 18, 19, 20, 21, 22, 23},  // voice 6
+    {15, 19, 20, 20, 20, 21, 22, 23, 24, 25, 26},  // voice 7
+}};
+
 constexpr int stageStep(int voice, Stage stage) {
-    if (voice == 0) {
-        switch (stage) {
-            case Stage::Source:
-                return 18;
-            case Stage::Entry:
-                return 22;
-            case Stage::Pitch:
-                return 23;
-            case Stage::Brr:
-                return 26;
-            case Stage::Envelope:
-                return 31;
-            case Stage::Left:
-                return 0;
-            case Stage::Right:
-                return 1;
-            case Stage::OutxLatch:
-                return 2;
-            case Stage::EnvxLatch:
-                return 3;
-            case Stage::Outx:
-                return 4;
-            case Stage::Envx:
-                return 5;
-        }
-    }
-    const int entry = 3 * voice - 2;
-    switch (stage) {
-        case Stage::Source:
-            return voice == 1 ? 21 : 3 * voice - 6;
-        case Stage::Entry:
-            return entry;
-        case Stage::Pitch:
-        case Stage::Brr:
-        case Stage::Envelope:
-            return entry + 1;
-        case Stage::Left:
-            return entry + 2;
-        case Stage::Right:
-            return entry + 3;
-        case Stage::OutxLatch:
-            return entry + 4;
-        case Stage::EnvxLatch:
-            return entry + 5;
-        case Stage::Outx:
-            return entry + 6;
-        case Stage::Envx:
-            return entry + 7;
-    }
-    return -1;
+    return kSchedule[static_cast<std::size_t>(voice)][static_cast<std::size_t>(stage)];
 }
 
 }  // namespace
@@ -193,22 +171,51 @@ void Dsp::runSample() {
     (std::make_integer_sequence<int, 32>{});
 }
 
-// A CPU access in the middle of a sample splits it: the steps on either side run as straight
-// code entered at their first step, as a whole sample does, rather than one by one.
+// A CPU access in the middle of a sample splits it: the steps on either side run as the same
+// straight code a whole sample runs, entered at their first step and left after their last.
 void Dsp::runSteps(int from, int to) {
-    static constexpr auto kEntries = []<int... T>(std::integer_sequence<int, T...>) {
-        return std::array<void (Dsp::*)(int), 32>{&Dsp::stepsFrom<T>...};
+#define DSP_STEP_FROM(n)     \
+    case n:                  \
+        if (to <= n) return; \
+        step<n>();           \
+        [[fallthrough]];
+    switch (from) {
+        DSP_STEP_FROM(0)
+        DSP_STEP_FROM(1)
+        DSP_STEP_FROM(2)
+        DSP_STEP_FROM(3)
+        DSP_STEP_FROM(4)
+        DSP_STEP_FROM(5)
+        DSP_STEP_FROM(6)
+        DSP_STEP_FROM(7)
+        DSP_STEP_FROM(8)
+        DSP_STEP_FROM(9)
+        DSP_STEP_FROM(10)
+        DSP_STEP_FROM(11)
+        DSP_STEP_FROM(12)
+        DSP_STEP_FROM(13)
+        DSP_STEP_FROM(14)
+        DSP_STEP_FROM(15)
+        DSP_STEP_FROM(16)
+        DSP_STEP_FROM(17)
+        DSP_STEP_FROM(18)
+        DSP_STEP_FROM(19)
+        DSP_STEP_FROM(20)
+        DSP_STEP_FROM(21)
+        DSP_STEP_FROM(22)
+        DSP_STEP_FROM(23)
+        DSP_STEP_FROM(24)
+        DSP_STEP_FROM(25)
+        DSP_STEP_FROM(26)
+        DSP_STEP_FROM(27)
+        DSP_STEP_FROM(28)
+        DSP_STEP_FROM(29)
+        DSP_STEP_FROM(30)
+        DSP_STEP_FROM(31)
+        default:
+            break;
     }
-    (std::make_integer_sequence<int, 32>{});
-    (this->*kEntries[static_cast<std::size_t>(from)])(to);
-}
-
-template <int T>
-void Dsp::stepsFrom(int end) {
-    step<T>();
-    if constexpr (T < 31) {
-        if (T + 1 < end) stepsFrom<T + 1>(end);
-    }
+#undef DSP_STEP_FROM
 }
 
 template <int T>
@@ -244,7 +251,7 @@ void Dsp::step() {
 }
 
 template <int V, int T>
-void Dsp::voiceStep() {
+DSP_STEP_INLINE void Dsp::voiceStep() {
     Voice& v = voices_[V];
     if constexpr (stageStep(V, Stage::Source) == T) v.source = regs_[V * 0x10 + reg::kSrcn];
     if constexpr (stageStep(V, Stage::Entry) == T) readEntry(v, V);
@@ -300,13 +307,24 @@ inline void Dsp::readBrr(Voice& v) {
     v.dataByte = ram_[(v.brrAddress + v.brrOffset) & 0xFFFF];
 }
 
-inline void Dsp::envelopeStep(Voice& v, int voice) {
+DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     const int bit = 1 << voice;
     // Voice 0 has no voice before it (its PMON bit is never latched; the test says so to the
     // optimiser as well).
     if (voice > 0 && (pmonLatch_ & bit) != 0) {
         // The previous voice's output, this sample's, scales the step by 0..1.99.
         v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
+    }
+
+    // A voice released to zero and not being keyed on stays silent: nothing below would change
+    // its mode or level, and all it shows is zero. Most voices of most songs spend most of
+    // their time here.
+    if (v.envelope == 0 && v.mode == Mode::Release && v.keyOnDelay == 0 &&
+        !(pollSample_ && (keyOnLatch_ & bit) != 0)) {
+        v.output = 0;
+        v.heard = 0;
+        v.envx = 0;
+        return;
     }
 
     bool delayEnds = false;
@@ -359,7 +377,7 @@ inline void Dsp::envelopeStep(Voice& v, int voice) {
     if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
 }
 
-inline int Dsp::interpolate(const Voice& v) const {
+DSP_STEP_INLINE int Dsp::interpolate(const Voice& v) const {
     const int i = (v.position >> 4) & 0xFF;
     const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
     // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
@@ -371,7 +389,7 @@ inline int Dsp::interpolate(const Voice& v) const {
     return clamp16(out) >> 1;
 }
 
-inline void Dsp::decodeStep(Voice& v) {
+DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
     v.looped = false;
     if (v.position >= 0x4000) {
         decodeGroup(v, v.dataByte, ram_[(v.brrAddress + v.brrOffset + 1) & 0xFFFF]);
@@ -424,11 +442,13 @@ inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) 
 }
 
 inline void Dsp::mix(const Voice& v, int voice, int channel) {
+    // The sums stay within 16 bits, so adding silence leaves them as they are.
+    if (v.heard == 0) return;
     const int volume = static_cast<std::int8_t>(regs_[voice * 0x10 + reg::kVolL + channel]);
     const int amplitude = (v.heard * volume) >> 6;
     const auto c = static_cast<std::size_t>(channel);
-    mainOut_[c] = clamp16(mainOut_[c] + amplitude);
-    if (eonLatch_ & (1 << voice)) echoOut_[c] = clamp16(echoOut_[c] + amplitude);
+    mainOut_[c] = clampSum16(mainOut_[c] + amplitude);
+    if (eonLatch_ & (1 << voice)) echoOut_[c] = clampSum16(echoOut_[c] + amplitude);
 }
 
 inline void Dsp::updateEndx(const Voice& v, int voice) {

@@ -105,8 +105,6 @@ class Dsp final : public DspBus {
     void runSample();
     // Steps `from` to `to` - 1 of the current sample (0 <= from < to <= 32).
     void runSteps(int from, int to);
-    template <int T>
-    void stepsFrom(int end);
 
     void readEntry(Voice& v, int voice);
     void readPitchHigh(Voice& v, int voice);

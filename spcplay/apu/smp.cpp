@@ -236,29 +236,41 @@ void Smp::skipSpin(std::uint16_t at) {
     cycle_ += kRound * roundsBefore(cycle_, runEnd_, kRound);
 }
 
-void Smp::skipTimerWait(std::uint16_t loop) {
+void Smp::skipTimerWait(std::uint16_t loop, std::uint16_t branch) {
     const std::uint8_t opcode = peekCode(loop);
-    const std::uint8_t operand = peekCode(static_cast<std::uint16_t>(loop + 1));
-    const bool loadsRegister = opcode == 0xE4 || opcode == 0xF8 || opcode == 0xEB;
-    if (!loadsRegister || operand < 0xFD || directPage_ != 0) return;
-    for (std::uint16_t i = 0; i < 4; ++i) {
+    const std::uint8_t low = peekCode(static_cast<std::uint16_t>(loop + 1));
+    const bool directForm = opcode == 0xE4 || opcode == 0xF8 || opcode == 0xEB;
+    const bool absoluteForm = opcode == 0xE5 || opcode == 0xE9 || opcode == 0xEC;
+    const std::uint16_t length = directForm ? 2 : 3;
+    if ((!directForm && !absoluteForm) || static_cast<std::uint16_t>(loop + length) != branch) {
+        return;
+    }
+    // The direct form reads the page flag P selects; the absolute form names the address.
+    const std::uint16_t address =
+        directForm
+            ? direct(low)
+            : static_cast<std::uint16_t>(low | peekCode(static_cast<std::uint16_t>(loop + 2)) << 8);
+    if (address < smp_io::kTimerCounter0 || address > 0xFF) return;
+    for (std::uint16_t i = 0; i < length + 2; ++i) {
         if (isIo(static_cast<std::uint16_t>(loop + i))) return;
     }
-    const int index = operand - 0xFD;
+    const int index = address - smp_io::kTimerCounter0;
     updateTimers(cycle_);
     if (timers_[static_cast<std::size_t>(index)].counter != 0) return;
-    // A round is MOV (opcode, operand, the read at its third cycle) and the taken BEQ (opcode,
+    // A round is the load (opcode, operand bytes, then the read) and the taken BEQ (opcode,
     // offset, two internal cycles). Rounds whose read comes before the count read 0, and each
     // leaves the register 0, N clear and Z set, whatever they were before.
-    constexpr std::uint64_t kRound = 7;
-    constexpr std::uint64_t kReadAt = 2;
+    const std::uint64_t round = length + 5u;
+    const std::uint64_t readAt = length;
     const std::uint64_t count = nextTimerCount(index);
     const std::uint64_t quiet =
-        count > cycle_ + kReadAt ? roundsBefore(cycle_ + kReadAt, count, kRound) : 0;
-    const std::uint64_t rounds = std::min(quiet, roundsBefore(cycle_, runEnd_, kRound));
+        count > cycle_ + readAt ? roundsBefore(cycle_ + readAt, count, round) : 0;
+    const std::uint64_t rounds = std::min(quiet, roundsBefore(cycle_, runEnd_, round));
     if (rounds == 0) return;
-    cycle_ += kRound * rounds;
-    std::uint8_t& target = opcode == 0xE4 ? a_ : opcode == 0xF8 ? x_ : y_;
+    cycle_ += round * rounds;
+    std::uint8_t& target = opcode == 0xE4 || opcode == 0xE5   ? a_
+                           : opcode == 0xF8 || opcode == 0xE9 ? x_
+                                                              : y_;
     target = 0;
     setNz(0);
 }

@@ -114,9 +114,10 @@ class Smp {
     // one round. A loop whose code lies in the I/O registers is run round by round.
     // BRA to itself at `at`: 4 cycles a round.
     void skipSpin(std::uint16_t at);
-    // At `loop`, MOV A/X/Y,dp from a timer counter and BEQ back to it: 7 cycles a round, which
-    // repeat while the counter reads 0.
-    void skipTimerWait(std::uint16_t loop);
+    // At `loop`, a load of A, X or Y from a timer counter and the BEQ at `branch` back to it,
+    // rounds that repeat while the counter reads 0: MOV reg,dp (7 cycles a round) or
+    // MOV reg,!abs (8 cycles a round; sound drivers address the counters both ways).
+    void skipTimerWait(std::uint16_t loop, std::uint16_t branch);
     // The cycle at which timer `index` next counts up; never, when it is stopped.
     std::uint64_t nextTimerCount(int index) const;
     // What an opcode fetch from `address` reads, outside the I/O registers.
@@ -153,6 +154,17 @@ class Smp {
     std::uint16_t fetchWord() {
         const std::uint8_t low = fetch();
         return static_cast<std::uint16_t>(low | fetch() << 8);
+    }
+    // A little-endian word at `address`, low byte first (vectors and jump tables).
+    std::uint16_t readWord(std::uint16_t address) {
+        const std::uint8_t low = read(address);
+        return static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(address + 1)) << 8);
+    }
+    // A store: the processor reads its target first and throws the value away (so a store to a
+    // timer counter clears it), then writes.
+    void readThenWrite(std::uint16_t address, std::uint8_t value) {
+        read(address);
+        write(address, value);
     }
 
     std::uint8_t readIo(std::uint16_t address, std::uint64_t at);
@@ -193,6 +205,10 @@ class Smp {
     // Stack at $0100-$01FF.
     void push(std::uint8_t value) { write(static_cast<std::uint16_t>(0x100 | sp_--), value); }
     std::uint8_t pop() { return read(static_cast<std::uint16_t>(0x100 | ++sp_)); }
+    std::uint16_t popWord() {
+        const std::uint8_t low = pop();
+        return static_cast<std::uint16_t>(low | pop() << 8);
+    }
     void pushWord(std::uint16_t value) {
         push(static_cast<std::uint8_t>(value >> 8));
         push(static_cast<std::uint8_t>(value));

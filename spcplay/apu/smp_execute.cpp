@@ -297,7 +297,8 @@ void Smp::execute() {
         case 0xF0: {  // BEQ
             const auto at = static_cast<std::uint16_t>(pc_ - 1);
             branch(z_);
-            if (pc_ == static_cast<std::uint16_t>(at - 2)) skipTimerWait(pc_);
+            const auto back = static_cast<std::uint16_t>(at - pc_);
+            if (back == 2 || back == 3) skipTimerWait(pc_, at);
             break;
         }
         case 0x2F: {  // BRA
@@ -363,9 +364,7 @@ void Smp::execute() {
             break;
         case 0x1F: {  // JMP [abs+X]
             const std::uint16_t pointer = absoluteIndexed(x_);
-            const std::uint8_t low = read(pointer);
-            pc_ = static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(pointer + 1))
-                                                       << 8);
+            pc_ = readWord(pointer);
             break;
         }
         case 0x3F: {  // CALL abs
@@ -402,9 +401,7 @@ void Smp::execute() {
             pushWord(pc_);
             idle();
             const auto vector = static_cast<std::uint16_t>(0xFFDE - 2 * (opcode >> 4));
-            const std::uint8_t low = read(vector);
-            pc_ =
-                static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(vector + 1)) << 8);
+            pc_ = readWord(vector);
             break;
         }
         case 0x0F: {  // BRK: pushes PC and PSW, then goes through the vector at $FFDE
@@ -412,23 +409,20 @@ void Smp::execute() {
             pushWord(pc_);
             push(packPsw());
             idle();
-            const std::uint8_t low = read(0xFFDE);
-            pc_ = static_cast<std::uint16_t>(low | read(0xFFDF) << 8);
+            pc_ = readWord(0xFFDE);
             b_ = true;
             i_ = false;
             break;
         }
         case 0x6F: {  // RET
             idle(2);
-            const std::uint8_t low = pop();
-            pc_ = static_cast<std::uint16_t>(low | pop() << 8);
+            pc_ = popWord();
             break;
         }
         case 0x7F: {  // RETI
             idle(2);
             unpackPsw(pop());
-            const std::uint8_t low = pop();
-            pc_ = static_cast<std::uint16_t>(low | pop() << 8);
+            pc_ = popWord();
             break;
         }
 
@@ -500,8 +494,8 @@ void Smp::execute() {
             const std::uint16_t address = fetchWord();
             const std::uint8_t value = read(address);
             setNz(static_cast<std::uint8_t>(a_ - value));
-            read(address);
-            write(address, static_cast<std::uint8_t>(opcode == 0x0E ? value | a_ : value & ~a_));
+            readThenWrite(address,
+                          static_cast<std::uint8_t>(opcode == 0x0E ? value | a_ : value & ~a_));
             break;
         }
         case 0x0A:    // OR1 C, mem.bit
@@ -589,8 +583,7 @@ void Smp::execute() {
         }
         case 0xDA: {  // MOVW dp, YA
             const std::uint8_t offset = fetch();
-            read(direct(offset));
-            write(direct(offset), a_);
+            readThenWrite(direct(offset), a_);
             write(direct(offset + 1u), y_);
             break;
         }
@@ -630,9 +623,7 @@ void Smp::execute() {
             break;
         }
         case 0x5A: {  // CMPW YA, dp
-            const std::uint8_t offset = fetch();
-            const std::uint8_t low = read(direct(offset));
-            const unsigned word = low | read(direct(offset + 1u)) << 8;
+            const unsigned word = readDirectWord(fetch());
             const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
             c_ = ya >= word;
             setNz16(static_cast<std::uint16_t>(ya - word));
@@ -779,8 +770,7 @@ void Smp::execute() {
         case 0x8F: {  // MOV dp, #imm
             const std::uint8_t immediate = fetch();
             const std::uint16_t address = directAddress();
-            read(address);
-            write(address, immediate);
+            readThenWrite(address, immediate);
             break;
         }
         case 0xFA: {  // MOV dp, dp
@@ -792,36 +782,31 @@ void Smp::execute() {
         case 0xD8:    // MOV dp, X
         case 0xCB: {  // MOV dp, Y
             const std::uint16_t address = directAddress();
-            read(address);
-            write(address, opcode == 0xC4 ? a_ : opcode == 0xD8 ? x_ : y_);
+            readThenWrite(address, opcode == 0xC4 ? a_ : opcode == 0xD8 ? x_ : y_);
             break;
         }
         case 0xD4:    // MOV dp+X, A
         case 0xDB: {  // MOV dp+X, Y
             const std::uint16_t address = directIndexed(x_);
-            read(address);
-            write(address, opcode == 0xD4 ? a_ : y_);
+            readThenWrite(address, opcode == 0xD4 ? a_ : y_);
             break;
         }
         case 0xD9: {  // MOV dp+Y, X
             const std::uint16_t address = directIndexed(y_);
-            read(address);
-            write(address, x_);
+            readThenWrite(address, x_);
             break;
         }
         case 0xC5:    // MOV abs, A
         case 0xC9:    // MOV abs, X
         case 0xCC: {  // MOV abs, Y
             const std::uint16_t address = fetchWord();
-            read(address);
-            write(address, opcode == 0xC5 ? a_ : opcode == 0xC9 ? x_ : y_);
+            readThenWrite(address, opcode == 0xC5 ? a_ : opcode == 0xC9 ? x_ : y_);
             break;
         }
         case 0xD5:    // MOV abs+X, A
         case 0xD6: {  // MOV abs+Y, A
             const std::uint16_t address = absoluteIndexed(opcode == 0xD5 ? x_ : y_);
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
         case 0xAF:  // MOV (X)+, A
@@ -832,22 +817,19 @@ void Smp::execute() {
         case 0xC6: {  // MOV (X), A
             idle();
             const std::uint16_t address = direct(x_);
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
         case 0xD7: {  // MOV [dp]+Y, A: the internal cycle comes after the pointer here
             const std::uint8_t offset = fetch();
             const auto address = static_cast<std::uint16_t>(readDirectWord(offset) + y_);
             idle();
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
         case 0xC7: {  // MOV [dp+X], A
             const std::uint16_t address = indexedIndirect();
-            read(address);
-            write(address, a_);
+            readThenWrite(address, a_);
             break;
         }
 
@@ -860,6 +842,7 @@ void Smp::execute() {
             break;
 
         default:
+            // Unreachable: the cases above cover all 256 opcodes.
             break;
     }
 }

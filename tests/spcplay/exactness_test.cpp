@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "music_song.hpp"
 #include "random_song.hpp"
 #include "sound_engine.hpp"
 #include "sound_file.hpp"
@@ -79,6 +80,19 @@ TEST(Exactness, TheHandMadeSongsSoundAsThePerClockModelPlaysThemToo) {
     for (const FixtureHash& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ourHash(fixtures::makeToneSpc(c.song)), c.hash);
+    }
+}
+
+TEST(Exactness, SeededMusicSoundsAsThePerClockModelPlaysIt) {
+    // Ordinary music (music_song.hpp): a timer-paced sequencer, six voices, echo.
+    const ModelHash cases[] = {
+        {1, 0xE99FF99C13CDE88E},
+        {2, 0x1DC9B92797C932CF},
+        {3, 0x590C2504891FC385},
+    };
+    for (const ModelHash& c : cases) {
+        SCOPED_TRACE(c.seed);
+        EXPECT_EQ(ourHash(fixtures::makeMusicSpc(c.seed)), c.hash);
     }
 }
 

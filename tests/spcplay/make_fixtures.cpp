@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "music_song.hpp"
 #include "random_song.hpp"
 #include "tone_fixture.hpp"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         writeFile(folder + "/driver.spc", makeToneSpc({.voices = 8, .echo = true, .driver = true}));
         for (std::uint32_t seed = 1; seed <= 3; ++seed)
             writeFile(folder + "/random-" + std::to_string(seed) + ".spc", makeRandomSpc(seed));
+        for (std::uint32_t seed = 1; seed <= 3; ++seed)
+            writeFile(folder + "/music-" + std::to_string(seed) + ".spc", makeMusicSpc(seed));
         for (const auto& broken : brokenFiles())
             writeFile(folder + "/broken-" + broken.name, broken.bytes);
     } catch (const std::exception& e) {

@@ -32,11 +32,25 @@ const RamBytes kTimers = {{0xF1, 0x07}, {0xFA, 3}, {0xFB, 1}, {0xFC, 5}};
 
 constexpr std::uint8_t kMovA = 0xE4, kMovX = 0xF8, kMovY = 0xEB, kBeq = 0xF0, kBne = 0xD0,
                        kIncDp = 0xAB, kBra = 0x2F, kNop = 0x00;
+constexpr std::uint8_t kMovAAbs = 0xE5, kMovXAbs = 0xE9, kMovYAbs = 0xEC;
 
 // wait: MOV reg,counter; B.. wait; INC $10; BRA wait. $10 counts the counts seen.
 std::vector<std::uint8_t> waitOn(std::uint8_t load, std::uint8_t counter,
                                  std::uint8_t branch = kBeq) {
     return {load, counter, branch, 0xFC, kIncDp, 0x10, kBra, 0xF8};
+}
+
+// The same loop with the counter named by a 16-bit address: MOV reg,!address.
+std::vector<std::uint8_t> waitOnAbsolute(std::uint8_t load, std::uint16_t address) {
+    return {load,
+            static_cast<std::uint8_t>(address),
+            static_cast<std::uint8_t>(address >> 8),
+            kBeq,
+            0xFB,
+            kIncDp,
+            0x10,
+            kBra,
+            0xF7};
 }
 
 // Runs to cycle `cycles` after the start and on to the next time the PC stands at the start.
@@ -62,21 +76,34 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
         {"direct page 1: the loop reads RAM $01FD, not the timer", waitOn(kMovA, 0xFD), kTimers,
          0x20},
         {"a loop on BNE is not a wait for a count", waitOn(kMovA, 0xFD, kBne), kTimers, 0},
+        {"MOV A,!$00FD from timer 0", waitOnAbsolute(kMovAAbs, 0x00FD), kTimers, 0},
+        {"MOV X,!$00FE from timer 1", waitOnAbsolute(kMovXAbs, 0x00FE), kTimers, 0},
+        {"MOV Y,!$00FF from timer 2", waitOnAbsolute(kMovYAbs, 0x00FF), kTimers, 0},
+        {"direct page 1: MOV Y,!$00FD still reads the timer", waitOnAbsolute(kMovYAbs, 0x00FD),
+         kTimers, 0x20},
+        {"MOV Y,!$01FD reads RAM, not the timer", waitOnAbsolute(kMovYAbs, 0x01FD), kTimers, 0},
     };
-    // Exits of every length modulo the 7-cycle round, so that some count falls on a round's
-    // very read: it must be seen there, not one round later. On the way out the program adds
-    // timer 2's counter (a count every 16 cycles) into $11, which shows when it left.
+    // Exits of every length modulo the round (7 cycles, or 8 for the absolute form), so that
+    // some count falls on a round's very read: it must be seen there, not one round later. On
+    // the way out the program adds timer 2's counter (a count every 16 cycles) into $11, which
+    // shows when it left.
     std::vector<WaitCase> all(std::begin(cases), std::end(cases));
-    for (std::uint8_t nops = 0; nops < 7; ++nops) {
-        WaitCase c = {
-            "MOV A,$FD, then " + std::to_string(nops) + " NOPs on the way out",
-            {kMovA, 0xFD, kBeq, 0xFC, kIncDp, 0x10, kMovA, 0xFF, 0x60, 0x84, 0x11, 0xC4, 0x11},
-            {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}},
-            0};
-        c.code.insert(c.code.end(), nops, kNop);
-        const auto back = static_cast<std::uint8_t>(-static_cast<int>(c.code.size() + 2));
-        c.code.insert(c.code.end(), {kBra, back});
-        all.push_back(c);
+    const std::vector<std::uint8_t> exit = {kIncDp, 0x10, kMovA, 0xFF, 0x60,
+                                            0x84,   0x11, 0xC4,  0x11};
+    for (const bool absolute : {false, true}) {
+        for (std::uint8_t nops = 0; nops < (absolute ? 8 : 7); ++nops) {
+            WaitCase c = {std::string(absolute ? "MOV A,!$00FD" : "MOV A,$FD") + ", then " +
+                              std::to_string(nops) + " NOPs on the way out",
+                          absolute ? std::vector<std::uint8_t>{kMovAAbs, 0xFD, 0x00, kBeq, 0xFB}
+                                   : std::vector<std::uint8_t>{kMovA, 0xFD, kBeq, 0xFC},
+                          {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}},
+                          0};
+            c.code.insert(c.code.end(), exit.begin(), exit.end());
+            c.code.insert(c.code.end(), nops, kNop);
+            const auto back = static_cast<std::uint8_t>(-static_cast<int>(c.code.size() + 2));
+            c.code.insert(c.code.end(), {kBra, back});
+            all.push_back(c);
+        }
     }
     for (const WaitCase& c : all) {
         SCOPED_TRACE(c.name);
