@@ -82,7 +82,12 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # No Mono or Gecko installer dialogs, no menu entries written into the host's desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-# The Windows processes of this prefix whose program is $1 (a file name such as xxxx.exe).
+# The Windows processes of this prefix whose command line matches the pattern $1. Wine shows a
+# Windows process's own command line as its arguments, so a player started as "xxxx -r 2 ..."
+# is found by that, and never by a file name it was not called by.
+player='(^|\\)xxxx(\.exe)?( |$)'
+front_end='(^|\\)corvalen\.exe( |$)'
+installed_player='(^|\\)spcplay\.exe( |$)'
 our_processes() {
   local pid
   for pid in $(pgrep -f -- "$1" || true); do
@@ -126,8 +131,8 @@ wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
 window=$(xdotool search --name '^Corvalen v0\.3$' | head -n1)
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 sleep 1
-running spcplay.exe && fail "a player was started before Play"
-running xxxx.exe && fail "a player was started before Play"
+running "$installed_player" && fail "a player was started before Play"
+running "$player" && fail "a player was started before Play"
 
 # Clicks the middle of the control placed at (left, top, width, height) twips in the window's
 # client area, at the 96 dots per inch of this X server: 15 twips to a pixel.
@@ -151,37 +156,52 @@ pids+=("$recorder")
 sleep 0.5
 xdotool key --window "$window" alt+p
 wait_until 20 test -f "$songs/xxxx.exe" || fail "Play left no xxxx.exe beside the song in $songs"
-wait_until 20 running xxxx.exe || fail "no player runs 20 s after Play"
+wait_until 20 running "$player" || fail "no player runs 20 s after Play"
+# The options ticked reached the player: stereo, and 44100 Hz.
+player_command=$(tr '\0' ' ' <"/proc/$(our_processes "$player" | head -n1)/cmdline")
+echo "the player was started as: $player_command"
+[[ "$player_command" == *" -z "* && "$player_command" == *"-r 3"* ]] ||
+  fail "the player was not started with the options ticked (-z, -r 3): $player_command"
 sleep 4
 kill "$recorder"
 wait "$recorder" 2>/dev/null || true
 
-# The tone's pitch: upward zero crossings over one second of the recording, taken half a second
-# after the sound starts (the first sample above a tenth of full scale).
+# The tone's pitch, from the length of its cycles (between upward zero crossings) over the
+# recording once the sound has started (a sample above a tenth of full scale): the commonest
+# length and its neighbours, averaged. A moment's gap at the sound server, which a busy machine
+# makes, then lengthens a few cycles without moving the pitch.
 pitch=$(od -An -v -td2 -w2 "$output/recording.raw" | awk '
   { s = $1 + 0
-    if (start == 0 && (s > 3276 || s < -3276)) start = NR + 24000
-    if (start > 0 && NR >= start && NR < start + 48000) {
-      if (last < 0 && s >= 0) crossings++
-      last = s
+    if (!started && (s > 3276 || s < -3276)) started = 1
+    if (started && last < 0 && s >= 0) {
+      if (previous) cycles[NR - previous]++
+      previous = NR
     }
+    last = s
   }
-  END { if (start == 0) print "silence"; else print crossings + 0 }')
+  END {
+    for (length_ in cycles) if (cycles[length_] > cycles[mode]) mode = length_
+    if (mode == "") { print "silence"; exit }
+    for (length_ = mode - 2; length_ <= mode + 2; length_++) {
+      total += length_ * cycles[length_]; count += cycles[length_]
+    }
+    printf "%d\n", 48000 * count / total + 0.5
+  }')
 echo "pitch heard: $pitch Hz (the song plays 1000 Hz)"
 [ "$pitch" != silence ] || fail "the recording of the null sink holds only silence"
-[ "$pitch" -ge 980 ] && [ "$pitch" -le 1020 ] ||
+[ "$pitch" -ge 990 ] && [ "$pitch" -le 1010 ] ||
   fail "the tone was heard at $pitch Hz instead of 1000 Hz"
 
 step "Stop"
 stop_started=$(date +%s%N)
 xdotool key --window "$window" alt+s
-wait_until 10 not_running xxxx.exe || fail "the player still runs 10 s after Stop"
+wait_until 10 not_running "$player" || fail "the player still runs 10 s after Stop"
 stop_ms=$((($(date +%s%N) - stop_started) / 1000000))
 echo "the player ended ${stop_ms} ms after Stop"
 
 step "Exit"
 xdotool key --window "$window" alt+x
-wait_until 20 not_running corvalen.exe || fail "Corvalen still runs 20 s after Exit"
+wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
 "$wineserver" -w
 
 step "the uninstaller, silently"
