@@ -24,10 +24,9 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "corvalen.exe")
 set(CPACK_NSIS_MENU_LINKS "corvalen.exe" "Corvalen")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-if(DEFINED CORVALEN_WINDOWS_ICON)
-  set(CPACK_NSIS_MUI_ICON ${CORVALEN_WINDOWS_ICON})
-  set(CPACK_NSIS_MUI_UNIICON ${CORVALEN_WINDOWS_ICON})
-endif()
+# The installer and the uninstaller wear the program's own icon.
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/window/win32/corvalen.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/window/win32/corvalen.ico)
 # "Open with Corvalen" for every song file, and its removal; the commands live in files of
 # their own so that NSIS reads them as written.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include \\\"${windows_packaging_dir}/associate.nsh\\\"")
