@@ -34,7 +34,7 @@ if(missing)
       "and pass the folders it prints: cmake --preset windows-cross "
       "-DCMAKE_PREFIX_PATH=\"$(scripts/build-windows-deps.sh)\". scripts/test-windows.sh does both.")
   else()
-    message(FATAL_ERROR "The player needs ${missing_text}; install them (vcpkg or MSYS2 packages).")
+    message(FATAL_ERROR "The player needs ${missing_text}; install them (on Debian: scripts/install-deps.sh).")
   endif()
 endif()
 
