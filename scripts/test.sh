@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the build under
 # AddressSanitizer and UndefinedBehaviorSanitizer (a debug build), the optimised build (whose
 # benchmarks also print their figures), the Debian package checked by lintian, and the extra
-# suites (fuzzing, the Windows build under Wine) when their scripts are present.
+# suites (fuzzing, the Windows build under Wine with its installer) when their scripts are
+# present, and a picture of both faces of the window side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -42,3 +43,9 @@ for extra in scripts/test-fuzz.sh scripts/test-windows.sh; do
     "$extra"
   fi
 done
+
+# Both faces of the window pictured side by side, kept with the test output.
+if [ -x scripts/test-windows.sh ]; then
+  echo "=== screenshots: the Windows face beside the Qt face ==="
+  bash scripts/window-screenshots.sh build/optimised
+fi

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window as each face draws it, side by side on one folder of
 # songs: the Windows face under Wine and the Qt face on Linux, each on a private Xvfb display.
-# Writes build/windows-cross/screenshots/{win32,qt}-window.png. Needs the windows-cross build
-# and a Linux build (build/dev, or the folder given as $1), Wine, Xvfb, openbox, xdotool and
-# ImageMagick.
+# Writes build/windows-cross/screenshots/{win32,qt}-window.png and the two side by side.
+# Needs the windows-cross build and a Linux build (build/dev, or the folder given as $1),
+# Wine, Xvfb, openbox, xdotool and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-linux_build=${1:-build/dev}
+linux_build=$(realpath -m "${1:-build/dev}")
 out=$root/build/windows-cross/screenshots
 mkdir -p "$out"
 
@@ -36,16 +36,16 @@ start_display() {
   DISPLAY=":$(head -n 1 "$work/$1.display")"
 }
 
-# Waits for the window titled "Corvalen v0.3" and prints its id.
+# Waits for the window titled "Corvalen v0.3" and prints its id; a minute, for a busy machine.
 wait_for_window() {
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     if id=$(xdotool search --name '^Corvalen v0\.3$' 2>/dev/null | head -n 1) && [ -n "$id" ]; then
       echo "$id"
       return 0
     fi
     sleep 0.1
   done
-  echo "window-screenshots: the window did not appear" >&2
+  echo "window-screenshots: the window did not appear within a minute" >&2
   return 1
 }
 
@@ -69,11 +69,16 @@ start_display qt
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-(cd "$songs" && QT_QPA_PLATFORM=xcb exec "$root/$linux_build/bin/corvalen" >/dev/null 2>&1) &
+(cd "$songs" && QT_QPA_PLATFORM=xcb exec "$linux_build/bin/corvalen" >/dev/null 2>&1) &
 pids+=($!)
 window=$(wait_for_window)
 sleep 2
 import -window "$window" -frame "$out/qt-window.png"
 
+# Side by side, for comparing at a glance.
+convert "$out/win32-window.png" "$out/qt-window.png" -background black -gravity center \
+  +append "$out/side-by-side.png"
+
 echo "$out/win32-window.png"
 echo "$out/qt-window.png"
+echo "$out/side-by-side.png"
