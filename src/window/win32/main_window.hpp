@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "browsing_lists.hpp"
+#include "file_tooltip.hpp"
 #include "launch/form_state.hpp"
 #include "launch/option_controls.hpp"
 #include "launch/player_launch.hpp"
@@ -98,6 +99,7 @@ class MainWindow : public launch::FormState {
     DriveBox drives_;
     FolderListBox folders_;
     FileListBox files_;
+    FileToolTip fileTip_;
 };
 
 // Runs the message loop until the program is asked to end; returns the exit status.

@@ -7,6 +7,7 @@
 #include "main_window.hpp"
 #include "pictures.hpp"
 #include "window/icon_pixels.hpp"
+#include "window/song_details.hpp"
 
 namespace corvalen::window::win32 {
 
@@ -76,6 +77,14 @@ void MainWindow::createControls() {
     drives_.attach(control("Drive1"));
     folders_.attach(control("Dir1"));
     files_.attach(control("File1"));
+    fileTip_.attach(window_, control("File1"), [this](int index) {
+        const std::string& name = files_.names().at(static_cast<std::size_t>(index));
+        std::string text;
+        for (const std::string& line :
+             songDetailLines(files_.path() / fromPlatformName(name), name))
+            text += (text.empty() ? "" : "\n") + line;
+        return text;
+    });
     SetWindowSubclass(control("Dir1"), folderListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 

@@ -1,0 +1,71 @@
+// Hovering a name in the file list on Windows: the mouse moved through the system's input, the
+// tip the list shows read back from the tooltip itself.
+
+#include <string>
+#include <vector>
+
+#include "tone_fixture.hpp"
+#include "window/win32/user32.hpp"
+#include "window_test.hpp"
+
+namespace corvalen::testing::win32 {
+namespace {
+
+class Win32ToolTip : public Win32Window {
+  protected:
+    // Moves the mouse, as a person would, to the middle of File1's entry `index`.
+    void hoverFileEntry(int index) {
+        RECT entry{};
+        SendMessageW(control("File1"), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&entry));
+        POINT middle{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+        ClientToScreen(control("File1"), &middle);
+        INPUT move{};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = MulDiv(middle.x, 65536, GetSystemMetrics(SM_CXSCREEN));
+        move.mi.dy = MulDiv(middle.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &move, sizeof(move));
+    }
+
+    // The text of the window's tooltip once it shows a text other than `before` (the tip of
+    // the entry hovered before); "" when none shows within the wait.
+    std::string shownTip(const std::string& before = "") {
+        std::string shown;
+        const auto showsAnother = [&] {
+            HWND tip = nullptr;
+            while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+                if (GetWindow(tip, GW_OWNER) != form->handle() || !IsWindowVisible(tip)) continue;
+                wchar_t text[1024] = {};
+                GetWindowTextW(tip, text, 1024);
+                shown = window::win32::toUtf8(text);
+                return shown != before;
+            }
+            return false;
+        };
+        return pumpUntil(showsAnother) ? shown : "";
+    }
+};
+
+TEST_F(Win32ToolTip, HoveringANameShowsItWholeWithWhatTheSongsTagSays) {
+    spcplay::fixtures::ToneSong song;
+    song.title = "Theme & <Variations>";
+    song.lengthSeconds = 185;
+    const std::string longName = "A song whose name is far longer than the list is wide.spc";
+    spcplay::fixtures::writeFile(folder / longName, spcplay::fixtures::makeToneSpc(song));
+    writeFile(folder / "plain.spc", "not a song at all");
+    open();
+    ASSERT_EQ(listed("File1"), (std::vector<std::string>{longName, "plain.spc"}));
+
+    hoverFileEntry(0);
+    const std::string first = shownTip();
+    EXPECT_EQ(first, longName +
+                         "\nTitle: Theme & <Variations>\nGame: Corvalen fixtures\nArtist: Test "
+                         "Artist\nLength: 3:05");
+    // Another entry gets its own tip; a file with no tag shows its name alone.
+    hoverFileEntry(1);
+    EXPECT_EQ(shownTip(first), "plain.spc");
+}
+
+}  // namespace
+}  // namespace corvalen::testing::win32
