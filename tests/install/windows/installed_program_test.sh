@@ -118,6 +118,11 @@ for extension in "${song_extensions[@]}"; do
   reg_has "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" Corvalen.Song ||
     fail "Corvalen is not offered in \"Open with\" for $extension files"
 done
+# "Open with" starts the installed front end on the song, as this test does below.
+open_command=$("$wine" reg query 'HKLM\Software\Classes\Corvalen.Song\shell\open\command' /ve 2>/dev/null |
+  tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+[ "$open_command" = '"C:\Program Files\Corvalen\corvalen.exe" "%1"' ] ||
+  fail "\"Open with Corvalen\" runs '$open_command' instead of the installed corvalen.exe on the song"
 
 step "a song, and the installed Corvalen started on it"
 songs="$work/songs"
