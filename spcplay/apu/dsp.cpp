@@ -94,6 +94,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     pollSample_ = true;
 
     counter_ = 0;
+    updateFiringRates();
     noise_ = 0x4000;
 
     for (auto& entry : echoHistory_) entry = {};
@@ -283,6 +284,7 @@ void Dsp::pollKeysAndCounters() {
         keyOffLatch_ = regs_[reg::kKoff];
     }
     counter_ = counter_ == 0 ? kCounterRange - 1 : counter_ - 1;
+    updateFiringRates();
     if (rateFires(regs_[reg::kFlg] & 0x1F)) {
         const int feedback = ((noise_ << 14) ^ (noise_ << 13)) & 0x4000;
         noise_ = feedback | (noise_ >> 1);

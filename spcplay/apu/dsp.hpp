@@ -117,7 +117,9 @@ class Dsp final : public DspBus {
     void mix(const Voice& v, int voice, int channel);
     void updateEndx(const Voice& v, int voice);
 
-    bool rateFires(int rate) const;
+    bool rateFires(int rate) const { return ((firingRates_ >> rate) & 1) != 0; }
+    // Sets firingRates_ from the rate counter.
+    void updateFiringRates();
     void pollKeysAndCounters();
 
     void echoReadLeft();
@@ -156,7 +158,8 @@ class Dsp final : public DspBus {
     std::uint8_t newKeyOn_ = 0;  // KON bits written since they were last taken
     bool pollSample_ = false;    // KON/KOFF are taken on every other sample
 
-    int counter_ = 0;  // global rate counter
+    int counter_ = 0;                // global rate counter
+    std::uint32_t firingRates_ = 0;  // bit r: rate r steps this sample
     int noise_ = 0x4000;
 
     std::array<std::array<std::int16_t, 2>, 8> echoHistory_{};
