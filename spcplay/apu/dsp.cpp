@@ -175,10 +175,10 @@ void Dsp::runSample() {
 // A CPU access in the middle of a sample splits it: the steps on either side run as the same
 // straight code a whole sample runs, entered at their first step and left after their last.
 void Dsp::runSteps(int from, int to) {
-#define DSP_STEP_FROM(n)     \
-    case n:                  \
-        if (to <= n) return; \
-        step<n>();           \
+#define DSP_STEP_FROM(n)    \
+    case n:                 \
+        if (to <= n) break; \
+        step<n>();          \
         [[fallthrough]];
     switch (from) {
         DSP_STEP_FROM(0)
@@ -217,6 +217,7 @@ void Dsp::runSteps(int from, int to) {
             break;
     }
 #undef DSP_STEP_FROM
+    if (to < 32) readPendingEntries();
 }
 
 template <int T>
@@ -295,9 +296,30 @@ inline void Dsp::readEntry(Voice& v, int voice) {
     // A voice in its key-on delay fetches the start address, otherwise the loop address.
     int entry = dirLatch_ * 0x100 + v.source * 4;
     if (v.keyOnDelay == 0) entry += 2;
-    v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+    // The address is used only at a key-on or at the end of a looping block, the next step or
+    // the one after (voices 1-7), so it is read only then. Until then the RAM can change only
+    // by a CPU write, before which runSteps() reads it. Voice 0 uses it in the next sample,
+    // after the echo unit's writes, and reads it now.
+    if (voice == 0) {
+        v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+    } else {
+        v.entryAddress = entry & 0xFFFF;
+    }
     v.adsr1 = regs_[voice * 0x10 + reg::kAdsr1];
     v.pitch = regs_[voice * 0x10 + reg::kPitchL];
+}
+
+int Dsp::takeNextAddress(Voice& v) {
+    if (v.entryAddress >= 0) {
+        const auto entry = static_cast<std::size_t>(v.entryAddress);
+        v.nextAddress = ram_[entry] | ram_[(entry + 1) & 0xFFFF] << 8;
+        v.entryAddress = -1;
+    }
+    return v.nextAddress;
+}
+
+void Dsp::readPendingEntries() {
+    for (Voice& v : voices_) takeNextAddress(v);
 }
 
 inline void Dsp::readPitchHigh(Voice& v, int voice) {
@@ -332,7 +354,7 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     bool delayEnds = false;
     if (v.keyOnDelay > 0) {
         if (v.keyOnDelay == 5) {
-            v.brrAddress = v.nextAddress;
+            v.brrAddress = takeNextAddress(v);
             v.brrOffset = 1;
             v.ringPos = 0;
             v.header = 0;  // read from the old block this step: ignored
@@ -399,7 +421,7 @@ DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
         if (v.brrOffset >= 9) {
             v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
             if (v.header & 1) {
-                v.brrAddress = v.nextAddress;
+                v.brrAddress = takeNextAddress(v);
                 v.looped = true;
             }
             v.brrOffset = 1;

@@ -83,6 +83,9 @@ class Dsp final : public DspBus {
         int brrAddress = 0;   // the block being decoded
         int brrOffset = 1;    // its next data byte (1..8)
         int nextAddress = 0;  // start or loop address from the sample directory
+        // Where that address is to be read from, while it is not yet read (else -1): see
+        // readEntry().
+        int entryAddress = -1;
         std::uint8_t header = 0;
         std::uint8_t dataByte = 0;
         std::uint8_t source = 0;  // SRCN as taken at its step
@@ -107,6 +110,9 @@ class Dsp final : public DspBus {
     void runSteps(int from, int to);
 
     void readEntry(Voice& v, int voice);
+    int takeNextAddress(Voice& v);
+    // Reads every directory entry left for later: the RAM may change after this.
+    void readPendingEntries();
     void readPitchHigh(Voice& v, int voice);
     void readBrr(Voice& v);
     void envelopeStep(Voice& v, int voice);
