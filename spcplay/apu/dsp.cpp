@@ -430,37 +430,56 @@ DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
     v.position = std::min((v.position & 0x3FFF) + v.pitch, 0x7FFF);
 }
 
-inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
-    const int shift = v.header >> 4;
-    const int filter = (v.header >> 2) & 3;
-    const int nibbles = first << 8 | second;
-    // The two samples before the group, read through the mirrored half of the ring.
-    int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
-    int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
+namespace {
+
+// One sample of a group: the nibble scaled by the header's shift, plus the filter's share of
+// the two samples before it, saturated to 16 bits and kept in 15 (values past 0x3FFF lose
+// their sign).
+template <int Filter>
+int decodeSample(int nibble, int shift, int old, int older) {
+    // Shifts 13-15 act as 12 on the nibble's sign alone.
+    int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
+    if constexpr (Filter == 1) s += old + ((-old) >> 4);
+    if constexpr (Filter == 2) s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
+    if constexpr (Filter == 3) s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
+    return wrap15(clamp16(s));
+}
+
+// The four samples of a group into `slots` and the twelve slots after them, the filter chosen
+// once for the group.
+template <int Filter>
+void decodeFour(std::int16_t* slots, int nibbles, int shift, int old, int older) {
     for (int n = 0; n < 4; ++n) {
-        const int nibble = wrap16(nibbles << (4 * n)) >> 12;
-        // Shifts 13-15 act as 12 on the nibble's sign alone.
-        int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
-        switch (filter) {
-            case 1:
-                s += old + ((-old) >> 4);
-                break;
-            case 2:
-                s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
-                break;
-            case 3:
-                s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
-                break;
-            default:
-                break;
-        }
-        // Saturated to 16 bits, then stored in 15: values past 0x3FFF lose their sign.
-        s = wrap15(clamp16(s));
-        const auto slot = static_cast<std::size_t>(v.ringPos + n);
-        v.ring[slot] = static_cast<std::int16_t>(s);
-        v.ring[slot + 12] = static_cast<std::int16_t>(s);
+        const int s = decodeSample<Filter>(wrap16(nibbles << (4 * n)) >> 12, shift, old, older);
+        slots[n] = static_cast<std::int16_t>(s);
+        slots[n + 12] = static_cast<std::int16_t>(s);
         older = old;
         old = s;
+    }
+}
+
+}  // namespace
+
+inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
+    const int shift = v.header >> 4;
+    const int nibbles = first << 8 | second;
+    // The two samples before the group, read through the mirrored half of the ring.
+    const int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
+    const int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
+    std::int16_t* slots = &v.ring[static_cast<std::size_t>(v.ringPos)];
+    switch ((v.header >> 2) & 3) {
+        case 0:
+            decodeFour<0>(slots, nibbles, shift, old, older);
+            break;
+        case 1:
+            decodeFour<1>(slots, nibbles, shift, old, older);
+            break;
+        case 2:
+            decodeFour<2>(slots, nibbles, shift, old, older);
+            break;
+        default:
+            decodeFour<3>(slots, nibbles, shift, old, older);
+            break;
     }
     v.ringPos = v.ringPos == 8 ? 0 : v.ringPos + 4;
 }
