@@ -404,12 +404,13 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
 DSP_STEP_INLINE int Dsp::interpolate(const Voice& v) const {
     const int i = (v.position >> 4) & 0xFF;
     const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
+    const auto& w = kGaussWeights[static_cast<std::size_t>(i)];
     // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
-    int out = (kGaussTable[static_cast<std::size_t>(0xFF - i)] * s[0]) >> 10;
-    out += (kGaussTable[static_cast<std::size_t>(0x1FF - i)] * s[1]) >> 10;
-    out += (kGaussTable[static_cast<std::size_t>(0x100 + i)] * s[2]) >> 10;
+    int out = (w[0] * s[0]) >> 10;
+    out += (w[1] * s[1]) >> 10;
+    out += (w[2] * s[2]) >> 10;
     out = wrap16(out);
-    out += (kGaussTable[static_cast<std::size_t>(i)] * s[3]) >> 10;
+    out += (w[3] * s[3]) >> 10;
     return clamp16(out) >> 1;
 }
 
