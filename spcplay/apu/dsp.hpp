@@ -168,7 +168,9 @@ class Dsp final : public DspBus {
     std::uint32_t firingRates_ = 0;  // bit r: rate r steps this sample
     int noise_ = 0x4000;
 
-    std::array<std::array<std::int16_t, 2>, 8> echoHistory_{};
+    // The last eight entries read, stored twice (slots n and n + 8) so that the eight taps
+    // always lie side by side.
+    std::array<std::array<std::int16_t, 2>, 16> echoHistory_{};
     int historyPos_ = 0;
     int echoOffset_ = 0;
     int echoLength_ = 0;
