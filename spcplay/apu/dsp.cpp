@@ -94,6 +94,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     pollSample_ = true;
 
     counter_ = 0;
+    updateFiringRates();
     noise_ = 0x4000;
 
     for (auto& entry : echoHistory_) entry = {};
@@ -174,10 +175,10 @@ void Dsp::runSample() {
 // A CPU access in the middle of a sample splits it: the steps on either side run as the same
 // straight code a whole sample runs, entered at their first step and left after their last.
 void Dsp::runSteps(int from, int to) {
-#define DSP_STEP_FROM(n)     \
-    case n:                  \
-        if (to <= n) return; \
-        step<n>();           \
+#define DSP_STEP_FROM(n)    \
+    case n:                 \
+        if (to <= n) break; \
+        step<n>();          \
         [[fallthrough]];
     switch (from) {
         DSP_STEP_FROM(0)
@@ -216,6 +217,7 @@ void Dsp::runSteps(int from, int to) {
             break;
     }
 #undef DSP_STEP_FROM
+    if (to < 32) readPendingEntries();
 }
 
 template <int T>
@@ -283,6 +285,7 @@ void Dsp::pollKeysAndCounters() {
         keyOffLatch_ = regs_[reg::kKoff];
     }
     counter_ = counter_ == 0 ? kCounterRange - 1 : counter_ - 1;
+    updateFiringRates();
     if (rateFires(regs_[reg::kFlg] & 0x1F)) {
         const int feedback = ((noise_ << 14) ^ (noise_ << 13)) & 0x4000;
         noise_ = feedback | (noise_ >> 1);
@@ -293,9 +296,30 @@ inline void Dsp::readEntry(Voice& v, int voice) {
     // A voice in its key-on delay fetches the start address, otherwise the loop address.
     int entry = dirLatch_ * 0x100 + v.source * 4;
     if (v.keyOnDelay == 0) entry += 2;
-    v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+    // The address is used only at a key-on or at the end of a looping block, the next step or
+    // the one after (voices 1-7), so it is read only then. Until then the RAM can change only
+    // by a CPU write, before which runSteps() reads it. Voice 0 uses it in the next sample,
+    // after the echo unit's writes, and reads it now.
+    if (voice == 0) {
+        v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+    } else {
+        v.entryAddress = entry & 0xFFFF;
+    }
     v.adsr1 = regs_[voice * 0x10 + reg::kAdsr1];
     v.pitch = regs_[voice * 0x10 + reg::kPitchL];
+}
+
+int Dsp::takeNextAddress(Voice& v) {
+    if (v.entryAddress >= 0) {
+        const auto entry = static_cast<std::size_t>(v.entryAddress);
+        v.nextAddress = ram_[entry] | ram_[(entry + 1) & 0xFFFF] << 8;
+        v.entryAddress = -1;
+    }
+    return v.nextAddress;
+}
+
+void Dsp::readPendingEntries() {
+    for (Voice& v : voices_) takeNextAddress(v);
 }
 
 inline void Dsp::readPitchHigh(Voice& v, int voice) {
@@ -330,7 +354,7 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     bool delayEnds = false;
     if (v.keyOnDelay > 0) {
         if (v.keyOnDelay == 5) {
-            v.brrAddress = v.nextAddress;
+            v.brrAddress = takeNextAddress(v);
             v.brrOffset = 1;
             v.ringPos = 0;
             v.header = 0;  // read from the old block this step: ignored
@@ -380,12 +404,13 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
 DSP_STEP_INLINE int Dsp::interpolate(const Voice& v) const {
     const int i = (v.position >> 4) & 0xFF;
     const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
+    const auto& w = kGaussWeights[static_cast<std::size_t>(i)];
     // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
-    int out = (kGaussTable[static_cast<std::size_t>(0xFF - i)] * s[0]) >> 10;
-    out += (kGaussTable[static_cast<std::size_t>(0x1FF - i)] * s[1]) >> 10;
-    out += (kGaussTable[static_cast<std::size_t>(0x100 + i)] * s[2]) >> 10;
+    int out = (w[0] * s[0]) >> 10;
+    out += (w[1] * s[1]) >> 10;
+    out += (w[2] * s[2]) >> 10;
     out = wrap16(out);
-    out += (kGaussTable[static_cast<std::size_t>(i)] * s[3]) >> 10;
+    out += (w[3] * s[3]) >> 10;
     return clamp16(out) >> 1;
 }
 
@@ -397,7 +422,7 @@ DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
         if (v.brrOffset >= 9) {
             v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
             if (v.header & 1) {
-                v.brrAddress = v.nextAddress;
+                v.brrAddress = takeNextAddress(v);
                 v.looped = true;
             }
             v.brrOffset = 1;
@@ -406,37 +431,56 @@ DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
     v.position = std::min((v.position & 0x3FFF) + v.pitch, 0x7FFF);
 }
 
-inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
-    const int shift = v.header >> 4;
-    const int filter = (v.header >> 2) & 3;
-    const int nibbles = first << 8 | second;
-    // The two samples before the group, read through the mirrored half of the ring.
-    int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
-    int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
+namespace {
+
+// One sample of a group: the nibble scaled by the header's shift, plus the filter's share of
+// the two samples before it, saturated to 16 bits and kept in 15 (values past 0x3FFF lose
+// their sign).
+template <int Filter>
+int decodeSample(int nibble, int shift, int old, int older) {
+    // Shifts 13-15 act as 12 on the nibble's sign alone.
+    int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
+    if constexpr (Filter == 1) s += old + ((-old) >> 4);
+    if constexpr (Filter == 2) s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
+    if constexpr (Filter == 3) s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
+    return wrap15(clamp16(s));
+}
+
+// The four samples of a group into `slots` and the twelve slots after them, the filter chosen
+// once for the group.
+template <int Filter>
+void decodeFour(std::int16_t* slots, int nibbles, int shift, int old, int older) {
     for (int n = 0; n < 4; ++n) {
-        const int nibble = wrap16(nibbles << (4 * n)) >> 12;
-        // Shifts 13-15 act as 12 on the nibble's sign alone.
-        int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
-        switch (filter) {
-            case 1:
-                s += old + ((-old) >> 4);
-                break;
-            case 2:
-                s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
-                break;
-            case 3:
-                s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
-                break;
-            default:
-                break;
-        }
-        // Saturated to 16 bits, then stored in 15: values past 0x3FFF lose their sign.
-        s = wrap15(clamp16(s));
-        const auto slot = static_cast<std::size_t>(v.ringPos + n);
-        v.ring[slot] = static_cast<std::int16_t>(s);
-        v.ring[slot + 12] = static_cast<std::int16_t>(s);
+        const int s = decodeSample<Filter>(wrap16(nibbles << (4 * n)) >> 12, shift, old, older);
+        slots[n] = static_cast<std::int16_t>(s);
+        slots[n + 12] = static_cast<std::int16_t>(s);
         older = old;
         old = s;
+    }
+}
+
+}  // namespace
+
+inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
+    const int shift = v.header >> 4;
+    const int nibbles = first << 8 | second;
+    // The two samples before the group, read through the mirrored half of the ring.
+    const int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
+    const int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
+    std::int16_t* slots = &v.ring[static_cast<std::size_t>(v.ringPos)];
+    switch ((v.header >> 2) & 3) {
+        case 0:
+            decodeFour<0>(slots, nibbles, shift, old, older);
+            break;
+        case 1:
+            decodeFour<1>(slots, nibbles, shift, old, older);
+            break;
+        case 2:
+            decodeFour<2>(slots, nibbles, shift, old, older);
+            break;
+        default:
+            decodeFour<3>(slots, nibbles, shift, old, older);
+            break;
     }
     v.ringPos = v.ringPos == 8 ? 0 : v.ringPos + 4;
 }

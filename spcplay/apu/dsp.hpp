@@ -83,6 +83,9 @@ class Dsp final : public DspBus {
         int brrAddress = 0;   // the block being decoded
         int brrOffset = 1;    // its next data byte (1..8)
         int nextAddress = 0;  // start or loop address from the sample directory
+        // Where that address is to be read from, while it is not yet read (else -1): see
+        // readEntry().
+        int entryAddress = -1;
         std::uint8_t header = 0;
         std::uint8_t dataByte = 0;
         std::uint8_t source = 0;  // SRCN as taken at its step
@@ -107,6 +110,9 @@ class Dsp final : public DspBus {
     void runSteps(int from, int to);
 
     void readEntry(Voice& v, int voice);
+    int takeNextAddress(Voice& v);
+    // Reads every directory entry left for later: the RAM may change after this.
+    void readPendingEntries();
     void readPitchHigh(Voice& v, int voice);
     void readBrr(Voice& v);
     void envelopeStep(Voice& v, int voice);
@@ -117,7 +123,9 @@ class Dsp final : public DspBus {
     void mix(const Voice& v, int voice, int channel);
     void updateEndx(const Voice& v, int voice);
 
-    bool rateFires(int rate) const;
+    bool rateFires(int rate) const { return ((firingRates_ >> rate) & 1) != 0; }
+    // Sets firingRates_ from the rate counter.
+    void updateFiringRates();
     void pollKeysAndCounters();
 
     void echoReadLeft();
@@ -156,10 +164,13 @@ class Dsp final : public DspBus {
     std::uint8_t newKeyOn_ = 0;  // KON bits written since they were last taken
     bool pollSample_ = false;    // KON/KOFF are taken on every other sample
 
-    int counter_ = 0;  // global rate counter
+    int counter_ = 0;                // global rate counter
+    std::uint32_t firingRates_ = 0;  // bit r: rate r steps this sample
     int noise_ = 0x4000;
 
-    std::array<std::array<std::int16_t, 2>, 8> echoHistory_{};
+    // The last eight entries read, stored twice (slots n and n + 8) so that the eight taps
+    // always lie side by side.
+    std::array<std::array<std::int16_t, 2>, 16> echoHistory_{};
     int historyPos_ = 0;
     int echoOffset_ = 0;
     int echoLength_ = 0;

@@ -15,7 +15,7 @@ using dsp_arithmetic::wrap16;
 
 int Dsp::firTap(int tap, int channel) const {
     // Tap 0 weighs the oldest of the eight entries, tap 7 the one just read.
-    const auto entry = static_cast<std::size_t>((historyPos_ + 1 + tap) & 7);
+    const auto entry = static_cast<std::size_t>(historyPos_ + 1 + tap);
     const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
     return (echoHistory_[entry][static_cast<std::size_t>(channel)] * coefficient) >> 6;
 }
@@ -26,7 +26,8 @@ void Dsp::echoReadLeft() {
     echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
     const int left = wrap16(ram_[static_cast<std::size_t>(echoAddress_)] |
                             ram_[static_cast<std::size_t>((echoAddress_ + 1) & 0xFFFF)] << 8);
-    echoHistory_[static_cast<std::size_t>(historyPos_)][0] = static_cast<std::int16_t>(left >> 1);
+    const auto slot = static_cast<std::size_t>(historyPos_);
+    echoHistory_[slot][0] = echoHistory_[slot + 8][0] = static_cast<std::int16_t>(left >> 1);
     echoIn_[0] = firTap(0, 0);
     echoIn_[1] = firTap(0, 1);
 }
@@ -34,7 +35,8 @@ void Dsp::echoReadLeft() {
 void Dsp::echoReadRight() {
     const int right = wrap16(ram_[static_cast<std::size_t>((echoAddress_ + 2) & 0xFFFF)] |
                              ram_[static_cast<std::size_t>((echoAddress_ + 3) & 0xFFFF)] << 8);
-    echoHistory_[static_cast<std::size_t>(historyPos_)][1] = static_cast<std::int16_t>(right >> 1);
+    const auto slot = static_cast<std::size_t>(historyPos_);
+    echoHistory_[slot][1] = echoHistory_[slot + 8][1] = static_cast<std::int16_t>(right >> 1);
     for (int channel = 0; channel < 2; ++channel) {
         echoIn_[static_cast<std::size_t>(channel)] += firTap(1, channel) + firTap(2, channel);
     }

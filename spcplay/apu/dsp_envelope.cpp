@@ -1,6 +1,9 @@
 // The voices' envelopes and the global rate counter that paces them and the noise generator.
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_registers.hpp"
@@ -53,19 +56,6 @@ constexpr int kPhaseOne = 0;
 constexpr int kPhaseThree = 1040;
 constexpr int kPhaseFive = 536;
 
-constexpr std::array<int, 32> makeRateOffsets() {
-    std::array<int, 32> offsets{};
-    offsets[0] = 1;
-    for (std::size_t rate = 1; rate < 32; ++rate) {
-        int period = kRatePeriod[rate];
-        while (period % 2 == 0) period /= 2;
-        offsets[rate] = period == 3 ? kPhaseThree : period == 5 ? kPhaseFive : kPhaseOne;
-    }
-    return offsets;
-}
-
-constexpr std::array<int, 32> kRateOffset = makeRateOffsets();
-
 // The power of two in each period.
 constexpr std::array<int, 32> makeRateShifts() {
     std::array<int, 32> shifts{};
@@ -85,27 +75,37 @@ constexpr int kBentThreshold = 0x600;
 // Exponential decrease: 1/256 of the level, at least 1.
 constexpr int decreaseExponentially(int level) { return level - (((level - 1) >> 8) + 1); }
 
+// The rates that fire at a counter value. A rate's period is 1, 3 or 5 times a power of two,
+// so it fires when its kind's offset count is a multiple of that factor and of that power:
+// then every rate of the kind fires whose power of two divides the count.
+constexpr std::array<std::array<std::uint32_t, 32>, 3> makeKindMasks() {
+    std::array<std::array<std::uint32_t, 32>, 3> masks{};
+    for (std::size_t rate = 1; rate < 32; ++rate) {
+        const int factor = kRatePeriod[rate] >> kRateShift[rate];
+        const std::size_t kind = factor == 1 ? 0 : factor == 3 ? 1 : 2;
+        for (auto zeros = static_cast<std::size_t>(kRateShift[rate]); zeros < 32; ++zeros) {
+            masks[kind][zeros] |= std::uint32_t{1} << rate;
+        }
+    }
+    return masks;
+}
+
+constexpr auto kKindMasks = makeKindMasks();
+constexpr std::array<int, 3> kKindFactor = {1, 3, 5};
+constexpr std::array<int, 3> kKindOffset = {kPhaseOne, kPhaseThree, kPhaseFive};
+
 }  // namespace
 
-bool Dsp::rateFires(int rate) const {
-    // Checked for every voice each sample: the period splits into a power of two, tested with
-    // a mask, and a factor of 1, 3 or 5, divided by a constant.
-    const auto r = static_cast<std::size_t>(rate);
-    const int shift = kRateShift[r];
-    const int count = counter_ + kRateOffset[r];
-    if ((count & ((1 << shift) - 1)) != 0) return false;
-    switch (kRatePeriod[r] >> shift) {
-        case 1:
-            return true;
-        case 3:
-            return (count >> shift) % 3 == 0;
-        case 5:
-            return (count >> shift) % 5 == 0;
-        default:
-            // Rate 0, the one most often asked for (a held sustain, a noise clock at rest):
-            // its period is longer than the counter's cycle, so it never fires.
-            return false;
+void Dsp::updateFiringRates() {
+    // Worked out once a sample instead of once for every voice's envelope and the noise.
+    std::uint32_t rates = 0;
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        const auto count = static_cast<unsigned>(counter_ + kKindOffset[kind]);
+        if (count % static_cast<unsigned>(kKindFactor[kind]) != 0) continue;
+        const auto zeros = static_cast<std::size_t>(std::min(std::countr_zero(count), 31));
+        rates |= kKindMasks[kind][zeros];
     }
+    firingRates_ = rates;
 }
 
 void Dsp::runEnvelope(Voice& v, int voice) {

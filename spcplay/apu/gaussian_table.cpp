@@ -48,4 +48,13 @@ const std::array<std::int16_t, 512> kGaussTable = {
     0x518, 0x518, 0x518, 0x519, 0x519,
 };
 
+const std::array<std::array<std::int16_t, 4>, 256> kGaussWeights = [] {
+    std::array<std::array<std::int16_t, 4>, 256> weights{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        weights[i] = {kGaussTable[0xFF - i], kGaussTable[0x1FF - i], kGaussTable[0x100 + i],
+                      kGaussTable[i]};
+    }
+    return weights;
+}();
+
 }  // namespace corvalen::spcplay::apu

@@ -11,4 +11,9 @@ namespace corvalen::spcplay::apu {
 
 extern const std::array<std::int16_t, 512> kGaussTable;
 
+// The same weights in the order the interpolator takes them: for weight index i, the four
+// samples' weights from the oldest to the newest (entries 255-i, 511-i, 256+i and i), side by
+// side.
+extern const std::array<std::array<std::int16_t, 4>, 256> kGaussWeights;
+
 }  // namespace corvalen::spcplay::apu

@@ -89,6 +89,25 @@ TEST(DspBrr, KeyOnDelayAndFirstSamples) {
     EXPECT_EQ(frames[8].left, 8138);
 }
 
+// The CPU can rewrite a directory entry between the step where voice 1 reads it (step 1) and
+// the next, where its key-on takes the start address from what was read (sample 3): the
+// sample it starts is the one the entry named when it was read.
+TEST(DspBrr, KeyOnStartsTheSampleTheEntryNamedWhenRead) {
+    DspRig rig;
+    rig.placeSample(0, kSampleStart,
+                    {block(brrHeader(12, 0, 0), {1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
+    rig.setUpVoice(1, 0, 0x1000);
+    rig.load();
+    rig.wait(3 * 32 + 1);  // up to and with step 1 of sample 3
+    rig.read(reg::kEndx);
+    // The entry now names a silent sample.
+    const std::uint16_t silent = 0x2000;
+    rig.ram[DspRig::kDirectory] = silent & 0xFF;
+    rig.ram[DspRig::kDirectory + 1] = silent >> 8;
+    const auto frames = rig.run(6);
+    EXPECT_EQ(frames.at(5).left, 8138);  // sample 8, as in KeyOnDelayAndFirstSamples
+}
+
 TEST(DspBrr, LoopSetsEndxAndKeepsPlaying) {
     DspRig rig;
     const std::array<int, 16> wave = {7, 7, 7, 7, -7, -7, -7, -7, 7, 7, 7, 7, -7, -7, -7, -7};
