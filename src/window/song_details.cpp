@@ -10,8 +10,9 @@ namespace corvalen::window {
 
 namespace {
 
+// Minutes and seconds within the hour: always two digits.
 std::string twoDigits(std::uint64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ std::string playerPath() { return ownFolder() + "\\spcplay.exe"; }
 RunResult runPlayer(const std::vector<std::string>& arguments, const std::string& folder) {
     std::string commandLine = "spcplay.exe";
     for (const std::string& argument : arguments)
-        commandLine += " " + corvalen::platform::quoteArgument(argument);
+        commandLine.append(" ").append(corvalen::platform::quoteArgument(argument));
     std::wstring wideLine = toWide(commandLine);
 
     // The child inherits this, so that it never waits on a message box.
