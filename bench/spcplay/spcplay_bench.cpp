@@ -11,6 +11,7 @@
 //                 of a minimal SDL2 program that closes its device as usual on SIGTERM
 // Usage: spcplay_bench [--quick]   (--quick: a few seconds, one round; only checks that it runs)
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -41,6 +42,32 @@
 #endif
 
 namespace {
+
+// A folder for the renders, removed at the end: in memory-backed storage where there is one, so
+// that neither program's time includes the disk. The player flushes a finished file to disk
+// before it gives the file its name (tens of milliseconds on a busy disk); the reference loop
+// does not, and the figure is about the engines.
+class RenderFolder {
+  public:
+    explicit RenderFolder(const std::string& fallback) : path_(fallback) {
+        char pattern[] = "/dev/shm/corvalen-bench-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            path_ = pattern;
+            owned_ = true;
+        }
+    }
+    ~RenderFolder() {
+        std::error_code ignored;
+        if (owned_) std::filesystem::remove_all(path_, ignored);
+    }
+    RenderFolder(const RenderFolder&) = delete;
+    RenderFolder& operator=(const RenderFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool owned_ = false;
+};
 
 using corvalen::bench::Clock;
 using corvalen::bench::median;
@@ -164,20 +191,24 @@ int main(int argc, char** argv) {
             {"music-2.spc", fixtures::makeMusicSpc(2)},
         };
         const double renderSeconds = std::stod(seconds);
-        std::printf("render %s s at 32000 Hz stereo, whole process, best of %d rounds\n",
-                    seconds.c_str(), rounds);
+        const RenderFolder renders(folder);
+        std::printf("render %s s at 32000 Hz stereo into %s, whole process, best of %d rounds\n",
+                    seconds.c_str(), renders.path().c_str(), rounds);
         for (const auto& [name, bytes] : songs) {
             const std::string path = folder + "/" + name;
             fixtures::writeFile(path, bytes);
             std::vector<double> ours, reference;
             std::vector<double> oursPeak, referencePeak;
+            const std::string referenceWav = renders.path() + "/ref.wav";
+            const std::string ourWav = renders.path() + "/ours.wav";
             for (int i = 0; i < rounds; ++i) {
-                Run r = runToEnd(
-                    {SPCPLAY_REFERENCE_RENDER, path, seconds, "32000", folder + "/ref.wav"});
+                // Each program writes a new file, not over the last round's.
+                std::filesystem::remove(referenceWav);
+                std::filesystem::remove(ourWav);
+                Run r = runToEnd({SPCPLAY_REFERENCE_RENDER, path, seconds, "32000", referenceWav});
                 reference.push_back(r.seconds);
                 referencePeak.push_back(double(r.peakKiB));
-                Run o = runToEnd({SPCPLAY_PATH, "--wav", folder + "/ours.wav", "--seconds", seconds,
-                                  "-z", path});
+                Run o = runToEnd({SPCPLAY_PATH, "--wav", ourWav, "--seconds", seconds, "-z", path});
                 ours.push_back(o.seconds);
                 oursPeak.push_back(double(o.peakKiB));
             }

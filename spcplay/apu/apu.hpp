@@ -36,6 +36,8 @@ class Apu {
 
     // When false, voices are heard at one held level; everything the song reads is unchanged.
     void setEnvelopesHeard(bool heard) { dsp_.setEnvelopesHeard(heard); }
+    // For the checks: whether the DSP may put off work nothing observes yet (it sounds the same).
+    void setPutsOffUnseenWork(bool putsOff) { dsp_.setPutsOffUnseenWork(putsOff); }
 
   private:
     // Runs the unit for about one piece of frames into `pending_`.

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_envelope_run.hpp"
 #include "apu/dsp_registers.hpp"
+#include "apu/dsp_schedule.hpp"
 #include "apu/gaussian_table.hpp"
 
 // A voice's work at a step is small and runs eight times a step: kept out of line, the calls
@@ -22,52 +24,6 @@ using dsp_arithmetic::clampSum16;
 using dsp_arithmetic::wrap15;
 using dsp_arithmetic::wrap16;
 
-namespace {
-
-// The parts of one voice's work, each done at its own step of the sample.
-enum class Stage {
-    Source,     // SRCN is taken
-    Entry,      // the directory entry, PITCHL and ADSR1 are read
-    Pitch,      // PITCHH is read
-    Brr,        // the block header and the first data byte of a group are read
-    Envelope,   // output and envelope, with ADSR2 or GAIN and FLG bit 7
-    Left,       // the second data byte: decoding, pitch counter, left mix
-    Right,      // right mix; ENDX's new value is latched
-    OutxLatch,  // the output is latched for OUTX
-    EnvxLatch,  // ENDX is written, and the envelope latched for ENVX
-    Outx,       // OUTX is written from its latch
-    Envx,       // ENVX is written from its latch
-};
-
-// The sample's schedule: the step of each voice's stage, from the chip's access chart. Voice v
-// (1..7) reads its directory entry at step 3v-2 and goes on one step per stage from there;
-// voice 0's work runs across the end of the previous sample, where the echo unit's own
-// accesses (steps 23-31 below) leave its stages spread out. The chart shows when registers and
-// RAM are touched; the computing is placed with the access it needs (the output with the
-// envelope's ADSR2 read, decoding with the second data byte).
-//
-// Our step numbers are the published chart's plus one (modulo 32): the chart's step 0 is our
-// step 1, its echo read at step 22 is our step 23 and its key-on poll at step 30 our step 31.
-// So a sample here begins one clock earlier than the chart's, which is where a resumed state's
-// first sample begins (a loaded chip stands at step 1, see the header).
-constexpr std::array<std::array<int, 11>, 8> kSchedule = {{
-    // Source Entry Pitch Brr Envelope Left Right OutxLatch EnvxLatch Outx Envx
-    {18, 22, 23, 26, 31, 0, 1, 2, 3, 4, 5},        // voice 0
-    {21, 1, 2, 2, 2, 3, 4, 5, 6, 7, 8},            // voice 1
-    {0, 4, 5, 5, 5, 6, 7, 8, 9, 10, 11},           // voice 2
-    {3, 7, 8, 8, 8, 9, 10, 11, 12, 13, 14},        // voice 3
-    {6, 10, 11, 11, 11, 12, 13, 14, 15, 16, 17},   // voice 4
-    {9, 13, 14, 14, 14, 15, 16, 17, 18, 19, 20},   // voice 5
-    {12, 16, 17, 17, 17, 18, 19, 20, 21, 22, 23},  // voice 6
-    {15, 19, 20, 20, 20, 21, 22, 23, 24, 25, 26},  // voice 7
-}};
-
-constexpr int stageStep(int voice, Stage stage) {
-    return kSchedule[static_cast<std::size_t>(voice)][static_cast<std::size_t>(stage)];
-}
-
-}  // namespace
-
 Dsp::Dsp(ApuRam& ram) : ram_(ram) {
     std::uint8_t registers[128] = {};
     registers[reg::kFlg] = 0xE0;
@@ -79,6 +35,9 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     voices_.fill(Voice{});
     cycle_ = cycle;
     phase_ = 1;  // a loaded chip stands at step 1 (see the header)
+    sample_ = 0;
+    resting_ = 0;
+    lowestRead_ = -1;
 
     dirLatch_ = regs_[reg::kDir];
     esaLatch_ = regs_[reg::kEsa];
@@ -125,12 +84,21 @@ void Dsp::setOutput(std::int16_t* stereo, std::size_t frames) {
 
 std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
     runUntil(cycle);
+    // A resting voice's OUTX and ENVX read 0 as they are; its end flags are set when it wakes.
+    if ((address & 0x7F) == reg::kEndx) wake(0xFF);
     return regs_[address & 0x7F];
 }
 
 void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) {
     if (address >= 0x80) return;
     runUntil(cycle);
+    if (resting_ != 0) wakeForRegisterWrite(address, value);
+    // These change which RAM the DSP reads next (see dsp_cpu_writes.cpp).
+    if (address == reg::kKon || address == reg::kDir || address == reg::kEsa ||
+        address == reg::kEdl || (address & 0x0F) == reg::kSrcn ||
+        (address & 0x0F) == reg::kPitchL || (address & 0x0F) == reg::kPitchH) {
+        lowestRead_ = -1;
+    }
     regs_[address] = value;
     if (address == reg::kKon) {
         newKeyOn_ = value;
@@ -159,17 +127,239 @@ void Dsp::runUntil(std::uint64_t cycle) {
         runSteps(phase_, end);
         remaining -= std::uint64_t(end - phase_);
         phase_ = end & 31;
+        if (phase_ == 0) ++sample_;
     }
-    for (; remaining >= 32; remaining -= 32) runSample();
+    for (; remaining >= 32; remaining -= 32) {
+        runSample();
+        ++sample_;
+    }
     if (remaining > 0) {
         phase_ = int(remaining);
         runSteps(0, phase_);
     }
 }
 
+// With no CPU access inside the sample, the registers change only by the chip's own writes, and
+// the RAM only by the echo unit's writes at steps 30 and 31. The steps can then run in any order
+// that keeps what each one reads from the others: voice 0's output stages (steps 0-5), then each
+// of voices 1-7 through all its stages at once (steps 1-26: each takes from the voices before it
+// only their output, the ENDX, OUTX and ENVX latches and the mixing sums, in voice order), then
+// voice 0's reads for the next sample (steps 18-26, before the echo unit writes), and the
+// shared and echo work of steps 23-31 in order. A voice's whole sample at once lets the compiler
+// keep its state at hand instead of visiting all eight voices at every step, and a playing voice
+// (past its key-on delay, not keyed on) takes a shorter way still: playingSample().
 void Dsp::runSample() {
-    [this]<int... T>(std::integer_sequence<int, T...>) { (this->step<T>(), ...); }
-    (std::make_integer_sequence<int, 32>{});
+    Voice& first = voices_[0];
+    if ((resting_ & 1) == 0) {
+        [this]<int... T>(std::integer_sequence<int, T...>) { (this->voiceStep<0, T>(), ...); }
+        (std::make_integer_sequence<int, 6>{});
+        // Its sample ends here, so it may rest from its next one, which begins at step 18: if
+        // this one was silent already (the others rest only after an idle sample; voice 0's
+        // could have released to zero just now, its last output still going out).
+        if (first.envelope == 0 && first.mode == Mode::Release && first.keyOnDelay == 0 &&
+            first.output == 0 && regs_[reg::kOutx] == 0 && regs_[reg::kEnvx] == 0 &&
+            putsOffUnseenWork_ && sample_ >= first.restRetry) {
+            if (mayRest(first, 0)) {
+                resting_ |= 1;
+                first.restingSince = sample_;
+            } else {
+                first.restRetry = sample_ + 64;
+            }
+        }
+    }
+    // The voices' running sums stay in locals from voice 1 to voice 7.
+    MixSums sums{mainOut_[0], mainOut_[1], echoOut_[0], echoOut_[1]};
+    [ this, &sums ]<int... V>(std::integer_sequence<int, V...>) {
+        (this->voiceSample<V + 1>(sums), ...);
+    }
+    (std::make_integer_sequence<int, 7>{});
+    mainOut_ = {sums.mainLeft, sums.mainRight};
+    echoOut_ = {sums.echoLeft, sums.echoRight};
+    if ((resting_ & 1) == 0) {
+        voiceStep<0, 18>();
+        voiceStep<0, 22>();
+        voiceStep<0, 23>();
+        voiceStep<0, 26>();
+    }
+    echoWholeSample();
+    sharedStep<29>();
+    sharedStep<30>();
+    sharedStep<31>();
+}
+
+template <int V>
+DSP_STEP_INLINE void Dsp::voiceSample(MixSums& sums) {
+    Voice& v = voices_[V];
+    constexpr int bit = 1 << V;
+    constexpr std::size_t base = V * 0x10;
+    if ((resting_ & bit) != 0) return;
+    if (v.keyOnDelay == 0 && !(pollSample_ && (keyOnLatch_ & bit) != 0)) {
+        if (v.envelope == 0 && v.mode == Mode::Release) {
+            idleSample<V>(v);
+            if (putsOffUnseenWork_ && sample_ >= v.restRetry) {
+                if (mayRest(v, V)) {
+                    resting_ |= bit;
+                    v.restingSince = sample_ + 1;
+                } else {
+                    v.restRetry = sample_ + 64;
+                }
+            }
+        } else {
+            playingSample<V>(v, sums);
+        }
+        return;
+    }
+    // Keyed on, or in its key-on delay: the stages one by one.
+    mainOut_ = {sums.mainLeft, sums.mainRight};
+    echoOut_ = {sums.echoLeft, sums.echoRight};
+    if constexpr (V != 1) v.source = regs_[base + reg::kSrcn];
+    readEntry(v, V);
+    readPitchHigh(v, V);
+    readBrr(v);
+    envelopeStep(v, V);
+    decodeStep(v);
+    mix(v, V, 0);
+    mix(v, V, 1);
+    updateEndx(v, V);
+    outxLatch_ = static_cast<std::uint8_t>(v.output >> 7);
+    regs_[reg::kEndx] = endxLatch_;
+    envxLatch_ = v.envx;
+    regs_[base + reg::kOutx] = outxLatch_;
+    regs_[base + reg::kEnvx] = envxLatch_;
+    if constexpr (V == 1) v.source = regs_[base + reg::kSrcn];
+    sums = {mainOut_[0], mainOut_[1], echoOut_[0], echoOut_[1]};
+}
+
+// A voice past its key-on delay and not being keyed on: what envelopeStep() and the stages
+// around it do then, with the values passed on in locals.
+template <int V>
+DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
+    constexpr int bit = 1 << V;
+    constexpr std::size_t base = V * 0x10;
+    if constexpr (V != 1) v.source = regs_[base + reg::kSrcn];
+    v.entryAddress = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    v.adsr1 = regs_[base + reg::kAdsr1];
+    int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
+    const int brrAddress = v.brrAddress;
+    const std::uint8_t header = ram_[static_cast<std::size_t>(brrAddress)];
+    const std::uint8_t data = ram_[static_cast<std::size_t>((brrAddress + v.brrOffset) & 0xFFFF)];
+    v.header = header;
+    v.dataByte = data;
+    if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
+    v.pitch = pitch;
+
+    // Envelope.
+    const int envelope = v.envelope;
+    const bool silent = envelope == 0 && (envelopesHeard_ || !v.sounding);
+    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
+    const int output = (sample * envelope) >> 11;
+    const auto envx = static_cast<std::uint8_t>(envelope >> 4);
+    v.output = output;
+    v.envx = envx;
+    const int heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+    v.heard = heard;
+    if ((regs_[reg::kFlg] & 0x80) != 0 || (header & 3) == 1) {
+        v.mode = Mode::Release;
+        v.envelope = 0;
+    }
+    if (pollSample_ && (keyOffLatch_ & bit) != 0) v.mode = Mode::Release;
+    runEnvelope(v, V);
+    if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
+
+    // Left: decoding and the pitch counter; then both mixes.
+    bool looped = false;
+    const int position = v.position;
+    if (position >= 0x4000) {
+        const int offset = v.brrOffset;
+        decodeGroup(v, data, ram_[static_cast<std::size_t>((brrAddress + offset + 1) & 0xFFFF)]);
+        if (offset >= 7) {
+            v.brrAddress = (brrAddress + 9) & 0xFFFF;
+            if (header & 1) {
+                v.brrAddress = takeNextAddress(v);
+                looped = true;
+            }
+            v.brrOffset = 1;
+        } else {
+            v.brrOffset = offset + 2;
+        }
+    }
+    v.position = std::min((position & 0x3FFF) + pitch, 0x7FFF);
+    v.looped = looped;
+    if (heard != 0) {
+        const int left = (heard * static_cast<std::int8_t>(regs_[base + reg::kVolL])) >> 6;
+        const int right = (heard * static_cast<std::int8_t>(regs_[base + reg::kVolR])) >> 6;
+        sums.mainLeft = clamp16(sums.mainLeft + left);
+        sums.mainRight = clamp16(sums.mainRight + right);
+        if ((eonLatch_ & bit) != 0) {
+            sums.echoLeft = clamp16(sums.echoLeft + left);
+            sums.echoRight = clamp16(sums.echoRight + right);
+        }
+    }
+
+    // Right, and the latches.
+    const int endx = regs_[reg::kEndx] | (looped ? bit : 0);
+    endxLatch_ = static_cast<std::uint8_t>(endx);
+    regs_[reg::kEndx] = static_cast<std::uint8_t>(endx);
+    outxLatch_ = static_cast<std::uint8_t>(output >> 7);
+    envxLatch_ = envx;
+    regs_[base + reg::kOutx] = outxLatch_;
+    regs_[base + reg::kEnvx] = envx;
+    if constexpr (V == 1) v.source = regs_[base + reg::kSrcn];
+}
+
+// A voice released to silence and not being keyed on: all its stages come down to decoding on
+// at its pitch, and zeros into OUTX and ENVX.
+template <int V>
+DSP_STEP_INLINE void Dsp::idleSample(Voice& v) {
+    constexpr int bit = 1 << V;
+    constexpr std::size_t base = V * 0x10;
+    // Voice 1 takes SRCN after its other stages, the others before.
+    if constexpr (V != 1) v.source = regs_[base + reg::kSrcn];
+    const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    v.adsr1 = regs_[base + reg::kAdsr1];
+    int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
+    if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
+    const bool looped = idleDecode(v, entry, pitch);
+
+    const int endx = regs_[reg::kEndx] | (looped ? bit : 0);
+    endxLatch_ = static_cast<std::uint8_t>(endx);
+    regs_[reg::kEndx] = static_cast<std::uint8_t>(endx);
+    outxLatch_ = 0;
+    envxLatch_ = 0;
+    regs_[base + reg::kOutx] = 0;
+    regs_[base + reg::kEnvx] = 0;
+    if constexpr (V == 1) v.source = regs_[base + reg::kSrcn];
+}
+
+bool Dsp::idleDecode(Voice& v, int entry, int pitch) {
+    v.pitch = pitch;
+    const int brrAddress = v.brrAddress;
+    const std::uint8_t header = ram_[static_cast<std::size_t>(brrAddress)];
+    const std::uint8_t data = ram_[static_cast<std::size_t>((brrAddress + v.brrOffset) & 0xFFFF)];
+    v.header = header;
+    v.dataByte = data;
+    v.output = 0;
+    v.heard = 0;
+    v.envx = 0;
+
+    bool looped = false;
+    v.entryAddress = entry;
+    if (v.position >= 0x4000) {
+        const auto next = static_cast<std::size_t>((brrAddress + v.brrOffset + 1) & 0xFFFF);
+        decodeGroup(v, data, ram_[next]);
+        v.brrOffset += 2;
+        if (v.brrOffset >= 9) {
+            v.brrAddress = (brrAddress + 9) & 0xFFFF;
+            if (header & 1) {
+                v.brrAddress = takeNextAddress(v);
+                looped = true;
+            }
+            v.brrOffset = 1;
+        }
+    }
+    v.position = std::min((v.position & 0x3FFF) + pitch, 0x7FFF);
+    v.looped = looped;
+    return looped;
 }
 
 // A CPU access in the middle of a sample splits it: the steps on either side run as the same
@@ -222,6 +412,12 @@ void Dsp::runSteps(int from, int to) {
 
 template <int T>
 void Dsp::step() {
+    sharedStep<T, true>();
+}
+
+// The shared and echo work of step T and, with `voices`, every voice's stage at T in between.
+template <int T, bool voices>
+DSP_STEP_INLINE void Dsp::sharedStep() {
     // The shared work of a step comes before the voices': at step 31 voice 0 must see the KON
     // bits and the rate counter of this very poll.
     if constexpr (T == 28) pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // voice 0 has no PMON
@@ -238,8 +434,15 @@ void Dsp::step() {
     }
     if constexpr (T == 31) pollKeysAndCounters();
 
-    [this]<int... V>(std::integer_sequence<int, V...>) { (this->voiceStep<V, T>(), ...); }
-    (std::make_integer_sequence<int, 8>{});
+    if constexpr (voices) {
+        [this]<int... V>(std::integer_sequence<int, V...>) {
+            (((resting_ & (1 << V)) == 0 ? this->voiceStep<V, T>() : void()), ...);
+        }
+        (std::make_integer_sequence<int, 8>{});
+    } else if constexpr (T == 31) {
+        // Voice 0's envelope, after the poll and before the echo write.
+        if ((resting_ & 1) == 0) voiceStep<0, 31>();
+    }
 
     if constexpr (T == 23) echoReadLeft();
     if constexpr (T == 24) echoReadRight();
@@ -319,7 +522,9 @@ int Dsp::takeNextAddress(Voice& v) {
 }
 
 void Dsp::readPendingEntries() {
-    for (Voice& v : voices_) takeNextAddress(v);
+    for (std::size_t voice = 0; voice < voices_.size(); ++voice) {
+        if ((resting_ & (1 << voice)) == 0) takeNextAddress(voices_[voice]);
+    }
 }
 
 inline void Dsp::readPitchHigh(Voice& v, int voice) {
@@ -461,7 +666,7 @@ void decodeFour(std::int16_t* slots, int nibbles, int shift, int old, int older)
 
 }  // namespace
 
-inline void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
+DSP_STEP_INLINE void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
     const int shift = v.header >> 4;
     const int nibbles = first << 8 | second;
     // The two samples before the group, read through the mirrored half of the ring.

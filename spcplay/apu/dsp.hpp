@@ -5,9 +5,11 @@
 // unit that keeps a delay line in the same RAM and filters it through an 8-tap FIR.
 //
 // The chip works through a fixed schedule of 32 steps per output sample, one step per CPU
-// cycle: every voice and the echo unit read their registers and RAM at their own step. The
-// emulation follows that schedule step by step, so a register the CPU writes in the middle of
-// a sample is seen by the steps after the write and not by the ones before it.
+// cycle: every voice and the echo unit read their registers and RAM at their own step. Where
+// the CPU touches the chip in the middle of a sample, the emulation follows that schedule step
+// by step, so a register the CPU writes then is seen by the steps after the write and not by
+// the ones before it. A sample the CPU does not touch runs voice by voice instead (the same
+// result, in less work), and idle voices rest until something could tell (dsp_resting.cpp).
 //
 // Time: the chip counts one step per clock, and a loaded chip stands at step 1: step n
 // (0..31) of sample k runs at clock origin + 32*k + n - 1, where origin is the clock given to
@@ -24,6 +26,7 @@
 
 #include "apu/apu_memory.hpp"
 #include "apu/dsp_bus.hpp"
+#include "apu/dsp_schedule.hpp"
 
 namespace corvalen::spcplay::apu {
 
@@ -60,6 +63,15 @@ class Dsp final : public DspBus {
     // else the song can read or hear through are exactly as with envelopes on.
     void setEnvelopesHeard(bool heard) { envelopesHeard_ = heard; }
 
+    // Whether the DSP may put off work that nothing can observe yet: idle voices resting
+    // (dsp_resting.cpp), and running on past the CPU's writes to RAM it does not read
+    // (dsp_cpu_writes.cpp). On by default. Off, every voice runs every step and the DSP catches
+    // up before every write, which must sound the same; the checks compare the two.
+    void setPutsOffUnseenWork(bool putsOff) {
+        putsOffUnseenWork_ = putsOff;
+        if (!putsOff) wake(0xFF);
+    }
+
     // Runs every step before CPU cycle `cycle`.
     void runUntil(std::uint64_t cycle);
     // The CPU cycle of the next step to run.
@@ -68,6 +80,8 @@ class Dsp final : public DspBus {
     std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override;
     void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) override;
     void catchUp(std::uint64_t cycle) override { runUntil(cycle); }
+    // (dsp_cpu_writes.cpp)
+    void catchUpForWrite(std::uint64_t cycle, std::uint16_t address) override;
     const DspWriteWindow& writeWindow() const override { return writeWindow_; }
 
   private:
@@ -99,13 +113,35 @@ class Dsp final : public DspBus {
         std::uint8_t envx = 0;
         bool looped = false;
         bool sounding = false;  // between key-on delay and release to zero
+        // While the voice rests (see dsp_resting.cpp): the first sample it has not run (for voice
+        // 0, the chip's sample in which that one's Source stage falls), and the RAM its
+        // decoding reads meanwhile.
+        std::uint64_t restingSince = 0;
+        std::array<DspWriteWindow, 3> restingReads{};
+        std::uint64_t restRetry = 0;  // the first sample it may start resting in again
     };
 
     template <int T>
     void step();
+    template <int T, bool voices = false>
+    void sharedStep();
     template <int V, int T>
     void voiceStep();
+    // A whole sample that no CPU access falls into, voice by voice (see runSample()).
     void runSample();
+    // Every stage of voice V (1..7) in the current sample, in schedule order.
+    struct MixSums {
+        int mainLeft;
+        int mainRight;
+        int echoLeft;
+        int echoRight;
+    };
+    template <int V>
+    [[gnu::always_inline]] void voiceSample(MixSums& sums);
+    template <int V>
+    void idleSample(Voice& v);
+    template <int V>
+    void playingSample(Voice& v, MixSums& sums);
     // Steps `from` to `to` - 1 of the current sample (0 <= from < to <= 32).
     void runSteps(int from, int to);
 
@@ -123,6 +159,31 @@ class Dsp final : public DspBus {
     void mix(const Voice& v, int voice, int channel);
     void updateEndx(const Voice& v, int voice);
 
+    // Voices at rest (dsp_resting.cpp).
+    // Whether voice `voice`, idle after this sample, can rest from the next one on; if so,
+    // records what it reads meanwhile.
+    bool mayRest(Voice& v, int voice);
+    // Brings the resting voices in `voices` up to the current step and lets them run again.
+    void wake(std::uint8_t voices) {
+        if ((voices & resting_) != 0) wakeVoices(voices & resting_);
+    }
+    void wakeVoices(std::uint8_t voices);
+    // Wakes the voices that the CPU's write of `value` to register `address` concerns.
+    void wakeForRegisterWrite(std::uint8_t address, std::uint8_t value);
+    // Works out that address from where the DSP stands.
+    int lowestReadSoon() const;
+    // Whether the CPU's write at `address` may change what resting voice `v` has read or will.
+    bool restingReadsChange(const Voice& v, std::uint16_t address) const;
+    // An idle voice's sample from its Brr stage on, with the directory entry and pitch its
+    // earlier stages took: it decodes on, silent. True when it left a block with the end flag.
+    bool idleDecode(Voice& v, int entry, int pitch);
+    // A resting voice's whole sample, or its stages before step `end` of it.
+    bool restSample(Voice& v, int voice);
+    // Whether `stage` of the voice's sample `sample` (counted as restingSince) has run by now.
+    bool stageDone(int voice, Stage stage, std::uint64_t sample) const;
+    // The stages of sample `sample` that have run by now.
+    void restStages(Voice& v, int voice, std::uint64_t sample);
+
     bool rateFires(int rate) const { return ((firingRates_ >> rate) & 1) != 0; }
     // Sets firingRates_ from the rate counter.
     void updateFiringRates();
@@ -135,6 +196,9 @@ class Dsp final : public DspBus {
     void echoLeftOutput();
     void echoRightOutput();
     void echoAdvance();
+    // Steps 23-28 of a sample with no CPU access in it: the echo unit's reading, filtering and
+    // output, and step 28's PMON latch.
+    void echoWholeSample();
     // Recomputed when ESA, EDL or FLG are written and once a sample after the latches move.
     void updateWriteWindow();
     void echoWrite(int channel);
@@ -146,7 +210,13 @@ class Dsp final : public DspBus {
     std::array<Voice, 8> voices_{};
 
     std::uint64_t cycle_ = 0;
-    int phase_ = 0;  // step within the sample, 0..31
+    int phase_ = 0;             // step within the sample, 0..31
+    std::uint64_t sample_ = 0;  // samples completed since loading
+    std::uint8_t resting_ = 0;  // voices whose work is put off until something can observe it
+    // The lowest address the DSP may read in the eight samples from where it stood (0 where that
+    // stretch wraps), for the CPU's writes; -1 while it is to be worked out again.
+    int lowestRead_ = -1;
+    std::uint64_t boundUntil_ = 0;  // the clock up to which lowestRead_ holds
 
     // Values the chip latches from its registers at fixed steps.
     std::uint8_t dirLatch_ = 0;
@@ -181,6 +251,7 @@ class Dsp final : public DspBus {
     int finishedLeft_ = 0;
 
     bool envelopesHeard_ = true;
+    bool putsOffUnseenWork_ = true;
     std::int16_t* out_ = nullptr;
     std::size_t outFrames_ = 0;
     std::size_t framesWritten_ = 0;

@@ -34,6 +34,11 @@ class DspBus {
     // The CPU is about to write RAM at clock `cycle`: the DSP first runs every clock before
     // it, so that its own RAM reads up to then see the old byte and later ones the new.
     virtual void catchUp(std::uint64_t cycle) = 0;
+    // The same before the CPU writes RAM at `address`.
+    virtual void catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
+        static_cast<void>(address);
+        catchUp(cycle);
+    }
     // Where the DSP may write RAM until it next catches up; the object lives as long as the
     // DSP and changes in place.
     virtual const DspWriteWindow& writeWindow() const = 0;

@@ -60,6 +60,42 @@ void Dsp::echoLastTaps() {
     }
 }
 
+void Dsp::echoWholeSample() {
+    // Steps 23-28 as echoReadLeft() to echoRightOutput() run them, in one go.
+    historyPos_ = (historyPos_ + 1) & 7;
+    echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
+    const auto byte = [this](int offset) {
+        return ram_[static_cast<std::size_t>((echoAddress_ + offset) & 0xFFFF)];
+    };
+    const int left = wrap16(byte(0) | byte(1) << 8);
+    const int right = wrap16(byte(2) | byte(3) << 8);
+    const auto slot = static_cast<std::size_t>(historyPos_);
+    echoHistory_[slot] = echoHistory_[slot + 8] = {static_cast<std::int16_t>(left >> 1),
+                                                   static_cast<std::int16_t>(right >> 1)};
+    const std::array<std::int16_t, 2>* history = &echoHistory_[slot + 1];
+    int sumLeft = 0;
+    int sumRight = 0;
+    for (std::size_t tap = 0; tap < 6; ++tap) {
+        const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
+        sumLeft += (history[tap][0] * coefficient) >> 6;
+        sumRight += (history[tap][1] * coefficient) >> 6;
+    }
+    const int tap6 = static_cast<std::int8_t>(regs_[6 * 0x10 + reg::kFir]);
+    const int tap7 = static_cast<std::int8_t>(regs_[7 * 0x10 + reg::kFir]);
+    sumLeft = wrap16(sumLeft + ((history[6][0] * tap6) >> 6)) + wrap16((history[7][0] * tap7) >> 6);
+    sumRight =
+        wrap16(sumRight + ((history[6][1] * tap6) >> 6)) + wrap16((history[7][1] * tap7) >> 6);
+    echoIn_ = {clamp16(sumLeft) & ~1, clamp16(sumRight) & ~1};
+
+    finishedLeft_ = mainOutput(0);
+    const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
+    for (auto c : {std::size_t{0}, std::size_t{1}}) {
+        echoOut_[c] = clamp16(echoOut_[c] + wrap16((echoIn_[c] * feedback) >> 7)) & ~1;
+    }
+    pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // step 28's shared work, which the output needs not
+    echoRightOutput();
+}
+
 int Dsp::mainOutput(int channel) const {
     const auto c = static_cast<std::size_t>(channel);
     const int master = static_cast<std::int8_t>(regs_[reg::kMvolL + channel * 0x10]);
@@ -97,13 +133,18 @@ void Dsp::echoAdvance() {
     // ESA is taken here for the next sample's read and write. EDL is taken only when the
     // position comes back to the start of the buffer, so a new length waits for the old one
     // to run out.
+    const std::uint8_t esa = esaLatch_;
+    const int length = echoLength_;
+    const std::uint8_t flags = echoFlagsLatch_;
     esaLatch_ = regs_[reg::kEsa];
     if (echoOffset_ == 0) echoLength_ = (regs_[reg::kEdl] & 0x0F) * 0x800;
     echoOffset_ += 4;
     if (echoOffset_ >= echoLength_) echoOffset_ = 0;
     echoWrite(0);
     echoFlagsLatch_ = regs_[reg::kFlg];
-    updateWriteWindow();
+    // The window depends on the registers, which only the CPU changes (and then recomputes it),
+    // and on these latches.
+    if (esa != esaLatch_ || length != echoLength_ || flags != echoFlagsLatch_) updateWriteWindow();
 }
 
 void Dsp::updateWriteWindow() {

@@ -67,14 +67,6 @@ constexpr std::array<int, 32> makeRateShifts() {
 
 constexpr std::array<int, 32> kRateShift = makeRateShifts();
 
-constexpr int kAttackStep = 0x20;
-constexpr int kFastAttackStep = 0x400;  // attack rate 31
-constexpr int kReleaseStep = 8;
-constexpr int kBentThreshold = 0x600;
-
-// Exponential decrease: 1/256 of the level, at least 1.
-constexpr int decreaseExponentially(int level) { return level - (((level - 1) >> 8) + 1); }
-
 // The rates that fire at a counter value. A rate's period is 1, 3 or 5 times a power of two,
 // so it fires when its kind's offset count is a multiple of that factor and of that power:
 // then every rate of the kind fires whose power of two divides the count.
@@ -106,65 +98,6 @@ void Dsp::updateFiringRates() {
         rates |= kKindMasks[kind][zeros];
     }
     firingRates_ = rates;
-}
-
-void Dsp::runEnvelope(Voice& v, int voice) {
-    int level = v.envelope;
-    if (v.mode == Mode::Release) {
-        // Every sample, whatever the rate registers say.
-        level -= kReleaseStep;
-        v.envelope = level < 0 ? 0 : level;
-        return;
-    }
-
-    int rate = 0;
-    // The register whose bits 7-5 give the sustain boundary: ADSR2, or GAIN in GAIN mode.
-    int boundaryRegister = 0;
-    if ((v.adsr1 & 0x80) != 0) {
-        boundaryRegister = regs_[voice * 0x10 + reg::kAdsr2];
-        if (v.mode == Mode::Attack) {
-            rate = (v.adsr1 & 0x0F) * 2 + 1;
-            level += rate < 31 ? kAttackStep : kFastAttackStep;
-        } else {
-            level = decreaseExponentially(level);
-            rate = v.mode == Mode::Decay ? ((v.adsr1 >> 4) & 7) * 2 + 16 : boundaryRegister & 0x1F;
-        }
-    } else {
-        const int gain = regs_[voice * 0x10 + reg::kGain];
-        boundaryRegister = gain;
-        if ((gain & 0x80) == 0) {
-            level = (gain & 0x7F) * 16;
-            rate = 31;
-        } else {
-            rate = gain & 0x1F;
-            switch ((gain >> 5) & 3) {
-                case 0:
-                    level -= kAttackStep;
-                    break;
-                case 1:
-                    level = decreaseExponentially(level);
-                    break;
-                case 2:
-                    level += kAttackStep;
-                    break;
-                default:
-                    // The last unclipped level decides; a negative one reads as past the bend.
-                    level +=
-                        static_cast<unsigned>(v.hiddenEnvelope) < kBentThreshold ? kAttackStep : 8;
-                    break;
-            }
-        }
-    }
-
-    // The phase changes are judged every sample on the level just computed, even when the
-    // rate does not let it through; in GAIN mode they go on unheard.
-    if (v.mode == Mode::Decay && (level >> 8) == (boundaryRegister >> 5)) v.mode = Mode::Sustain;
-    v.hiddenEnvelope = level;
-    if (level < 0 || level > 0x7FF) {
-        level = level < 0 ? 0 : 0x7FF;
-        if (v.mode == Mode::Attack) v.mode = Mode::Decay;
-    }
-    if (rateFires(rate)) v.envelope = level;
 }
 
 }  // namespace corvalen::spcplay::apu

@@ -275,6 +275,22 @@ void Smp::skipTimerWait(std::uint16_t loop, std::uint16_t branch) {
     setNz(0);
 }
 
+void Smp::skipNops() {
+    // Each fetch would read plain RAM: not the I/O registers, the boot ROM or bytes the DSP may
+    // write meanwhile.
+    constexpr std::uint64_t kRound = 2;
+    const std::uint64_t rounds = roundsBefore(cycle_, runEnd_, kRound);
+    std::uint64_t skipped = 0;
+    std::uint16_t at = pc_;
+    while (skipped < rounds && ram_[at] == 0 && !isIo(at) &&
+           !(at >= smp_io::kBootRom && romMapped_) && !dspWrites_.holds(at)) {
+        ++at;
+        ++skipped;
+    }
+    pc_ = at;
+    cycle_ += kRound * skipped;
+}
+
 std::uint64_t Smp::nextTimerCount(int index) const {
     const Timer& timer = timers_[static_cast<std::size_t>(index)];
     if (!timer.enabled) return UINT64_MAX;

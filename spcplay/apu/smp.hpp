@@ -118,6 +118,9 @@ class Smp {
     // rounds that repeat while the counter reads 0: MOV reg,dp (7 cycles a round) or
     // MOV reg,!abs (8 cycles a round; sound drivers address the counters both ways).
     void skipTimerWait(std::uint16_t loop, std::uint16_t branch);
+    // The NOPs that follow one just run, up to the end of the run: a CPU that has run off into
+    // cleared RAM fetches one zero after another (2 cycles each), which changes nothing else.
+    void skipNops();
     // The cycle at which timer `index` next counts up; never, when it is stopped.
     std::uint64_t nextTimerCount(int index) const;
     // What an opcode fetch from `address` reads, outside the I/O registers.
@@ -142,7 +145,7 @@ class Smp {
     void write(std::uint16_t address, std::uint8_t value) {
         const std::uint64_t at = cycle_++;
         // Like a register access, the write lands at the end of its bus cycle.
-        dsp_.catchUp(at + 1);
+        dsp_.catchUpForWrite(at + 1, address);
         ram_[address] = value;
         if ((address & 0xFFF0) == 0x00F0) {
             writeIo(address, value, at);

@@ -237,6 +237,7 @@ void Smp::execute() {
         // Flags and no-ops.
         case 0x00:  // NOP
             idle();
+            skipNops();
             break;
         case 0x20:  // CLRP
             idle();

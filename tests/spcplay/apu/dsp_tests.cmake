@@ -5,4 +5,5 @@ target_sources(apu_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dsp_test_envelope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_test_chip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_test_mixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dsp_test_cpu_writes.cpp
 )

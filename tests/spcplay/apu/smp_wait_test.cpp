@@ -1,5 +1,5 @@
-// Loops that only wait (a branch to itself, a poll of a timer counter) are taken many rounds
-// at once when the CPU runs for long. Each case runs the same program two ways, one
+// Loops that only wait (a branch to itself, a poll of a timer counter, a run of NOPs) are taken
+// many rounds at once when the CPU runs for long. Each case runs the same program two ways, one
 // instruction per call, which leaves no room to skip anything, and in one long call, and
 // compares everything the program and a song could see afterwards.
 
@@ -31,7 +31,7 @@ struct WaitCase {
 const RamBytes kTimers = {{0xF1, 0x07}, {0xFA, 3}, {0xFB, 1}, {0xFC, 5}};
 
 constexpr std::uint8_t kMovA = 0xE4, kMovX = 0xF8, kMovY = 0xEB, kBeq = 0xF0, kBne = 0xD0,
-                       kIncDp = 0xAB, kBra = 0x2F, kNop = 0x00;
+                       kIncDp = 0xAB, kBra = 0x2F, kNop = 0x00, kJmp = 0x5F;
 constexpr std::uint8_t kMovAAbs = 0xE5, kMovXAbs = 0xE9, kMovYAbs = 0xEC;
 
 // wait: MOV reg,counter; B.. wait; INC $10; BRA wait. $10 counts the counts seen.
@@ -51,6 +51,13 @@ std::vector<std::uint8_t> waitOnAbsolute(std::uint8_t load, std::uint16_t addres
             0x10,
             kBra,
             0xF7};
+}
+
+// `count` NOPs, then INC $10 and JMP back to the start.
+std::vector<std::uint8_t> nopRun(std::size_t count) {
+    std::vector<std::uint8_t> code(count, kNop);
+    code.insert(code.end(), {kIncDp, 0x10, kJmp, kProgramStart & 0xFF, kProgramStart >> 8});
+    return code;
 }
 
 // Runs to cycle `cycles` after the start and on to the next time the PC stands at the start.
@@ -82,6 +89,7 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
         {"direct page 1: MOV Y,!$00FD still reads the timer", waitOnAbsolute(kMovYAbs, 0x00FD),
          kTimers, 0x20},
         {"MOV Y,!$01FD reads RAM, not the timer", waitOnAbsolute(kMovYAbs, 0x01FD), kTimers, 0},
+        {"a run of NOPs, as in cleared RAM", nopRun(301), kTimers, 0},
     };
     // Exits of every length modulo the round (7 cycles, or 8 for the absolute form), so that
     // some count falls on a round's very read: it must be seen there, not one round later. On

@@ -1,0 +1,215 @@
+// Voices at rest. Most of the time most voices of a song are idle: released to silence and not
+// being keyed on. Such a voice still decodes on at its pitch, but all that anything can see of
+// it is zeros in its OUTX and ENVX, its end flags in ENDX, and, once it is keyed on again, the
+// last samples it decoded (which the first block's filter starts from). So its work is put off:
+// it rests, and is brought up to date only when something could observe it or change what it
+// would have done. That is:
+// - a read or write of ENDX, and a write of any OUTX or ENVX (their latches are shared);
+// - a write of its own PITCHL, PITCHH, SRCN or ADSR1, of KON or PMON with its bit, of DIR, or of
+//   ESA, EDL or FLG (which move the echo unit's writes);
+// - a CPU write into the RAM it reads meanwhile: the blocks from the one it is in up to the
+//   first with the end flag, those from its loop address up to theirs, and its directory entry.
+// A voice rests only where none of that RAM lies in the echo unit's reach, so the RAM it reads
+// cannot change under it while it rests. Voice 0's sample runs from its Source stage (step 18)
+// to its Envx stage (step 5 of the chip's next sample), so it rests from a step 18 on.
+
+#include <algorithm>
+
+#include "apu/dsp.hpp"
+#include "apu/dsp_registers.hpp"
+#include "apu/dsp_schedule.hpp"
+
+namespace corvalen::spcplay::apu {
+
+namespace {
+
+// Blocks a resting voice may read ahead: a longer sample keeps the voice running.
+constexpr int kLongestRestingChain = 2048;
+
+// The blocks from `start` up to and including the first with the end flag, or nothing where
+// there are too many or they run past the end of RAM.
+DspWriteWindow blockChain(const ApuRam& ram, int start) {
+    int block = start;
+    for (int blocks = 0; blocks < kLongestRestingChain && block + 9 <= 0x10000; ++blocks) {
+        if ((ram[static_cast<std::size_t>(block)] & 1) != 0) {
+            return {.start = static_cast<std::uint16_t>(start),
+                    .size = static_cast<std::uint32_t>(block + 9 - start)};
+        }
+        block += 9;
+    }
+    return {};
+}
+
+// Whether two stretches of RAM (each may wrap at its end) share a byte.
+bool overlap(const DspWriteWindow& a, const DspWriteWindow& b) {
+    if (a.size == 0 || b.size == 0) return false;
+    return a.holds(b.start) || b.holds(a.start);
+}
+
+}  // namespace
+
+bool Dsp::mayRest(Voice& v, int voice) {
+    const int bit = 1 << voice;
+    const auto base = static_cast<std::size_t>(voice * 0x10);
+    // Nothing pending that would change what it does in the next samples.
+    if (((newKeyOn_ | keyOnLatch_ | pmonLatch_ | regs_[reg::kPmon]) & bit) != 0) return false;
+    if (v.source != regs_[base + reg::kSrcn] || dirLatch_ != regs_[reg::kDir]) return false;
+    // Voice 0 took its pitch a sample ago, and the CPU may have written it since.
+    const int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
+    if (v.pitch != pitch) return false;
+
+    const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    const int loop = ram_[static_cast<std::size_t>(entry)] |
+                     ram_[static_cast<std::size_t>((entry + 1) & 0xFFFF)] << 8;
+    if (v.pitch == 0) {
+        // It stands still, short of its next group (the counter is below 0x4000 after every
+        // sample): what it reads can make no difference until its pitch is written.
+        v.restingReads = {};
+        return true;
+    }
+    const DspWriteWindow current = blockChain(ram_, v.brrAddress);
+    const DspWriteWindow looping = blockChain(ram_, loop);
+    if (current.size == 0 || looping.size == 0) return false;
+    const DspWriteWindow directory = {.start = static_cast<std::uint16_t>(entry), .size = 2};
+    v.restingReads = {current, looping, directory};
+    return std::none_of(
+        v.restingReads.begin(), v.restingReads.end(),
+        [this](const DspWriteWindow& reads) { return overlap(reads, writeWindow_); });
+}
+
+bool Dsp::restSample(Voice& v, int voice) {
+    const auto base = static_cast<std::size_t>(voice * 0x10);
+    const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    v.adsr1 = regs_[base + reg::kAdsr1];
+    const int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
+    return idleDecode(v, entry, pitch);
+}
+
+bool Dsp::stageDone(int voice, Stage stage, std::uint64_t sample) const {
+    // Voice 0's stages from Left on fall in the chip's next sample.
+    const int step = stageStep(voice, stage);
+    const std::uint64_t chipSample = sample + (voice == 0 && step < stageStep(0, Stage::Source));
+    return chipSample < sample_ || (chipSample == sample_ && phase_ > step);
+}
+
+void Dsp::restStages(Voice& v, int voice, std::uint64_t sample) {
+    const auto base = static_cast<std::size_t>(voice * 0x10);
+    const int bit = 1 << voice;
+    const auto done = [this, voice, sample](Stage stage) {
+        return stageDone(voice, stage, sample);
+    };
+    // The stages done by now, each as it would have run; SRCN is as the voice last took it.
+    if (done(Stage::Left)) {
+        // The end flag is latched at the Right stage and written at the EnvxLatch stage.
+        if (restSample(v, voice) && done(Stage::Right)) {
+            endxLatch_ |= static_cast<std::uint8_t>(bit);
+            if (done(Stage::EnvxLatch)) regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
+        }
+    } else if (done(Stage::Entry)) {
+        const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+        v.entryAddress = entry;
+        v.adsr1 = regs_[base + reg::kAdsr1];
+        v.pitch = regs_[base + reg::kPitchL];
+        if (done(Stage::Pitch)) {
+            v.pitch += (regs_[base + reg::kPitchH] & 0x3F) << 8;
+            v.header = ram_[static_cast<std::size_t>(v.brrAddress)];
+            v.dataByte = ram_[static_cast<std::size_t>((v.brrAddress + v.brrOffset) & 0xFFFF)];
+        }
+    }
+    // The shared latches: the voice's own value where its write from them is still to come.
+    if (done(Stage::OutxLatch) && !done(Stage::Outx)) outxLatch_ = 0;
+    if (done(Stage::EnvxLatch) && !done(Stage::Envx)) envxLatch_ = 0;
+}
+
+void Dsp::wakeVoices(std::uint8_t voices) {
+    for (int voice = 0; voice < 8; ++voice) {
+        const int bit = 1 << voice;
+        if ((voices & bit) == 0) continue;
+        Voice& v = voices_[static_cast<std::size_t>(voice)];
+        // Its whole samples first (standing still, they all come out the same), then what it
+        // has done of the next.
+        std::uint64_t sample = v.restingSince;
+        bool looped = false;
+        while (stageDone(voice, Stage::Envx, sample)) {
+            looped = restSample(v, voice) || looped;
+            ++sample;
+            if (v.pitch == 0) {
+                while (stageDone(voice, Stage::Envx, sample)) ++sample;
+            }
+        }
+        if (looped) {
+            // Flags only ever gather between the CPU's writes of ENDX, which wake every voice.
+            regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
+            endxLatch_ |= static_cast<std::uint8_t>(bit);
+        }
+        restStages(v, voice, sample);
+        // Voice 0 holds its loop address as read at its Entry stage (the echo unit may write
+        // the directory before the address is used), never a pending read.
+        if (voice == 0) takeNextAddress(v);
+        resting_ = static_cast<std::uint8_t>(resting_ & ~bit);
+        lowestRead_ = -1;
+        v.restRetry = sample_ + 16;
+    }
+}
+
+void Dsp::wakeForRegisterWrite(std::uint8_t address, std::uint8_t value) {
+    switch (address) {
+        case reg::kKon:
+        case reg::kPmon:
+            wake(value);
+            return;
+        case reg::kEndx:
+        case reg::kDir:
+        case reg::kEsa:
+        case reg::kEdl:
+        case reg::kFlg:
+            wake(0xFF);
+            return;
+        default:
+            break;
+    }
+    switch (address & 0x0F) {
+        case reg::kPitchL:
+        case reg::kPitchH:
+        case reg::kSrcn:
+        case reg::kAdsr1:
+            wake(static_cast<std::uint8_t>(1 << (address >> 4)));
+            break;
+        case reg::kEnvx:
+        case reg::kOutx:
+            wake(0xFF);
+            break;
+        default:
+            break;
+    }
+}
+
+bool Dsp::restingReadsChange(const Voice& v, std::uint16_t address) const {
+    const auto& [current, looping, directory] = v.restingReads;
+    if (!current.holds(address) && !looping.holds(address) && !directory.holds(address)) {
+        return false;
+    }
+    // How far along its blocks the voice can have read by the end of this sample. Each group it
+    // decodes takes 0x4000 off its pitch counter, which gains its pitch a sample. Group j of a
+    // block is read at its bytes 2j + 1 and 2j + 2, the header with every group; the group it
+    // stands at has had its first byte read.
+    const std::uint64_t samples = sample_ - v.restingSince + 1;
+    const std::uint64_t groups =
+        (std::uint64_t(v.position) + samples * std::uint64_t(v.pitch)) / 0x4000;
+    const std::uint64_t group = std::uint64_t(v.brrOffset - 1) / 2 + groups;
+    const std::uint64_t block = group / 4;
+    const std::uint64_t reached = std::min<std::uint64_t>(block * 9 + (group % 4) * 2 + 2, 0x10000);
+    const bool maybeLooped = block * 9 >= current.size;
+    // A data byte ahead of the voice it reads as written; a block header decides the way on,
+    // and the directory entry where the loop goes, so they wake it whenever they change.
+    const auto offsetIn = [address](const DspWriteWindow& reads) {
+        return std::uint32_t(std::uint16_t(address - reads.start));
+    };
+    const std::uint32_t inCurrent = offsetIn(current);
+    if (inCurrent < current.size && (inCurrent < reached || inCurrent % 9 == 0)) return true;
+    const std::uint32_t inLooping = offsetIn(looping);
+    if (inLooping < looping.size && (maybeLooped || inLooping % 9 == 0)) return true;
+    return directory.holds(address);
+}
+
+}  // namespace corvalen::spcplay::apu
