@@ -237,14 +237,10 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     constexpr int bit = 1 << V;
     constexpr std::size_t base = V * 0x10;
     if constexpr (V != 1) v.source = regs_[base + reg::kSrcn];
-    v.entryAddress = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    v.entryAddress = loopEntry(v);
     v.adsr1 = regs_[base + reg::kAdsr1];
-    int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
-    const int brrAddress = v.brrAddress;
-    const std::uint8_t header = ram_[static_cast<std::size_t>(brrAddress)];
-    const std::uint8_t data = ram_[static_cast<std::size_t>((brrAddress + v.brrOffset) & 0xFFFF)];
-    v.header = header;
-    v.dataByte = data;
+    int pitch = registerPitch(V);
+    readBrr(v);
     if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
     v.pitch = pitch;
 
@@ -258,7 +254,7 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     v.envx = envx;
     const int heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
     v.heard = heard;
-    if ((regs_[reg::kFlg] & 0x80) != 0 || (header & 3) == 1) {
+    if ((regs_[reg::kFlg] & 0x80) != 0 || (v.header & 3) == 1) {
         v.mode = Mode::Release;
         v.envelope = 0;
     }
@@ -267,24 +263,7 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
 
     // Left: decoding and the pitch counter; then both mixes.
-    bool looped = false;
-    const int position = v.position;
-    if (position >= 0x4000) {
-        const int offset = v.brrOffset;
-        decodeGroup(v, data, ram_[static_cast<std::size_t>((brrAddress + offset + 1) & 0xFFFF)]);
-        if (offset >= 7) {
-            v.brrAddress = (brrAddress + 9) & 0xFFFF;
-            if (header & 1) {
-                v.brrAddress = takeNextAddress(v);
-                looped = true;
-            }
-            v.brrOffset = 1;
-        } else {
-            v.brrOffset = offset + 2;
-        }
-    }
-    v.position = std::min((position & 0x3FFF) + pitch, 0x7FFF);
-    v.looped = looped;
+    decodeStep(v);
     if (heard != 0) {
         const int left = (heard * static_cast<std::int8_t>(regs_[base + reg::kVolL])) >> 6;
         const int right = (heard * static_cast<std::int8_t>(regs_[base + reg::kVolR])) >> 6;
@@ -297,7 +276,7 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     }
 
     // Right, and the latches.
-    const int endx = regs_[reg::kEndx] | (looped ? bit : 0);
+    const int endx = regs_[reg::kEndx] | (v.looped ? bit : 0);
     endxLatch_ = static_cast<std::uint8_t>(endx);
     regs_[reg::kEndx] = static_cast<std::uint8_t>(endx);
     outxLatch_ = static_cast<std::uint8_t>(output >> 7);
@@ -315,9 +294,9 @@ DSP_STEP_INLINE void Dsp::idleSample(Voice& v) {
     constexpr std::size_t base = V * 0x10;
     // Voice 1 takes SRCN after its other stages, the others before.
     if constexpr (V != 1) v.source = regs_[base + reg::kSrcn];
-    const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    const int entry = loopEntry(v);
     v.adsr1 = regs_[base + reg::kAdsr1];
-    int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
+    int pitch = registerPitch(V);
     if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
     const bool looped = idleDecode(v, entry, pitch);
 
@@ -333,33 +312,13 @@ DSP_STEP_INLINE void Dsp::idleSample(Voice& v) {
 
 bool Dsp::idleDecode(Voice& v, int entry, int pitch) {
     v.pitch = pitch;
-    const int brrAddress = v.brrAddress;
-    const std::uint8_t header = ram_[static_cast<std::size_t>(brrAddress)];
-    const std::uint8_t data = ram_[static_cast<std::size_t>((brrAddress + v.brrOffset) & 0xFFFF)];
-    v.header = header;
-    v.dataByte = data;
+    readBrr(v);
     v.output = 0;
     v.heard = 0;
     v.envx = 0;
-
-    bool looped = false;
     v.entryAddress = entry;
-    if (v.position >= 0x4000) {
-        const auto next = static_cast<std::size_t>((brrAddress + v.brrOffset + 1) & 0xFFFF);
-        decodeGroup(v, data, ram_[next]);
-        v.brrOffset += 2;
-        if (v.brrOffset >= 9) {
-            v.brrAddress = (brrAddress + 9) & 0xFFFF;
-            if (header & 1) {
-                v.brrAddress = takeNextAddress(v);
-                looped = true;
-            }
-            v.brrOffset = 1;
-        }
-    }
-    v.position = std::min((v.position & 0x3FFF) + pitch, 0x7FFF);
-    v.looped = looped;
-    return looped;
+    decodeStep(v);
+    return v.looped;
 }
 
 // A CPU access in the middle of a sample splits it: the steps on either side run as the same

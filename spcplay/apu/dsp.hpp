@@ -26,6 +26,7 @@
 
 #include "apu/apu_memory.hpp"
 #include "apu/dsp_bus.hpp"
+#include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
 
 namespace corvalen::spcplay::apu {
@@ -145,6 +146,13 @@ class Dsp final : public DspBus {
     // Steps `from` to `to` - 1 of the current sample (0 <= from < to <= 32).
     void runSteps(int from, int to);
 
+    // Where voice v's loop address is read from, once its key-on delay is over.
+    int loopEntry(const Voice& v) const { return (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF; }
+    // The pitch in voice `voice`'s registers, before pitch modulation.
+    int registerPitch(int voice) const {
+        const auto base = static_cast<std::size_t>(voice * 0x10);
+        return regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
+    }
     void readEntry(Voice& v, int voice);
     int takeNextAddress(Voice& v);
     // Reads every directory entry left for later: the RAM may change after this.

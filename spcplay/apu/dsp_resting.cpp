@@ -55,10 +55,9 @@ bool Dsp::mayRest(Voice& v, int voice) {
     if (((newKeyOn_ | keyOnLatch_ | pmonLatch_ | regs_[reg::kPmon]) & bit) != 0) return false;
     if (v.source != regs_[base + reg::kSrcn] || dirLatch_ != regs_[reg::kDir]) return false;
     // Voice 0 took its pitch a sample ago, and the CPU may have written it since.
-    const int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
-    if (v.pitch != pitch) return false;
+    if (v.pitch != registerPitch(voice)) return false;
 
-    const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
+    const int entry = loopEntry(v);
     const int loop = ram_[static_cast<std::size_t>(entry)] |
                      ram_[static_cast<std::size_t>((entry + 1) & 0xFFFF)] << 8;
     if (v.pitch == 0) {
@@ -79,10 +78,8 @@ bool Dsp::mayRest(Voice& v, int voice) {
 
 bool Dsp::restSample(Voice& v, int voice) {
     const auto base = static_cast<std::size_t>(voice * 0x10);
-    const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
     v.adsr1 = regs_[base + reg::kAdsr1];
-    const int pitch = regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
-    return idleDecode(v, entry, pitch);
+    return idleDecode(v, loopEntry(v), registerPitch(voice));
 }
 
 bool Dsp::stageDone(int voice, Stage stage, std::uint64_t sample) const {
@@ -106,8 +103,7 @@ void Dsp::restStages(Voice& v, int voice, std::uint64_t sample) {
             if (done(Stage::EnvxLatch)) regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
         }
     } else if (done(Stage::Entry)) {
-        const int entry = (dirLatch_ * 0x100 + v.source * 4 + 2) & 0xFFFF;
-        v.entryAddress = entry;
+        v.entryAddress = loopEntry(v);
         v.adsr1 = regs_[base + reg::kAdsr1];
         v.pitch = regs_[base + reg::kPitchL];
         if (done(Stage::Pitch)) {
