@@ -4,18 +4,9 @@
 #include <utility>
 
 #include "apu/dsp_arithmetic.hpp"
-#include "apu/dsp_envelope_run.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
-#include "apu/gaussian_table.hpp"
-
-// A voice's work at a step is small and runs eight times a step: kept out of line, the calls
-// cost as much as the work.
-#if defined(_MSC_VER)
-#define DSP_STEP_INLINE __forceinline
-#else
-#define DSP_STEP_INLINE [[gnu::always_inline]] inline
-#endif
+#include "apu/dsp_voice_work.hpp"
 
 namespace corvalen::spcplay::apu {
 
@@ -129,9 +120,16 @@ void Dsp::runUntil(std::uint64_t cycle) {
         phase_ = end & 31;
         if (phase_ == 0) ++sample_;
     }
-    for (; remaining >= 32; remaining -= 32) {
-        runSample();
-        ++sample_;
+    while (remaining >= 32) {
+        if (const int run = samplesVoiceByVoice(remaining / 32); run > 0) {
+            runVoiceByVoice(run);
+            sample_ += std::uint64_t(run);
+            remaining -= 32 * std::uint64_t(run);
+        } else {
+            runSample();
+            ++sample_;
+            remaining -= 32;
+        }
     }
     if (remaining > 0) {
         phase_ = int(remaining);
@@ -244,23 +242,11 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
     v.pitch = pitch;
 
-    // Envelope.
-    const int envelope = v.envelope;
-    const bool silent = envelope == 0 && (envelopesHeard_ || !v.sounding);
-    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
-    const int output = (sample * envelope) >> 11;
-    const auto envx = static_cast<std::uint8_t>(envelope >> 4);
-    v.output = output;
-    v.envx = envx;
-    const int heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
-    v.heard = heard;
-    if ((regs_[reg::kFlg] & 0x80) != 0 || (v.header & 3) == 1) {
-        v.mode = Mode::Release;
-        v.envelope = 0;
-    }
-    if (pollSample_ && (keyOffLatch_ & bit) != 0) v.mode = Mode::Release;
-    runEnvelope(v, V);
-    if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
+    playingEnvelope(v, V,
+                    {.firing = firingRates_,
+                     .noise = noise_,
+                     .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}});
+    const int heard = v.heard;
 
     // Left: decoding and the pitch counter; then both mixes.
     decodeStep(v);
@@ -279,10 +265,10 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     const int endx = regs_[reg::kEndx] | (v.looped ? bit : 0);
     endxLatch_ = static_cast<std::uint8_t>(endx);
     regs_[reg::kEndx] = static_cast<std::uint8_t>(endx);
-    outxLatch_ = static_cast<std::uint8_t>(output >> 7);
-    envxLatch_ = envx;
+    outxLatch_ = static_cast<std::uint8_t>(v.output >> 7);
+    envxLatch_ = v.envx;
     regs_[base + reg::kOutx] = outxLatch_;
-    regs_[base + reg::kEnvx] = envx;
+    regs_[base + reg::kEnvx] = envxLatch_;
     if constexpr (V == 1) v.source = regs_[base + reg::kSrcn];
 }
 
@@ -471,15 +457,6 @@ inline void Dsp::readEntry(Voice& v, int voice) {
     v.pitch = regs_[voice * 0x10 + reg::kPitchL];
 }
 
-int Dsp::takeNextAddress(Voice& v) {
-    if (v.entryAddress >= 0) {
-        const auto entry = static_cast<std::size_t>(v.entryAddress);
-        v.nextAddress = ram_[entry] | ram_[(entry + 1) & 0xFFFF] << 8;
-        v.entryAddress = -1;
-    }
-    return v.nextAddress;
-}
-
 void Dsp::readPendingEntries() {
     for (std::size_t voice = 0; voice < voices_.size(); ++voice) {
         if ((resting_ & (1 << voice)) == 0) takeNextAddress(voices_[voice]);
@@ -488,11 +465,6 @@ void Dsp::readPendingEntries() {
 
 inline void Dsp::readPitchHigh(Voice& v, int voice) {
     v.pitch += (regs_[voice * 0x10 + reg::kPitchH] & 0x3F) << 8;
-}
-
-inline void Dsp::readBrr(Voice& v) {
-    v.header = ram_[v.brrAddress];
-    v.dataByte = ram_[(v.brrAddress + v.brrOffset) & 0xFFFF];
 }
 
 DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
@@ -561,92 +533,8 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
             v.sounding = false;
         }
     }
-    if (v.keyOnDelay == 0) runEnvelope(v, voice);
+    if (v.keyOnDelay == 0) runEnvelope(v, voice, firingRates_);
     if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
-}
-
-DSP_STEP_INLINE int Dsp::interpolate(const Voice& v) const {
-    const int i = (v.position >> 4) & 0xFF;
-    const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
-    const auto& w = kGaussWeights[static_cast<std::size_t>(i)];
-    // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
-    int out = (w[0] * s[0]) >> 10;
-    out += (w[1] * s[1]) >> 10;
-    out += (w[2] * s[2]) >> 10;
-    out = wrap16(out);
-    out += (w[3] * s[3]) >> 10;
-    return clamp16(out) >> 1;
-}
-
-DSP_STEP_INLINE void Dsp::decodeStep(Voice& v) {
-    v.looped = false;
-    if (v.position >= 0x4000) {
-        decodeGroup(v, v.dataByte, ram_[(v.brrAddress + v.brrOffset + 1) & 0xFFFF]);
-        v.brrOffset += 2;
-        if (v.brrOffset >= 9) {
-            v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
-            if (v.header & 1) {
-                v.brrAddress = takeNextAddress(v);
-                v.looped = true;
-            }
-            v.brrOffset = 1;
-        }
-    }
-    v.position = std::min((v.position & 0x3FFF) + v.pitch, 0x7FFF);
-}
-
-namespace {
-
-// One sample of a group: the nibble scaled by the header's shift, plus the filter's share of
-// the two samples before it, saturated to 16 bits and kept in 15 (values past 0x3FFF lose
-// their sign).
-template <int Filter>
-int decodeSample(int nibble, int shift, int old, int older) {
-    // Shifts 13-15 act as 12 on the nibble's sign alone.
-    int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
-    if constexpr (Filter == 1) s += old + ((-old) >> 4);
-    if constexpr (Filter == 2) s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
-    if constexpr (Filter == 3) s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
-    return wrap15(clamp16(s));
-}
-
-// The four samples of a group into `slots` and the twelve slots after them, the filter chosen
-// once for the group.
-template <int Filter>
-void decodeFour(std::int16_t* slots, int nibbles, int shift, int old, int older) {
-    for (int n = 0; n < 4; ++n) {
-        const int s = decodeSample<Filter>(wrap16(nibbles << (4 * n)) >> 12, shift, old, older);
-        slots[n] = static_cast<std::int16_t>(s);
-        slots[n + 12] = static_cast<std::int16_t>(s);
-        older = old;
-        old = s;
-    }
-}
-
-}  // namespace
-
-DSP_STEP_INLINE void Dsp::decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second) {
-    const int shift = v.header >> 4;
-    const int nibbles = first << 8 | second;
-    // The two samples before the group, read through the mirrored half of the ring.
-    const int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
-    const int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
-    std::int16_t* slots = &v.ring[static_cast<std::size_t>(v.ringPos)];
-    switch ((v.header >> 2) & 3) {
-        case 0:
-            decodeFour<0>(slots, nibbles, shift, old, older);
-            break;
-        case 1:
-            decodeFour<1>(slots, nibbles, shift, old, older);
-            break;
-        case 2:
-            decodeFour<2>(slots, nibbles, shift, old, older);
-            break;
-        default:
-            decodeFour<3>(slots, nibbles, shift, old, older);
-            break;
-    }
-    v.ringPos = v.ringPos == 8 ? 0 : v.ringPos + 4;
 }
 
 inline void Dsp::mix(const Voice& v, int voice, int channel) {

@@ -9,7 +9,8 @@
 // the CPU touches the chip in the middle of a sample, the emulation follows that schedule step
 // by step, so a register the CPU writes then is seen by the steps after the write and not by
 // the ones before it. A sample the CPU does not touch runs voice by voice instead (the same
-// result, in less work), and idle voices rest until something could tell (dsp_resting.cpp).
+// result, in less work), several such samples each voice through all of them in turn
+// (dsp_sample_run.cpp), and idle voices rest until something could tell (dsp_resting.cpp).
 //
 // Time: the chip counts one step per clock, and a loaded chip stands at step 1: step n
 // (0..31) of sample k runs at clock origin + 32*k + n - 1, where origin is the clock given to
@@ -65,9 +66,10 @@ class Dsp final : public DspBus {
     void setEnvelopesHeard(bool heard) { envelopesHeard_ = heard; }
 
     // Whether the DSP may put off work that nothing can observe yet: idle voices resting
-    // (dsp_resting.cpp), and running on past the CPU's writes to RAM it does not read
-    // (dsp_cpu_writes.cpp). On by default. Off, every voice runs every step and the DSP catches
-    // up before every write, which must sound the same; the checks compare the two.
+    // (dsp_resting.cpp), running on past the CPU's writes to RAM it does not read
+    // (dsp_cpu_writes.cpp), and running several samples voice by voice (dsp_sample_run.cpp). On
+    // by default. Off, every voice runs every step, sample by sample, and the DSP catches up
+    // before every write, which must sound the same; the checks compare the two.
     void setPutsOffUnseenWork(bool putsOff) {
         putsOffUnseenWork_ = putsOff;
         if (!putsOff) wake(0xFF);
@@ -143,6 +145,17 @@ class Dsp final : public DspBus {
     void idleSample(Voice& v);
     template <int V>
     void playingSample(Voice& v, MixSums& sums);
+    // Several whole samples at once, each voice through all of them in turn
+    // (dsp_sample_run.cpp): how many of the next `wholeSamples` may run so (0 if they may
+    // not), and running them.
+    static constexpr int kRunLength = 64;
+    struct SampleRun;
+    struct RunningVoice;
+    int samplesVoiceByVoice(std::uint64_t wholeSamples) const;
+    void runVoiceByVoice(int samples);
+    void firstVoiceRun(SampleRun& run, int samples);
+    template <int V>
+    void voiceRun(SampleRun& run, int samples);
     // Steps `from` to `to` - 1 of the current sample (0 <= from < to <= 32).
     void runSteps(int from, int to);
 
@@ -154,16 +167,32 @@ class Dsp final : public DspBus {
         return regs_[base + reg::kPitchL] | (regs_[base + reg::kPitchH] & 0x3F) << 8;
     }
     void readEntry(Voice& v, int voice);
-    int takeNextAddress(Voice& v);
+    template <class State>
+    int takeNextAddress(State& v);
     // Reads every directory entry left for later: the RAM may change after this.
     void readPendingEntries();
     void readPitchHigh(Voice& v, int voice);
-    void readBrr(Voice& v);
+    template <class State>
+    void readBrr(State& v);
     void envelopeStep(Voice& v, int voice);
-    void runEnvelope(Voice& v, int voice);
-    void decodeStep(Voice& v);
-    void decodeGroup(Voice& v, std::uint8_t first, std::uint8_t second);
-    int interpolate(const Voice& v) const;
+    // The envelope's next level, with the rates that fire this sample (a bit each).
+    template <class State>
+    void runEnvelope(State& v, int voice, std::uint32_t firing);
+    // What a voice's envelope stage takes from the shared state: the key-off bits in force
+    // (none but on a key poll sample), the rates that fire and the noise.
+    struct StageShared {
+        std::uint32_t firing;
+        int noise;
+        std::uint8_t keyOff;
+    };
+    template <class State>
+    void playingEnvelope(State& v, int voice, const StageShared& shared);
+    template <class State>
+    void decodeStep(State& v);
+    template <class State>
+    void decodeGroup(State& v, std::uint8_t first, std::uint8_t second);
+    template <class State>
+    int interpolate(const State& v) const;
     void mix(const Voice& v, int voice, int channel);
     void updateEndx(const Voice& v, int voice);
 
@@ -207,6 +236,9 @@ class Dsp final : public DspBus {
     // Steps 23-28 of a sample with no CPU access in it: the echo unit's reading, filtering and
     // output, and step 28's PMON latch.
     void echoWholeSample();
+    // Steps 23-31 of `samples` whole samples run voice by voice, given the voices' sums in
+    // each (main left, main right, echo left, echo right).
+    void echoSamples(const std::array<int, kRunLength>* sums, int samples);
     // Recomputed when ESA, EDL or FLG are written and once a sample after the latches move.
     void updateWriteWindow();
     void echoWrite(int channel);

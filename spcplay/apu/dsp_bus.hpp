@@ -21,6 +21,12 @@ struct DspWriteWindow {
     }
 };
 
+// Whether two stretches of RAM (each may wrap at its end) share a byte.
+inline bool overlap(const DspWriteWindow& a, const DspWriteWindow& b) {
+    if (a.size == 0 || b.size == 0) return false;
+    return a.holds(b.start) || b.holds(a.start);
+}
+
 class DspBus {
   public:
     virtual ~DspBus() = default;

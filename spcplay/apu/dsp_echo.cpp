@@ -3,6 +3,7 @@
 // written in place of the one just read. Its steps run from step 23 to step 31 of a sample.
 
 #include <algorithm>
+#include <utility>
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
@@ -94,6 +95,76 @@ void Dsp::echoWholeSample() {
     }
     pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // step 28's shared work, which the output needs not
     echoRightOutput();
+}
+
+void Dsp::echoSamples(const std::array<int, kRunLength>* sums, int samples) {
+    // Steps 23-31 of each sample as echoWholeSample(), echoAdvance() and echoWrite() run them,
+    // with the registers and latches, which nothing changes meanwhile, taken once.
+    std::array<int, 8> fir{};
+    for (std::size_t tap = 0; tap < 8; ++tap)
+        fir[tap] = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
+    const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
+    const int masterLeft = static_cast<std::int8_t>(regs_[reg::kMvolL]);
+    const int masterRight = static_cast<std::int8_t>(regs_[reg::kMvolR]);
+    const int echoLeft = static_cast<std::int8_t>(regs_[reg::kEvolL]);
+    const int echoRight = static_cast<std::int8_t>(regs_[reg::kEvolR]);
+    const bool muted = (regs_[reg::kFlg] & 0x40) != 0;
+    const bool writes = (echoFlagsLatch_ & 0x20) == 0;
+    const int start = esaLatch_ * 0x100;
+    const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
+        historyPos_ = (historyPos_ + 1) & 7;
+        const int address = (start + echoOffset_) & 0xFFFF;
+        const auto byte = [this, address](int offset) {
+            return ram_[static_cast<std::size_t>((address + offset) & 0xFFFF)];
+        };
+        const auto slot = static_cast<std::size_t>(historyPos_);
+        echoHistory_[slot] = echoHistory_[slot + 8] = {
+            static_cast<std::int16_t>(wrap16(byte(0) | byte(1) << 8) >> 1),
+            static_cast<std::int16_t>(wrap16(byte(2) | byte(3) << 8) >> 1)};
+        const std::array<std::int16_t, 2>* history = &echoHistory_[slot + 1];
+        int sumLeft = 0;
+        int sumRight = 0;
+        for (std::size_t tap = 0; tap < 6; ++tap) {
+            sumLeft += (history[tap][0] * fir[tap]) >> 6;
+            sumRight += (history[tap][1] * fir[tap]) >> 6;
+        }
+        sumLeft = wrap16(sumLeft + ((history[6][0] * fir[6]) >> 6)) +
+                  wrap16((history[7][0] * fir[7]) >> 6);
+        sumRight = wrap16(sumRight + ((history[6][1] * fir[6]) >> 6)) +
+                   wrap16((history[7][1] * fir[7]) >> 6);
+        const int inLeft = clamp16(sumLeft) & ~1;
+        const int inRight = clamp16(sumRight) & ~1;
+
+        const int left =
+            clamp16(wrap16((sums[0][i] * masterLeft) >> 7) + wrap16((inLeft * echoLeft) >> 7));
+        const int right =
+            clamp16(wrap16((sums[1][i] * masterRight) >> 7) + wrap16((inRight * echoRight) >> 7));
+        const int outLeft = clamp16(sums[2][i] + wrap16((inLeft * feedback) >> 7)) & ~1;
+        const int outRight = clamp16(sums[3][i] + wrap16((inRight * feedback) >> 7)) & ~1;
+        if (framesWritten_ < outFrames_) {
+            out_[framesWritten_ * 2] = static_cast<std::int16_t>(muted ? 0 : left);
+            out_[framesWritten_ * 2 + 1] = static_cast<std::int16_t>(muted ? 0 : right);
+            ++framesWritten_;
+        }
+
+        if (echoOffset_ == 0) echoLength_ = length;
+        echoOffset_ += 4;
+        if (echoOffset_ >= echoLength_) echoOffset_ = 0;
+        if (writes) {
+            for (const auto& [offset, value] : {std::pair{0, outLeft}, std::pair{2, outRight}}) {
+                ram_[static_cast<std::size_t>((address + offset) & 0xFFFF)] =
+                    static_cast<std::uint8_t>(value);
+                ram_[static_cast<std::size_t>((address + offset + 1) & 0xFFFF)] =
+                    static_cast<std::uint8_t>(value >> 8);
+            }
+        }
+        echoAddress_ = address;
+        echoIn_ = {inLeft, inRight};
+        finishedLeft_ = left;
+    }
+    mainOut_ = {};
+    echoOut_ = {};
 }
 
 int Dsp::mainOutput(int channel) const {

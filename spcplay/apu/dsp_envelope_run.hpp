@@ -21,7 +21,8 @@ constexpr int decreaseExponentially(int level) { return level - (((level - 1) >>
 
 }  // namespace envelope_steps
 
-[[gnu::always_inline]] inline void Dsp::runEnvelope(Voice& v, int voice) {
+template <class State>
+[[gnu::always_inline]] inline void Dsp::runEnvelope(State& v, int voice, std::uint32_t firing) {
     using namespace envelope_steps;
     int level = v.envelope;
     if (v.mode == Mode::Release) {
@@ -78,7 +79,7 @@ constexpr int decreaseExponentially(int level) { return level - (((level - 1) >>
         level = level < 0 ? 0 : 0x7FF;
         if (v.mode == Mode::Attack) v.mode = Mode::Decay;
     }
-    if (rateFires(rate)) v.envelope = level;
+    if (((firing >> rate) & 1) != 0) v.envelope = level;
 }
 
 }  // namespace corvalen::spcplay::apu

@@ -18,6 +18,7 @@
 #include "apu/dsp.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
+#include "apu/dsp_voice_work.hpp"
 
 namespace corvalen::spcplay::apu {
 
@@ -38,12 +39,6 @@ DspWriteWindow blockChain(const ApuRam& ram, int start) {
         block += 9;
     }
     return {};
-}
-
-// Whether two stretches of RAM (each may wrap at its end) share a byte.
-bool overlap(const DspWriteWindow& a, const DspWriteWindow& b) {
-    if (a.size == 0 || b.size == 0) return false;
-    return a.holds(b.start) || b.holds(a.start);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ target_sources(spcplay_apu PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dsp_envelope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_echo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_resting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dsp_sample_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_cpu_writes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gaussian_table.cpp
 )

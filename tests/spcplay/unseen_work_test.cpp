@@ -1,11 +1,12 @@
 // The DSP puts off work nothing can observe yet: idle voices rest until something could observe
-// them (dsp_resting.cpp), and the CPU's writes to RAM the DSP does not read let it run on
-// (dsp_cpu_writes.cpp). That must change nothing: every song sounds the same, sample for sample,
-// as when every voice runs every step and the DSP catches up before every write. The seeded
-// songs make idle voices meet all that wakes them: ENDX read and written, OUTX and ENVX written,
-// their pitch, SRCN, ADSR1 and KON written, FLG, DIR and the echo registers changed, and their
-// samples and the echo buffer rewritten while they rest; and their programs write their own
-// variables between all of that.
+// them (dsp_resting.cpp), the CPU's writes to RAM the DSP does not read let it run on
+// (dsp_cpu_writes.cpp), and whole samples the CPU does not touch run each voice through several
+// of them at once (dsp_sample_run.cpp). That must change nothing: every song sounds the same,
+// sample for sample, as when every voice runs every step, sample by sample, and the DSP catches
+// up before every write. The seeded songs make idle voices meet all that wakes them: ENDX read
+// and written, OUTX and ENVX written, their pitch, SRCN, ADSR1 and KON written, FLG, DIR and the
+// echo registers changed, and their samples and the echo buffer rewritten while they rest; and
+// their programs write their own variables between all of that.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "random_song.hpp"
 #include "sound_file.hpp"
 #include "spc_apu_state.hpp"
+#include "spc_layout.hpp"
 #include "tone_fixture.hpp"
 
 namespace corvalen::spcplay {
@@ -46,6 +48,16 @@ long firstDifference(const std::vector<std::int16_t>& a, const std::vector<std::
     return -1;
 }
 
+// Eight voices on one looped block, with the echo buffer moved onto the block's first four bytes:
+// the echo unit rewrites its header and first data bytes every sample, and the voices play what
+// it wrote, so each sample's reads must come after the previous sample's echo write.
+std::vector<std::uint8_t> tonesOverTheirOwnEcho() {
+    std::vector<std::uint8_t> song = fixtures::makeToneSpc({.voices = 8, .echo = true});
+    song[spc_layout::kDsp + 0x6D] = 0x04;  // ESA: the block's page
+    song[spc_layout::kDsp + 0x7D] = 0x00;  // EDL: a buffer of one entry
+    return song;
+}
+
 TEST(UnseenWork, SongsSoundTheSameWhenTheDspDoesEverythingAtOnce) {
     std::vector<std::pair<const char*, std::vector<std::uint8_t>>> songs;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -56,6 +68,7 @@ TEST(UnseenWork, SongsSoundTheSameWhenTheDspDoesEverythingAtOnce) {
     }
     songs.emplace_back("the driver",
                        fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true}));
+    songs.emplace_back("voices playing the echo buffer", tonesOverTheirOwnEcho());
     for (std::size_t i = 0; i < songs.size(); ++i) {
         SCOPED_TRACE(testing::Message() << songs[i].first << ", song " << i);
         EXPECT_EQ(firstDifference(render(songs[i].second, true), render(songs[i].second, false)),

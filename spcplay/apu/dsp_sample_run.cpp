@@ -1,0 +1,269 @@
+// Whole samples several at a time. Where the CPU does not touch the DSP for a while, the only
+// things that pass between the voices in a sample are the previous voice's output (for pitch
+// modulation), the mixing sums, which saturate voice after voice, and the ENDX, OUTX and ENVX
+// latches, whose last values alone remain. So each voice can run through all of those samples
+// in turn, keeping its state at hand, with the sums and outputs kept per sample in between;
+// then the echo unit runs through the samples. The shared state the voices read at their
+// stages (key-off bits, firing rates, noise) is worked out for every sample first.
+//
+// This holds while nothing else moves under the voices: no key-on on its way, the shared
+// latches already equal to their registers, every voice past its key-on delay, and no RAM the
+// voices read within the echo unit's writes.
+
+#include <algorithm>
+
+#include "apu/dsp.hpp"
+#include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_registers.hpp"
+#include "apu/dsp_voice_work.hpp"
+
+namespace corvalen::spcplay::apu {
+
+using dsp_arithmetic::clamp16;
+
+struct Dsp::SampleRun {
+    // Index i: the shared state as voices 1-7 see it in sample i (voice 0's envelope stage, at
+    // the sample's last step, sees that of sample i + 1).
+    std::array<StageShared, kRunLength + 1> shared;
+    // The previous voice's output in each sample, which each voice replaces with its own.
+    std::array<int, kRunLength> modulator;
+    // Main left, main right, echo left, echo right.
+    std::array<std::array<int, kRunLength>, 4> sums;
+    std::uint8_t ran = 0;  // the voices that ran
+};
+
+// A voice's state while it runs through the samples: its scalars alone, which the compiler can
+// then keep in registers, and its ring of decoded samples where it lies.
+struct Dsp::RunningVoice {
+    explicit RunningVoice(Voice& v)
+        : ring(v.ring.data()),
+          ringPos(v.ringPos),
+          position(v.position),
+          pitch(v.pitch),
+          brrAddress(v.brrAddress),
+          brrOffset(v.brrOffset),
+          nextAddress(v.nextAddress),
+          entryAddress(v.entryAddress),
+          header(v.header),
+          dataByte(v.dataByte),
+          adsr1(v.adsr1),
+          mode(v.mode),
+          envelope(v.envelope),
+          hiddenEnvelope(v.hiddenEnvelope),
+          output(v.output),
+          heard(v.heard),
+          envx(v.envx),
+          looped(v.looped),
+          sounding(v.sounding) {}
+
+    void storeInto(Voice& v) const {
+        v.ringPos = ringPos;
+        v.position = position;
+        v.pitch = pitch;
+        v.brrAddress = brrAddress;
+        v.brrOffset = brrOffset;
+        v.nextAddress = nextAddress;
+        v.entryAddress = entryAddress;
+        v.header = header;
+        v.dataByte = dataByte;
+        v.adsr1 = adsr1;
+        v.mode = mode;
+        v.envelope = envelope;
+        v.hiddenEnvelope = hiddenEnvelope;
+        v.output = output;
+        v.heard = heard;
+        v.envx = envx;
+        v.looped = looped;
+        v.sounding = sounding;
+    }
+
+    std::int16_t* ring;
+    int ringPos;
+    int position;
+    int pitch;
+    int brrAddress;
+    int brrOffset;
+    int nextAddress;
+    int entryAddress;
+    std::uint8_t header;
+    std::uint8_t dataByte;
+    std::uint8_t adsr1;
+    Mode mode;
+    int envelope;
+    int hiddenEnvelope;
+    int output;
+    int heard;
+    std::uint8_t envx;
+    bool looped;
+    bool sounding;
+};
+
+int Dsp::samplesVoiceByVoice(std::uint64_t wholeSamples) const {
+    if (!putsOffUnseenWork_ || (newKeyOn_ | keyOnLatch_) != 0) return 0;
+    if (dirLatch_ != regs_[reg::kDir] || pmonLatch_ != (regs_[reg::kPmon] & 0xFE) ||
+        nonLatch_ != regs_[reg::kNon] || eonLatch_ != regs_[reg::kEon] ||
+        esaLatch_ != regs_[reg::kEsa] || echoFlagsLatch_ != regs_[reg::kFlg]) {
+        return 0;
+    }
+    const int samples = static_cast<int>(std::min<std::uint64_t>(wholeSamples, kRunLength));
+    if (samples < 2) return 0;
+    // A voice decodes at most a group a sample, so it reads at most this far on in its blocks.
+    const auto reach = static_cast<std::uint32_t>(9 * (samples / 4 + 2));
+    for (int voice = 0; voice < 8; ++voice) {
+        const Voice& v = voices_[static_cast<std::size_t>(voice)];
+        if ((resting_ & (1 << voice)) != 0) continue;
+        if (v.keyOnDelay != 0) return 0;
+        // An idle voice due to try resting does so in a sample of its own.
+        if (v.envelope == 0 && v.mode == Mode::Release && sample_ >= v.restRetry) return 0;
+        const auto base = static_cast<std::size_t>(voice * 0x10);
+        // Voice 1 takes SRCN at the end of its sample, for the next one.
+        if (voice == 1 && v.source != regs_[base + reg::kSrcn]) return 0;
+        if (writeWindow_.size == 0) continue;
+        const int entry = (dirLatch_ * 0x100 + regs_[base + reg::kSrcn] * 4 + 2) & 0xFFFF;
+        const int loop = ram_[static_cast<std::size_t>(entry)] |
+                         ram_[static_cast<std::size_t>((entry + 1) & 0xFFFF)] << 8;
+        const DspWriteWindow reads[] = {
+            {.start = static_cast<std::uint16_t>(v.brrAddress), .size = reach},
+            {.start = static_cast<std::uint16_t>(entry), .size = 2},
+            {.start = static_cast<std::uint16_t>(loop), .size = reach},
+        };
+        for (const DspWriteWindow& r : reads) {
+            if (overlap(r, writeWindow_)) return 0;
+        }
+    }
+    return samples;
+}
+
+void Dsp::runVoiceByVoice(int samples) {
+    SampleRun run;
+    const auto count = static_cast<std::size_t>(samples);
+    // Steps 30 and 31 of each sample: the key poll's phase, the poll (no key-on is on its
+    // way), the rate counter and the noise.
+    for (std::size_t i = 0; i < count; ++i) {
+        run.shared[i] = {.firing = firingRates_,
+                         .noise = noise_,
+                         .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}};
+        pollSample_ = !pollSample_;
+        pollKeysAndCounters();
+    }
+    run.shared[count] = {.firing = firingRates_,
+                         .noise = noise_,
+                         .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}};
+    for (auto& channel : run.sums) std::fill_n(channel.begin(), count, 0);
+    run.sums[0][0] = mainOut_[0];
+    run.sums[1][0] = mainOut_[1];
+    run.sums[2][0] = echoOut_[0];
+    run.sums[3][0] = echoOut_[1];
+
+    firstVoiceRun(run, samples);
+    voiceRun<1>(run, samples);
+    voiceRun<2>(run, samples);
+    voiceRun<3>(run, samples);
+    voiceRun<4>(run, samples);
+    voiceRun<5>(run, samples);
+    voiceRun<6>(run, samples);
+    voiceRun<7>(run, samples);
+    // The last voice to run wrote the latches last; ENDX's holds every flag gathered.
+    if (run.ran != 0) endxLatch_ = regs_[reg::kEndx];
+
+    // Steps 23-31 of each sample: the echo unit, and the frame.
+    echoSamples(run.sums.data(), samples);
+}
+
+namespace {
+
+// Adds a voice's share to the sums of sample i.
+DSP_STEP_INLINE void mixInto(std::array<std::array<int, 64>, 4>& sums, std::size_t i, int heard,
+                             int volumeLeft, int volumeRight, bool echoes) {
+    const int left = (heard * volumeLeft) >> 6;
+    const int right = (heard * volumeRight) >> 6;
+    sums[0][i] = clamp16(sums[0][i] + left);
+    sums[1][i] = clamp16(sums[1][i] + right);
+    if (echoes) {
+        sums[2][i] = clamp16(sums[2][i] + left);
+        sums[3][i] = clamp16(sums[3][i] + right);
+    }
+}
+
+}  // namespace
+
+// Voice 0's sample runs from step 18 to step 5 of the next: each round here is its stages from
+// step 0 to step 5 (decoding, mixing and the latches, with what it took in the sample before),
+// then those from step 18 on (the next sample's reads, and its envelope at step 31).
+void Dsp::firstVoiceRun(SampleRun& run, int samples) {
+    if ((resting_ & 1) != 0) {
+        std::fill_n(run.modulator.begin(), samples, voices_[0].output);
+        return;
+    }
+    Voice& voice = voices_[0];
+    RunningVoice v(voice);
+    const int volumeLeft = static_cast<std::int8_t>(regs_[reg::kVolL]);
+    const int volumeRight = static_cast<std::int8_t>(regs_[reg::kVolR]);
+    const bool echoes = (eonLatch_ & 1) != 0;
+    const std::uint8_t source = regs_[reg::kSrcn];
+    const int entry = (dirLatch_ * 0x100 + source * 4 + 2) & 0xFFFF;
+    const int loopAddress = ram_[static_cast<std::size_t>(entry)] |
+                            ram_[static_cast<std::size_t>((entry + 1) & 0xFFFF)] << 8;
+    const std::uint8_t adsr1 = regs_[reg::kAdsr1];
+    const int pitch = registerPitch(0);
+    std::uint8_t outx = 0;
+    std::uint8_t envx = 0;
+    bool looped = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
+        run.modulator[i] = v.output;
+        outx = static_cast<std::uint8_t>(v.output >> 7);
+        envx = v.envx;
+        decodeStep(v);
+        looped = looped || v.looped;
+        if (v.heard != 0) mixInto(run.sums, i, v.heard, volumeLeft, volumeRight, echoes);
+        v.nextAddress = loopAddress;
+        v.adsr1 = adsr1;
+        v.pitch = pitch;
+        readBrr(v);
+        playingEnvelope(v, 0, run.shared[i + 1]);
+    }
+    v.storeInto(voice);
+    voice.source = source;
+    if (looped) regs_[reg::kEndx] |= 1;
+    regs_[reg::kOutx] = outxLatch_ = outx;
+    regs_[reg::kEnvx] = envxLatch_ = envx;
+    run.ran |= 1;
+}
+
+template <int V>
+void Dsp::voiceRun(SampleRun& run, int samples) {
+    constexpr int bit = 1 << V;
+    constexpr std::size_t base = V * 0x10;
+    if ((resting_ & bit) != 0) {
+        std::fill_n(run.modulator.begin(), samples, voices_[V].output);
+        return;
+    }
+    Voice& voice = voices_[V];
+    voice.source = regs_[base + reg::kSrcn];
+    voice.adsr1 = regs_[base + reg::kAdsr1];
+    const int entry = loopEntry(voice);
+    RunningVoice v(voice);
+    const int pitch = registerPitch(V);
+    const bool modulated = (pmonLatch_ & bit) != 0;
+    const int volumeLeft = static_cast<std::int8_t>(regs_[base + reg::kVolL]);
+    const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
+    const bool echoes = (eonLatch_ & bit) != 0;
+    bool looped = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
+        v.entryAddress = entry;
+        v.pitch = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
+        readBrr(v);
+        playingEnvelope(v, V, run.shared[i]);
+        run.modulator[i] = v.output;
+        decodeStep(v);
+        looped = looped || v.looped;
+        if (v.heard != 0) mixInto(run.sums, i, v.heard, volumeLeft, volumeRight, echoes);
+    }
+    v.storeInto(voice);
+    if (looped) regs_[reg::kEndx] |= bit;
+    regs_[base + reg::kOutx] = outxLatch_ = static_cast<std::uint8_t>(v.output >> 7);
+    regs_[base + reg::kEnvx] = envxLatch_ = v.envx;
+    run.ran |= bit;
+}
+
+}  // namespace corvalen::spcplay::apu

@@ -1,0 +1,157 @@
+#pragma once
+
+// A voice's sample work that every way of running it shares, kept in line: the block reads,
+// the decoding, the interpolation and a playing voice's envelope stage. A voice's work at a step
+// is small and runs eight times a step: kept out of line, the calls would cost as much as the
+// work.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "apu/dsp.hpp"
+#include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_envelope_run.hpp"
+#include "apu/dsp_registers.hpp"
+#include "apu/gaussian_table.hpp"
+
+#if defined(_MSC_VER)
+#define DSP_STEP_INLINE __forceinline
+#else
+#define DSP_STEP_INLINE [[gnu::always_inline]] inline
+#endif
+
+namespace corvalen::spcplay::apu {
+
+template <class State>
+DSP_STEP_INLINE int Dsp::takeNextAddress(State& v) {
+    if (v.entryAddress >= 0) {
+        const auto entry = static_cast<std::size_t>(v.entryAddress);
+        v.nextAddress = ram_[entry] | ram_[(entry + 1) & 0xFFFF] << 8;
+        v.entryAddress = -1;
+    }
+    return v.nextAddress;
+}
+
+template <class State>
+DSP_STEP_INLINE void Dsp::readBrr(State& v) {
+    v.header = ram_[v.brrAddress];
+    v.dataByte = ram_[(v.brrAddress + v.brrOffset) & 0xFFFF];
+}
+
+template <class State>
+DSP_STEP_INLINE int Dsp::interpolate(const State& v) const {
+    using dsp_arithmetic::clamp16;
+    using dsp_arithmetic::wrap16;
+    const int i = (v.position >> 4) & 0xFF;
+    const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
+    const auto& w = kGaussWeights[static_cast<std::size_t>(i)];
+    // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
+    int out = (w[0] * s[0]) >> 10;
+    out += (w[1] * s[1]) >> 10;
+    out += (w[2] * s[2]) >> 10;
+    out = wrap16(out);
+    out += (w[3] * s[3]) >> 10;
+    return clamp16(out) >> 1;
+}
+
+template <class State>
+DSP_STEP_INLINE void Dsp::decodeStep(State& v) {
+    v.looped = false;
+    if (v.position >= 0x4000) {
+        decodeGroup(v, v.dataByte, ram_[(v.brrAddress + v.brrOffset + 1) & 0xFFFF]);
+        v.brrOffset += 2;
+        if (v.brrOffset >= 9) {
+            v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
+            if (v.header & 1) {
+                v.brrAddress = takeNextAddress(v);
+                v.looped = true;
+            }
+            v.brrOffset = 1;
+        }
+    }
+    v.position = std::min((v.position & 0x3FFF) + v.pitch, 0x7FFF);
+}
+
+namespace brr_decoding {
+
+// One sample of a group: the nibble scaled by the header's shift, plus the filter's share of
+// the two samples before it, saturated to 16 bits and kept in 15 (values past 0x3FFF lose
+// their sign).
+template <int Filter>
+inline int decodeSample(int nibble, int shift, int old, int older) {
+    using dsp_arithmetic::clamp16;
+    using dsp_arithmetic::wrap15;
+    // Shifts 13-15 act as 12 on the nibble's sign alone.
+    int s = shift <= 12 ? (nibble << shift) >> 1 : (nibble < 0 ? -0x800 : 0);
+    if constexpr (Filter == 1) s += old + ((-old) >> 4);
+    if constexpr (Filter == 2) s += old * 2 + ((-old * 3) >> 5) - older + (older >> 4);
+    if constexpr (Filter == 3) s += old * 2 + ((-old * 13) >> 6) - older + ((older * 3) >> 4);
+    return wrap15(clamp16(s));
+}
+
+// The four samples of a group into `slots` and the twelve slots after them, the filter chosen
+// once for the group.
+template <int Filter>
+inline void decodeFour(std::int16_t* slots, int nibbles, int shift, int old, int older) {
+    using dsp_arithmetic::wrap16;
+    for (int n = 0; n < 4; ++n) {
+        const int s = decodeSample<Filter>(wrap16(nibbles << (4 * n)) >> 12, shift, old, older);
+        slots[n] = static_cast<std::int16_t>(s);
+        slots[n + 12] = static_cast<std::int16_t>(s);
+        older = old;
+        old = s;
+    }
+}
+
+}  // namespace brr_decoding
+
+template <class State>
+DSP_STEP_INLINE void Dsp::decodeGroup(State& v, std::uint8_t first, std::uint8_t second) {
+    const int shift = v.header >> 4;
+    const int nibbles = first << 8 | second;
+    // The two samples before the group, read through the mirrored half of the ring.
+    const int old = v.ring[static_cast<std::size_t>(v.ringPos + 11)];
+    const int older = v.ring[static_cast<std::size_t>(v.ringPos + 10)];
+    std::int16_t* slots = &v.ring[static_cast<std::size_t>(v.ringPos)];
+    using namespace brr_decoding;
+    switch ((v.header >> 2) & 3) {
+        case 0:
+            decodeFour<0>(slots, nibbles, shift, old, older);
+            break;
+        case 1:
+            decodeFour<1>(slots, nibbles, shift, old, older);
+            break;
+        case 2:
+            decodeFour<2>(slots, nibbles, shift, old, older);
+            break;
+        default:
+            decodeFour<3>(slots, nibbles, shift, old, older);
+            break;
+    }
+    v.ringPos = v.ringPos == 8 ? 0 : v.ringPos + 4;
+}
+
+// The envelope stage of a voice past its key-on delay and not being keyed on, as
+// envelopeStep() runs it then: the output from this sample's level, then the envelope's next
+// level, with the key-off bits, firing rates and noise in force at the stage.
+template <class State>
+DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared& shared) {
+    using dsp_arithmetic::wrap15;
+    const int bit = 1 << voice;
+    const int envelope = v.envelope;
+    const bool silent = envelope == 0 && (envelopesHeard_ || !v.sounding);
+    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(shared.noise) : interpolate(v);
+    const int output = (sample * envelope) >> 11;
+    v.output = output;
+    v.envx = static_cast<std::uint8_t>(envelope >> 4);
+    v.heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+    if ((regs_[reg::kFlg] & 0x80) != 0 || (v.header & 3) == 1) {
+        v.mode = Mode::Release;
+        v.envelope = 0;
+    }
+    if ((shared.keyOff & bit) != 0) v.mode = Mode::Release;
+    runEnvelope(v, voice, shared.firing);
+    if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
+}
+
+}  // namespace corvalen::spcplay::apu
