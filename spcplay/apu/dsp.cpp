@@ -29,6 +29,9 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     sample_ = 0;
     resting_ = 0;
     lowestRead_ = -1;
+    pendingCount_ = 0;
+    pendingMovesEntries_ = false;
+    pendingPitch_ = 0;
 
     dirLatch_ = regs_[reg::kDir];
     esaLatch_ = regs_[reg::kEsa];
@@ -73,16 +76,7 @@ void Dsp::setOutput(std::int16_t* stereo, std::size_t frames) {
     framesWritten_ = 0;
 }
 
-std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
-    runUntil(cycle);
-    // A resting voice's OUTX and ENVX read 0 as they are; its end flags are set when it wakes.
-    if ((address & 0x7F) == reg::kEndx) wake(0xFF);
-    return regs_[address & 0x7F];
-}
-
-void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) {
-    if (address >= 0x80) return;
-    runUntil(cycle);
+void Dsp::applyWrite(std::uint8_t address, std::uint8_t value) {
     if (resting_ != 0) wakeForRegisterWrite(address, value);
     // These change which RAM the DSP reads next (see dsp_cpu_writes.cpp).
     if (address == reg::kKon || address == reg::kDir || address == reg::kEsa ||
@@ -109,7 +103,7 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
     }
 }
 
-void Dsp::runUntil(std::uint64_t cycle) {
+void Dsp::runSpan(std::uint64_t cycle) {
     if (cycle <= cycle_) return;
     std::uint64_t remaining = cycle - cycle_;
     cycle_ = cycle;

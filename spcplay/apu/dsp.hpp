@@ -10,7 +10,9 @@
 // by step, so a register the CPU writes then is seen by the steps after the write and not by
 // the ones before it. A sample the CPU does not touch runs voice by voice instead (the same
 // result, in less work), several such samples each voice through all of them in turn
-// (dsp_sample_run.cpp), and idle voices rest until something could tell (dsp_resting.cpp).
+// (dsp_sample_run.cpp), and idle voices rest until something could tell (dsp_resting.cpp). A
+// write to a register the chip reads at one step only needs no stop in the middle of its
+// sample: it takes effect at the start of that sample or the next (dsp_register_writes.cpp).
 //
 // Time: the chip counts one step per clock, and a loaded chip stands at step 1: step n
 // (0..31) of sample k runs at clock origin + 32*k + n - 1, where origin is the clock given to
@@ -75,11 +77,12 @@ class Dsp final : public DspBus {
         if (!putsOff) wake(0xFF);
     }
 
-    // Runs every step before CPU cycle `cycle`.
+    // Runs every step before CPU cycle `cycle` (dsp_register_writes.cpp).
     void runUntil(std::uint64_t cycle);
     // The CPU cycle of the next step to run.
     std::uint64_t cycle() const { return cycle_; }
 
+    // (dsp_register_writes.cpp)
     std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override;
     void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) override;
     void catchUp(std::uint64_t cycle) override { runUntil(cycle); }
@@ -156,6 +159,10 @@ class Dsp final : public DspBus {
     void firstVoiceRun(SampleRun& run, int samples);
     template <int V>
     void voiceRun(SampleRun& run, int samples);
+    // Runs every step before CPU cycle `cycle`, with no register write in between.
+    void runSpan(std::uint64_t cycle);
+    // The CPU's write of `value` to register `address` (below 0x80), where the DSP stands.
+    void applyWrite(std::uint8_t address, std::uint8_t value);
     // Steps `from` to `to` - 1 of the current sample (0 <= from < to <= 32).
     void runSteps(int from, int to);
 
@@ -257,6 +264,20 @@ class Dsp final : public DspBus {
     // stretch wraps), for the CPU's writes; -1 while it is to be worked out again.
     int lowestRead_ = -1;
     std::uint64_t boundUntil_ = 0;  // the clock up to which lowestRead_ holds
+    // The CPU's register writes that take effect at the start of a later sample, in the order
+    // written (see dsp_register_writes.cpp).
+    struct PendingWrite {
+        std::uint64_t cycle;  // the start of the sample
+        std::uint8_t address;
+        std::uint8_t value;
+    };
+    static constexpr std::size_t kMostPending = 32;
+    std::array<PendingWrite, kMostPending> pending_{};
+    std::size_t pendingCount_ = 0;
+    // Whether one of them moves the voices' directory entries (DIR, SRCN); the voices given a
+    // pitch other than 0 by one of them.
+    bool pendingMovesEntries_ = false;
+    std::uint8_t pendingPitch_ = 0;
 
     // Values the chip latches from its registers at fixed steps.
     std::uint8_t dirLatch_ = 0;

@@ -50,12 +50,12 @@ int Dsp::lowestReadSoon() const {
             continue;
         }
         // A voice at pitch 0 stands still short of its next group, and reads nothing that
-        // matters until its pitch is written.
+        // matters until its pitch is written (a write still to come included).
         const auto base = static_cast<std::size_t>(voice * 0x10);
-        const bool decodes = v.pitch != 0 || v.position >= 0x4000 ||
-                             regs_[base + reg::kPitchL] != 0 ||
-                             (regs_[base + reg::kPitchH] & 0x3F) != 0 ||
-                             ((newKeyOn_ | keyOnLatch_) & (1 << voice)) != 0 || v.keyOnDelay != 0;
+        const bool decodes =
+            v.pitch != 0 || v.position >= 0x4000 || regs_[base + reg::kPitchL] != 0 ||
+            (regs_[base + reg::kPitchH] & 0x3F) != 0 ||
+            ((newKeyOn_ | keyOnLatch_ | pendingPitch_) & (1 << voice)) != 0 || v.keyOnDelay != 0;
         if (decodes) take(v.brrAddress, 9 * kBlocksRead);
         // The entry as latched and as the registers give it, and where it points.
         const int source = regs_[base + reg::kSrcn];
@@ -72,7 +72,9 @@ int Dsp::lowestReadSoon() const {
 }
 
 void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
-    if (putsOffUnseenWork_) {
+    // A register write still to come that moves the voices' directory entries makes the bound
+    // unknown.
+    if (putsOffUnseenWork_ && !pendingMovesEntries_) {
         if (lowestRead_ < 0 || cycle > boundUntil_) {
             lowestRead_ = lowestReadSoon();
             boundUntil_ = cycle_ + 32 * kBoundSamples;

@@ -1,7 +1,9 @@
 // The DSP puts off work nothing can observe yet: idle voices rest until something could observe
 // them (dsp_resting.cpp), the CPU's writes to RAM the DSP does not read let it run on
-// (dsp_cpu_writes.cpp), and whole samples the CPU does not touch run each voice through several
-// of them at once (dsp_sample_run.cpp). That must change nothing: every song sounds the same,
+// (dsp_cpu_writes.cpp), whole samples the CPU does not touch run each voice through several of
+// them at once (dsp_sample_run.cpp), and a register write lands at the start of a sample where no
+// step between reads the register (dsp_register_writes.cpp), as do the CPU's reads of registers
+// the DSP does not change. That must change nothing: every song sounds the same,
 // sample for sample, as when every voice runs every step, sample by sample, and the DSP catches
 // up before every write. The seeded songs make idle voices meet all that wakes them: ENDX read
 // and written, OUTX and ENVX written, their pitch, SRCN, ADSR1 and KON written, FLG, DIR and the

@@ -1,0 +1,155 @@
+// The CPU's register accesses, and when they take effect. A register the CPU writes is seen by
+// the steps after the write and not by those before it. But most registers are read at one
+// step of the sample only: a voice's volume when it mixes, its pitch when it reads its
+// directory entry, KOFF at the key poll. For such a register a write anywhere before that
+// step acts as if made at the start of the sample, and one anywhere after it as if made at the
+// start of the next. So the DSP need not stop in the middle of the sample for it: it runs on to
+// the start of the sample and takes the write there, or keeps the write until the start of the
+// next and runs that sample whole. Only a register read at more than one step (FLG, ESA, EDL,
+// the ones the DSP writes itself) still splits its sample.
+//
+// The DSP changes no register but ENDX, OUTX and ENVX, so a read of any other tells the last
+// value the CPU wrote without the DSP catching up.
+
+#include <algorithm>
+
+#include "apu/dsp.hpp"
+#include "apu/dsp_registers.hpp"
+#include "apu/dsp_schedule.hpp"
+
+namespace corvalen::spcplay::apu {
+
+namespace {
+
+constexpr std::uint32_t at(int step) { return std::uint32_t{1} << step; }
+constexpr std::uint32_t kEveryStep = 0xFFFFFFFF;
+
+// The steps of a sample at which the DSP reads each register, a bit each; every step for the
+// registers whose writes must land exactly where they fall.
+constexpr std::array<std::uint32_t, 128> makeReadSteps() {
+    std::array<std::uint32_t, 128> steps{};
+    for (int voice = 0; voice < 8; ++voice) {
+        const auto stage = [voice](Stage s) { return at(stageStep(voice, s)); };
+        const auto base = static_cast<std::size_t>(voice * 0x10);
+        steps[base + reg::kVolL] = stage(Stage::Left);
+        steps[base + reg::kVolR] = stage(Stage::Right);
+        steps[base + reg::kPitchL] = stage(Stage::Entry);
+        steps[base + reg::kPitchH] = stage(Stage::Pitch);
+        steps[base + reg::kSrcn] = stage(Stage::Source);
+        steps[base + reg::kAdsr1] = stage(Stage::Entry);
+        steps[base + reg::kAdsr2] = stage(Stage::Envelope);
+        steps[base + reg::kGain] = stage(Stage::Envelope);
+        // Also written by the DSP, through latches the CPU's write goes into too.
+        steps[base + reg::kEnvx] = kEveryStep;
+        steps[base + reg::kOutx] = kEveryStep;
+    }
+    // The echo filter's taps, two channels at a time.
+    constexpr std::array<int, 8> kTapStep = {23, 24, 24, 25, 25, 25, 26, 26};
+    for (std::size_t tap = 0; tap < 8; ++tap) {
+        steps[tap * 0x10 + reg::kFir] = at(kTapStep[tap]);
+    }
+    steps[reg::kMvolL] = steps[reg::kEvolL] = steps[reg::kEfb] = at(27);
+    steps[reg::kMvolR] = steps[reg::kEvolR] = at(28);
+    steps[reg::kPmon] = at(28);
+    steps[reg::kNon] = steps[reg::kEon] = steps[reg::kDir] = at(29);
+    // KON is cleared at step 30 of a poll sample and taken at step 31; KOFF taken at 31.
+    steps[reg::kKon] = at(30) | at(31);
+    steps[reg::kKoff] = at(31);
+    // FLG is read by every voice and the echo unit; ESA and EDL also move the echo unit's
+    // writes, which the CPU's reads are checked against; ENDX is the DSP's.
+    steps[reg::kFlg] = steps[reg::kEsa] = steps[reg::kEdl] = steps[reg::kEndx] = kEveryStep;
+    return steps;
+}
+
+constexpr std::array<std::uint32_t, 128> kReadSteps = makeReadSteps();
+
+bool writtenByDsp(std::uint8_t address) {
+    return address == reg::kEndx || (address & 0x0F) == reg::kEnvx ||
+           (address & 0x0F) == reg::kOutx;
+}
+
+bool movesEntries(std::uint8_t address) {
+    return address == reg::kKon || address == reg::kDir || (address & 0x0F) == reg::kSrcn;
+}
+
+// The voice whose pitch a write of `value` to `address` makes other than 0, as a bit.
+std::uint8_t givesPitch(std::uint8_t address, std::uint8_t value) {
+    const bool pitch = (address & 0x0F) == reg::kPitchL ||
+                       ((address & 0x0F) == reg::kPitchH && (value & 0x3F) != 0);
+    return pitch && value != 0 ? static_cast<std::uint8_t>(1 << (address >> 4)) : 0;
+}
+
+}  // namespace
+
+std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
+    const auto a = static_cast<std::uint8_t>(address & 0x7F);
+    if (!putsOffUnseenWork_ || writtenByDsp(a)) {
+        runUntil(cycle);
+        // A resting voice's OUTX and ENVX read 0 as they are; its end flags are set when it
+        // wakes.
+        if (a == reg::kEndx) wake(0xFF);
+        return regs_[a];
+    }
+    for (std::size_t i = pendingCount_; i-- > 0;) {
+        if (pending_[i].address == a) return pending_[i].value;
+    }
+    return regs_[a];
+}
+
+void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) {
+    if (address >= 0x80) return;
+    // Kept writes take effect in the order written: when there is no room for another, the
+    // DSP first catches up, which takes all but those of this very sample.
+    if (pendingCount_ == kMostPending) runUntil(cycle);
+    if (putsOffUnseenWork_ && cycle >= cycle_) {
+        // The first step that sees the write. The DSP has run none of its sample when it is
+        // that many clocks or more behind (a loaded chip's first sample has no step 0).
+        const std::uint64_t behind = cycle - cycle_;
+        const auto step = static_cast<int>((std::uint64_t(phase_) + behind) % 32);
+        const std::uint32_t reads = kReadSteps[address];
+        if ((reads & (at(step) - 1)) == 0 && behind >= std::uint64_t(step)) {
+            // Nothing in the sample has read it yet.
+            runUntil(cycle - std::uint64_t(step));
+            applyWrite(address, value);
+            return;
+        }
+        if ((reads >> step) == 0 && pendingCount_ < kMostPending) {
+            // Nothing in the sample reads it any more.
+            pending_[pendingCount_++] = {
+                .cycle = cycle + std::uint64_t(32 - step), .address = address, .value = value};
+            // What RAM the voices read may change with it (see dsp_cpu_writes.cpp).
+            if (movesEntries(address)) pendingMovesEntries_ = true;
+            if ((givesPitch(address, value) & ~pendingPitch_) != 0) {
+                pendingPitch_ |= givesPitch(address, value);
+                lowestRead_ = -1;
+            }
+            return;
+        }
+    }
+    runUntil(cycle);
+    applyWrite(address, value);
+}
+
+void Dsp::runUntil(std::uint64_t cycle) {
+    // The writes kept for a sample's start, in the order written; their samples come in order.
+    while (pendingCount_ != 0 && pending_[0].cycle <= cycle) {
+        const std::uint64_t start = pending_[0].cycle;
+        runSpan(start);
+        std::size_t taken = 0;
+        for (; taken < pendingCount_ && pending_[taken].cycle == start; ++taken) {
+            applyWrite(pending_[taken].address, pending_[taken].value);
+        }
+        std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(taken),
+                  pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_), pending_.begin());
+        pendingCount_ -= taken;
+        pendingMovesEntries_ = false;
+        pendingPitch_ = 0;
+        for (std::size_t i = 0; i < pendingCount_; ++i) {
+            if (movesEntries(pending_[i].address)) pendingMovesEntries_ = true;
+            pendingPitch_ |= givesPitch(pending_[i].address, pending_[i].value);
+        }
+    }
+    runSpan(cycle);
+}
+
+}  // namespace corvalen::spcplay::apu
