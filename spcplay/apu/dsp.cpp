@@ -239,7 +239,8 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     playingEnvelope(v, V,
                     {.firing = firingRates_,
                      .noise = noise_,
-                     .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}});
+                     .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}},
+                    (regs_[reg::kFlg] & 0x80) != 0);
     const int heard = v.heard;
 
     // Left: decoding and the pitch counter; then both mixes.

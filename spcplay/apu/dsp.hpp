@@ -186,14 +186,15 @@ class Dsp final : public DspBus {
     template <class State>
     void runEnvelope(State& v, int voice, std::uint32_t firing);
     // What a voice's envelope stage takes from the shared state: the key-off bits in force
-    // (none but on a key poll sample), the rates that fire and the noise.
+    // (none but on a key poll sample), the rates that fire and the noise; besides, whether FLG
+    // holds the chip in its soft reset.
     struct StageShared {
         std::uint32_t firing;
         int noise;
         std::uint8_t keyOff;
     };
     template <class State>
-    void playingEnvelope(State& v, int voice, const StageShared& shared);
+    void playingEnvelope(State& v, int voice, const StageShared& shared, bool resetting);
     template <class State>
     void decodeStep(State& v);
     template <class State>
@@ -245,7 +246,7 @@ class Dsp final : public DspBus {
     void echoWholeSample();
     // Steps 23-31 of `samples` whole samples run voice by voice, given the voices' sums in
     // each (main left, main right, echo left, echo right).
-    void echoSamples(const std::array<int, kRunLength>* sums, int samples);
+    void echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples);
     // Recomputed when ESA, EDL or FLG are written and once a sample after the latches move.
     void updateWriteWindow();
     void echoWrite(int channel);

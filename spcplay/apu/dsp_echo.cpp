@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
 #include "apu/dsp_registers.hpp"
@@ -97,12 +101,84 @@ void Dsp::echoWholeSample() {
     echoRightOutput();
 }
 
-void Dsp::echoSamples(const std::array<int, kRunLength>* sums, int samples) {
+namespace {
+
+// Each tap's product of entry and coefficient, cut to whole units as the chip cuts it
+// ((entry * coefficient) >> 6), summed for the first six taps; the seventh and the last apart,
+// since the chip's sum wraps and saturates around them.
+struct TapSums {
+    std::array<int, 2> firstSix;  // left, right
+    std::array<int, 2> seventh;
+    std::array<int, 2> last;
+};
+
+class FirTaps {
+  public:
+    explicit FirTaps(const std::array<int, 8>& fir) : fir_(fir) {
+#if defined(__SSE2__)
+        const auto c = [&fir](std::size_t tap) { return static_cast<short>(fir[tap]); };
+        low_ = _mm_setr_epi16(c(0), c(0), c(1), c(1), c(2), c(2), c(3), c(3));
+        high_ = _mm_setr_epi16(c(4), c(4), c(5), c(5), c(6), c(6), c(7), c(7));
+#endif
+    }
+
+    // `history`: the eight entries, oldest first, left and right.
+    TapSums sums(const std::array<std::int16_t, 2>* history) const {
+#if defined(__SSE2__)
+        // Four taps of both channels at a time, the products in 32 bits.
+        const auto* entries = reinterpret_cast<const __m128i*>(history);
+        const auto products = [](__m128i values, __m128i coefficients, __m128i& first,
+                                 __m128i& second) {
+            const __m128i low = _mm_mullo_epi16(values, coefficients);
+            const __m128i high = _mm_mulhi_epi16(values, coefficients);
+            first = _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 6);
+            second = _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 6);
+        };
+        __m128i taps01;
+        __m128i taps23;
+        __m128i taps45;
+        __m128i taps67;
+        products(_mm_loadu_si128(entries), low_, taps01, taps23);
+        products(_mm_loadu_si128(entries + 1), high_, taps45, taps67);
+        __m128i six = _mm_add_epi32(_mm_add_epi32(taps01, taps23), taps45);
+        six = _mm_add_epi32(six, _mm_unpackhi_epi64(six, six));
+        alignas(16) std::array<int, 4> firstSix{};
+        alignas(16) std::array<int, 4> lastTwo{};
+        _mm_store_si128(reinterpret_cast<__m128i*>(firstSix.data()), six);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lastTwo.data()), taps67);
+        return {{firstSix[0], firstSix[1]}, {lastTwo[0], lastTwo[1]}, {lastTwo[2], lastTwo[3]}};
+#else
+        TapSums sums{};
+        for (std::size_t tap = 0; tap < 6; ++tap) {
+            sums.firstSix[0] += (history[tap][0] * fir_[tap]) >> 6;
+            sums.firstSix[1] += (history[tap][1] * fir_[tap]) >> 6;
+        }
+        for (std::size_t c = 0; c < 2; ++c) {
+            sums.seventh[c] = (history[6][c] * fir_[6]) >> 6;
+            sums.last[c] = (history[7][c] * fir_[7]) >> 6;
+        }
+        return sums;
+#endif
+    }
+
+  private:
+    std::array<int, 8> fir_;
+#if defined(__SSE2__)
+    __m128i low_;
+    __m128i high_;
+#endif
+};
+
+}  // namespace
+
+void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples) {
     // Steps 23-31 of each sample as echoWholeSample(), echoAdvance() and echoWrite() run them,
     // with the registers and latches, which nothing changes meanwhile, taken once.
     std::array<int, 8> fir{};
-    for (std::size_t tap = 0; tap < 8; ++tap)
+    for (std::size_t tap = 0; tap < 8; ++tap) {
         fir[tap] = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
+    }
+    const FirTaps firTaps(fir);
     const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
     const int masterLeft = static_cast<std::int8_t>(regs_[reg::kMvolL]);
     const int masterRight = static_cast<std::int8_t>(regs_[reg::kMvolR]);
@@ -123,16 +199,9 @@ void Dsp::echoSamples(const std::array<int, kRunLength>* sums, int samples) {
             static_cast<std::int16_t>(wrap16(byte(0) | byte(1) << 8) >> 1),
             static_cast<std::int16_t>(wrap16(byte(2) | byte(3) << 8) >> 1)};
         const std::array<std::int16_t, 2>* history = &echoHistory_[slot + 1];
-        int sumLeft = 0;
-        int sumRight = 0;
-        for (std::size_t tap = 0; tap < 6; ++tap) {
-            sumLeft += (history[tap][0] * fir[tap]) >> 6;
-            sumRight += (history[tap][1] * fir[tap]) >> 6;
-        }
-        sumLeft = wrap16(sumLeft + ((history[6][0] * fir[6]) >> 6)) +
-                  wrap16((history[7][0] * fir[7]) >> 6);
-        sumRight = wrap16(sumRight + ((history[6][1] * fir[6]) >> 6)) +
-                   wrap16((history[7][1] * fir[7]) >> 6);
+        const TapSums taps = firTaps.sums(history);
+        const int sumLeft = wrap16(taps.firstSix[0] + taps.seventh[0]) + wrap16(taps.last[0]);
+        const int sumRight = wrap16(taps.firstSix[1] + taps.seventh[1]) + wrap16(taps.last[1]);
         const int inLeft = clamp16(sumLeft) & ~1;
         const int inRight = clamp16(sumRight) & ~1;
 

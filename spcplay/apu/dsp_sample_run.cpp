@@ -2,15 +2,21 @@
 // things that pass between the voices in a sample are the previous voice's output (for pitch
 // modulation), the mixing sums, which saturate voice after voice, and the ENDX, OUTX and ENVX
 // latches, whose last values alone remain. So each voice can run through all of those samples
-// in turn, keeping its state at hand, with the sums and outputs kept per sample in between;
-// then the echo unit runs through the samples. The shared state the voices read at their
-// stages (key-off bits, firing rates, noise) is worked out for every sample first.
+// in turn, keeping its state at hand, with its outputs and its share of each sample kept in
+// between; then the shares are summed, voice after voice and saturating as the chip sums them,
+// eight samples at once where the processor can; then the echo unit runs through the samples.
+// The shared state the voices read at their stages (key-off bits, firing rates, noise) is worked
+// out for every sample first.
 //
 // This holds while nothing else moves under the voices: no key-on on its way, the shared
 // latches already equal to their registers, every voice past its key-on delay, and no RAM the
 // voices read within the echo unit's writes.
 
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
@@ -27,8 +33,11 @@ struct Dsp::SampleRun {
     std::array<StageShared, kRunLength + 1> shared;
     // The previous voice's output in each sample, which each voice replaces with its own.
     std::array<int, kRunLength> modulator;
+    // Each voice's share of each sample, left and right (a voice's share always fits in 16
+    // bits).
+    std::array<std::array<std::array<std::int16_t, kRunLength>, 2>, 8> shares;
     // Main left, main right, echo left, echo right.
-    std::array<std::array<int, kRunLength>, 4> sums;
+    std::array<std::array<std::int16_t, kRunLength>, 4> sums;
     std::uint8_t ran = 0;  // the voices that ran
 };
 
@@ -98,6 +107,23 @@ struct Dsp::RunningVoice {
     bool sounding;
 };
 
+namespace {
+
+// sum[i] + share[i] into sum[i], saturated to 16 bits, for i below `count`.
+void addSaturating(std::int16_t* sum, const std::int16_t* share, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(share + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + i), _mm_adds_epi16(a, b));
+    }
+#endif
+    for (; i < count; ++i) sum[i] = static_cast<std::int16_t>(clamp16(sum[i] + share[i]));
+}
+
+}  // namespace
+
 int Dsp::samplesVoiceByVoice(std::uint64_t wholeSamples) const {
     if (!putsOffUnseenWork_ || (newKeyOn_ | keyOnLatch_) != 0) return 0;
     if (dirLatch_ != regs_[reg::kDir] || pmonLatch_ != (regs_[reg::kPmon] & 0xFE) ||
@@ -150,10 +176,10 @@ void Dsp::runVoiceByVoice(int samples) {
                          .noise = noise_,
                          .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}};
     for (auto& channel : run.sums) std::fill_n(channel.begin(), count, 0);
-    run.sums[0][0] = mainOut_[0];
-    run.sums[1][0] = mainOut_[1];
-    run.sums[2][0] = echoOut_[0];
-    run.sums[3][0] = echoOut_[1];
+    run.sums[0][0] = static_cast<std::int16_t>(mainOut_[0]);
+    run.sums[1][0] = static_cast<std::int16_t>(mainOut_[1]);
+    run.sums[2][0] = static_cast<std::int16_t>(echoOut_[0]);
+    run.sums[3][0] = static_cast<std::int16_t>(echoOut_[1]);
 
     firstVoiceRun(run, samples);
     voiceRun<1>(run, samples);
@@ -166,26 +192,20 @@ void Dsp::runVoiceByVoice(int samples) {
     // The last voice to run wrote the latches last; ENDX's holds every flag gathered.
     if (run.ran != 0) endxLatch_ = regs_[reg::kEndx];
 
+    // The voices' shares into the sums, voice after voice, as the chip adds them.
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+        const auto voices = static_cast<std::uint8_t>(channel < 2 ? run.ran : run.ran & eonLatch_);
+        for (std::size_t voice = 0; voice < 8; ++voice) {
+            if ((voices >> voice & 1) != 0) {
+                addSaturating(run.sums[channel].data(), run.shares[voice][channel & 1].data(),
+                              count);
+            }
+        }
+    }
+
     // Steps 23-31 of each sample: the echo unit, and the frame.
     echoSamples(run.sums.data(), samples);
 }
-
-namespace {
-
-// Adds a voice's share to the sums of sample i.
-DSP_STEP_INLINE void mixInto(std::array<std::array<int, 64>, 4>& sums, std::size_t i, int heard,
-                             int volumeLeft, int volumeRight, bool echoes) {
-    const int left = (heard * volumeLeft) >> 6;
-    const int right = (heard * volumeRight) >> 6;
-    sums[0][i] = clamp16(sums[0][i] + left);
-    sums[1][i] = clamp16(sums[1][i] + right);
-    if (echoes) {
-        sums[2][i] = clamp16(sums[2][i] + left);
-        sums[3][i] = clamp16(sums[3][i] + right);
-    }
-}
-
-}  // namespace
 
 // Voice 0's sample runs from step 18 to step 5 of the next: each round here is its stages from
 // step 0 to step 5 (decoding, mixing and the latches, with what it took in the sample before),
@@ -199,7 +219,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
     RunningVoice v(voice);
     const int volumeLeft = static_cast<std::int8_t>(regs_[reg::kVolL]);
     const int volumeRight = static_cast<std::int8_t>(regs_[reg::kVolR]);
-    const bool echoes = (eonLatch_ & 1) != 0;
+    const bool resetting = (regs_[reg::kFlg] & 0x80) != 0;
     const std::uint8_t source = regs_[reg::kSrcn];
     const int entry = (dirLatch_ * 0x100 + source * 4 + 2) & 0xFFFF;
     const int loopAddress = ram_[static_cast<std::size_t>(entry)] |
@@ -214,13 +234,14 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
         outx = static_cast<std::uint8_t>(v.output >> 7);
         envx = v.envx;
         decodeStep(v);
-        looped = looped || v.looped;
-        if (v.heard != 0) mixInto(run.sums, i, v.heard, volumeLeft, volumeRight, echoes);
+        looped |= v.looped;
+        run.shares[0][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
+        run.shares[0][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
         v.nextAddress = loopAddress;
         v.adsr1 = adsr1;
         v.pitch = pitch;
         readBrr(v);
-        playingEnvelope(v, 0, run.shared[i + 1]);
+        playingEnvelope(v, 0, run.shared[i + 1], resetting);
     }
     v.storeInto(voice);
     voice.source = source;
@@ -247,17 +268,18 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
     const bool modulated = (pmonLatch_ & bit) != 0;
     const int volumeLeft = static_cast<std::int8_t>(regs_[base + reg::kVolL]);
     const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
-    const bool echoes = (eonLatch_ & bit) != 0;
+    const bool resetting = (regs_[reg::kFlg] & 0x80) != 0;
     bool looped = false;
     for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
         v.entryAddress = entry;
         v.pitch = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
         readBrr(v);
-        playingEnvelope(v, V, run.shared[i]);
+        playingEnvelope(v, V, run.shared[i], resetting);
         run.modulator[i] = v.output;
         decodeStep(v);
-        looped = looped || v.looped;
-        if (v.heard != 0) mixInto(run.sums, i, v.heard, volumeLeft, volumeRight, echoes);
+        looped |= v.looped;
+        run.shares[V][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
+        run.shares[V][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
     }
     v.storeInto(voice);
     if (looped) regs_[reg::kEndx] |= bit;

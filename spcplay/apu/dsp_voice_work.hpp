@@ -135,7 +135,8 @@ DSP_STEP_INLINE void Dsp::decodeGroup(State& v, std::uint8_t first, std::uint8_t
 // envelopeStep() runs it then: the output from this sample's level, then the envelope's next
 // level, with the key-off bits, firing rates and noise in force at the stage.
 template <class State>
-DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared& shared) {
+DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared& shared,
+                                          bool resetting) {
     using dsp_arithmetic::wrap15;
     const int bit = 1 << voice;
     const int envelope = v.envelope;
@@ -145,7 +146,7 @@ DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared
     v.output = output;
     v.envx = static_cast<std::uint8_t>(envelope >> 4);
     v.heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
-    if ((regs_[reg::kFlg] & 0x80) != 0 || (v.header & 3) == 1) {
+    if (resetting || (v.header & 3) == 1) {
         v.mode = Mode::Release;
         v.envelope = 0;
     }
