@@ -114,11 +114,13 @@ struct TapSums {
 
 class FirTaps {
   public:
-    explicit FirTaps(const std::array<int, 8>& fir) : fir_(fir) {
+    explicit FirTaps(const std::array<int, 8>& fir) {
 #if defined(__SSE2__)
         const auto c = [&fir](std::size_t tap) { return static_cast<short>(fir[tap]); };
         low_ = _mm_setr_epi16(c(0), c(0), c(1), c(1), c(2), c(2), c(3), c(3));
         high_ = _mm_setr_epi16(c(4), c(4), c(5), c(5), c(6), c(6), c(7), c(7));
+#else
+        fir_ = fir;
 #endif
     }
 
@@ -162,10 +164,11 @@ class FirTaps {
     }
 
   private:
-    std::array<int, 8> fir_;
 #if defined(__SSE2__)
     __m128i low_;
     __m128i high_;
+#else
+    std::array<int, 8> fir_;
 #endif
 };
 
