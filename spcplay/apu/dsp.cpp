@@ -80,8 +80,10 @@ void Dsp::applyWrite(std::uint8_t address, std::uint8_t value) {
     if (resting_ != 0) wakeForRegisterWrite(address, value);
     // These change which RAM the DSP reads next (see dsp_cpu_writes.cpp).
     if (address == reg::kKon || address == reg::kDir || address == reg::kEsa ||
-        address == reg::kEdl || (address & 0x0F) == reg::kSrcn ||
-        (address & 0x0F) == reg::kPitchL || (address & 0x0F) == reg::kPitchH) {
+        address == reg::kEdl || (address & 0x0F) == reg::kSrcn) {
+        lowestRead_ = -1;
+    } else if (((address & 0x0F) == reg::kPitchL || (address & 0x0F) == reg::kPitchH) &&
+               (boundDecoding_ & (1 << (address >> 4))) == 0) {
         lowestRead_ = -1;
     }
     regs_[address] = value;
@@ -103,8 +105,13 @@ void Dsp::applyWrite(std::uint8_t address, std::uint8_t value) {
     }
 }
 
-void Dsp::runSpan(std::uint64_t cycle) {
-    if (cycle <= cycle_) return;
+void Dsp::runUntil(std::uint64_t cycle) {
+    // The writes kept for a sample's start are taken there (dsp_register_writes.cpp); a run of
+    // samples voice by voice takes those to a voice's own registers inside it.
+    if (cycle <= cycle_) {
+        if (pendingCount_ != 0) takeKeptWrites(cycle);
+        return;
+    }
     std::uint64_t remaining = cycle - cycle_;
     cycle_ = cycle;
     if (phase_ != 0) {
@@ -115,8 +122,10 @@ void Dsp::runSpan(std::uint64_t cycle) {
         if (phase_ == 0) ++sample_;
     }
     while (remaining >= 32) {
-        if (const int run = samplesVoiceByVoice(remaining / 32); run > 0) {
-            runVoiceByVoice(run);
+        const std::uint64_t now = cycle - remaining;
+        if (pendingCount_ != 0) takeKeptWrites(now);
+        if (const int run = samplesVoiceByVoice(remaining / 32, now); run > 0) {
+            runVoiceByVoice(run, now);
             sample_ += std::uint64_t(run);
             remaining -= 32 * std::uint64_t(run);
         } else {
@@ -125,6 +134,7 @@ void Dsp::runSpan(std::uint64_t cycle) {
             remaining -= 32;
         }
     }
+    if (pendingCount_ != 0) takeKeptWrites(cycle - remaining);
     if (remaining > 0) {
         phase_ = int(remaining);
         runSteps(0, phase_);

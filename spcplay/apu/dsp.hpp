@@ -77,7 +77,8 @@ class Dsp final : public DspBus {
         if (!putsOff) wake(0xFF);
     }
 
-    // Runs every step before CPU cycle `cycle` (dsp_register_writes.cpp).
+    // Runs every step before CPU cycle `cycle`, taking the register writes kept for the sample
+    // starts on the way.
     void runUntil(std::uint64_t cycle);
     // The CPU cycle of the next step to run.
     std::uint64_t cycle() const { return cycle_; }
@@ -154,15 +155,26 @@ class Dsp final : public DspBus {
     static constexpr int kRunLength = 64;
     struct SampleRun;
     struct RunningVoice;
-    int samplesVoiceByVoice(std::uint64_t wholeSamples) const;
-    void runVoiceByVoice(int samples);
+    // They start at clock `now`, and take the kept writes to a voice's own registers that fall
+    // inside them.
+    int samplesVoiceByVoice(std::uint64_t wholeSamples, std::uint64_t now) const;
+    void runVoiceByVoice(int samples, std::uint64_t now);
     void firstVoiceRun(SampleRun& run, int samples);
+    // Voice `voice`'s writes in the run up to the start of sample `sample`, from `cursor` on.
+    void takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor);
     template <int V>
     void voiceRun(SampleRun& run, int samples);
-    // Runs every step before CPU cycle `cycle`, with no register write in between.
-    void runSpan(std::uint64_t cycle);
     // The CPU's write of `value` to register `address` (below 0x80), where the DSP stands.
     void applyWrite(std::uint8_t address, std::uint8_t value);
+    // Register writes kept for the start of a later sample (dsp_register_writes.cpp).
+    void keepWrite(std::uint64_t start, std::uint8_t address, std::uint8_t value);
+    // Applies those kept for clock `now` or before, where the DSP stands.
+    void takeKeptWrites(std::uint64_t now);
+    // Forgets the first `count`, taken.
+    void dropKeptWrites(std::size_t count);
+    // Whether a run of samples voice by voice may take `write` at its sample's start inside
+    // the run: one to a register only its voice reads, and that leaves a resting voice resting.
+    bool takenInRun(std::uint8_t address) const;
     // Steps `from` to `to` - 1 of the current sample (0 <= from < to <= 32).
     void runSteps(int from, int to);
 
@@ -215,8 +227,12 @@ class Dsp final : public DspBus {
     void wakeVoices(std::uint8_t voices);
     // Wakes the voices that the CPU's write of `value` to register `address` concerns.
     void wakeForRegisterWrite(std::uint8_t address, std::uint8_t value);
-    // Works out that address from where the DSP stands.
-    int lowestReadSoon() const;
+    // Works out that address from where the DSP stands, and the voices it counts as decoding.
+    struct ReadBound {
+        int lowest;
+        std::uint8_t decoding;
+    };
+    ReadBound lowestReadSoon() const;
     // Whether the CPU's write at `address` may change what resting voice `v` has read or will.
     bool restingReadsChange(const Voice& v, std::uint16_t address) const;
     // An idle voice's sample from its Brr stage on, with the directory entry and pitch its
@@ -265,8 +281,12 @@ class Dsp final : public DspBus {
     // stretch wraps), for the CPU's writes; -1 while it is to be worked out again.
     int lowestRead_ = -1;
     std::uint64_t boundUntil_ = 0;  // the clock up to which lowestRead_ holds
-    // The CPU's register writes that take effect at the start of a later sample, in the order
-    // written (see dsp_register_writes.cpp).
+    // The voices it counts as reading on through their blocks: a new pitch for one of them
+    // leaves it as it is.
+    std::uint8_t boundDecoding_ = 0;
+    // The CPU's register writes that take effect at the start of a sample the DSP has not run
+    // yet, in that order, and those of one sample in the order written (see
+    // dsp_register_writes.cpp).
     struct PendingWrite {
         std::uint64_t cycle;  // the start of the sample
         std::uint8_t address;

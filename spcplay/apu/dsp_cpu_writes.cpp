@@ -9,8 +9,10 @@
 // A voice reads its blocks upwards from the one it is in, and jumps only to the start or loop
 // address its directory entry gives; the echo unit reads its buffer. So the lowest of those
 // addresses bounds what the DSP reads until one of them moves: after a write to RAM at or above
-// the bound, to KON, DIR, SRCN, PITCH, ESA or EDL, when a resting voice wakes, and (since a voice's
-// blocks could run past the end of RAM and on from address 0) after 1024 samples.
+// the bound, to KON, DIR, SRCN, ESA or EDL, to the PITCH of a voice the bound took as standing
+// still, when a resting voice wakes, and (since a voice's blocks could run past the end of RAM
+// and on from address 0) after 1024 samples. A voice's pitch alone does not move the bound: it
+// reads at most a group a sample, however fast.
 
 #include <algorithm>
 
@@ -27,8 +29,9 @@ constexpr int kBlocksRead = kBoundSamples / 4 + 1;
 
 }  // namespace
 
-int Dsp::lowestReadSoon() const {
+Dsp::ReadBound Dsp::lowestReadSoon() const {
     int lowest = 0x10000;
+    std::uint8_t decoding = 0;
     // A stretch that runs past the end of RAM wraps to its start.
     const auto take = [&lowest](int start, int size) {
         lowest = start + size > 0x10000 ? 0 : std::min(lowest, start);
@@ -56,7 +59,10 @@ int Dsp::lowestReadSoon() const {
             v.pitch != 0 || v.position >= 0x4000 || regs_[base + reg::kPitchL] != 0 ||
             (regs_[base + reg::kPitchH] & 0x3F) != 0 ||
             ((newKeyOn_ | keyOnLatch_ | pendingPitch_) & (1 << voice)) != 0 || v.keyOnDelay != 0;
-        if (decodes) take(v.brrAddress, 9 * kBlocksRead);
+        if (decodes) {
+            take(v.brrAddress, 9 * kBlocksRead);
+            decoding = static_cast<std::uint8_t>(decoding | 1 << voice);
+        }
         // The entry as latched and as the registers give it, and where it points.
         const int source = regs_[base + reg::kSrcn];
         const int entries[] = {dirLatch_ * 0x100 + v.source * 4,
@@ -68,7 +74,7 @@ int Dsp::lowestReadSoon() const {
             if (entries[0] == entries[1]) break;
         }
     }
-    return lowest;
+    return {.lowest = lowest, .decoding = decoding};
 }
 
 void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
@@ -76,7 +82,9 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
     // unknown.
     if (putsOffUnseenWork_ && !pendingMovesEntries_) {
         if (lowestRead_ < 0 || cycle > boundUntil_) {
-            lowestRead_ = lowestReadSoon();
+            const ReadBound bound = lowestReadSoon();
+            lowestRead_ = bound.lowest;
+            boundDecoding_ = bound.decoding;
             boundUntil_ = cycle_ + 32 * kBoundSamples;
         }
         if (address < lowestRead_) return;

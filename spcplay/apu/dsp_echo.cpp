@@ -112,6 +112,51 @@ struct TapSums {
     std::array<int, 2> last;
 };
 
+using Entry = std::array<std::int16_t, 2>;  // left, right
+
+// The filter's eight entries, oldest first, while a run of samples goes through them: each
+// sample pushes the entry it reads and drops the oldest. With SSE2 they stay in two registers,
+// so that a sample's filter never waits for the entry just stored to come back from memory.
+class EchoWindow {
+  public:
+    explicit EchoWindow(const Entry* oldestFirst) {
+#if defined(__SSE2__)
+        low_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldestFirst));
+        high_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldestFirst + 4));
+#else
+        std::copy_n(oldestFirst, 8, entries_.begin());
+#endif
+    }
+
+    void push(int left, int right) {
+#if defined(__SSE2__)
+        const auto bits = static_cast<int>(static_cast<std::uint16_t>(left) |
+                                           static_cast<std::uint32_t>(right) << 16);
+        low_ = _mm_or_si128(_mm_srli_si128(low_, 4), _mm_slli_si128(high_, 12));
+        high_ = _mm_or_si128(_mm_srli_si128(high_, 4), _mm_slli_si128(_mm_cvtsi32_si128(bits), 12));
+#else
+        std::copy(entries_.begin() + 1, entries_.end(), entries_.begin());
+        entries_[7] = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)};
+#endif
+    }
+
+    void storeTo(Entry* oldestFirst) const {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(oldestFirst), low_);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(oldestFirst + 4), high_);
+#else
+        std::copy(entries_.begin(), entries_.end(), oldestFirst);
+#endif
+    }
+
+#if defined(__SSE2__)
+    __m128i low_;   // entries 0-3
+    __m128i high_;  // entries 4-7
+#else
+    std::array<Entry, 8> entries_;
+#endif
+};
+
 class FirTaps {
   public:
     explicit FirTaps(const std::array<int, 8>& fir) {
@@ -124,11 +169,9 @@ class FirTaps {
 #endif
     }
 
-    // `history`: the eight entries, oldest first, left and right.
-    TapSums sums(const std::array<std::int16_t, 2>* history) const {
+    TapSums sums(const EchoWindow& window) const {
 #if defined(__SSE2__)
         // Four taps of both channels at a time, the products in 32 bits.
-        const auto* entries = reinterpret_cast<const __m128i*>(history);
         const auto products = [](__m128i values, __m128i coefficients, __m128i& first,
                                  __m128i& second) {
             const __m128i low = _mm_mullo_epi16(values, coefficients);
@@ -140,8 +183,8 @@ class FirTaps {
         __m128i taps23;
         __m128i taps45;
         __m128i taps67;
-        products(_mm_loadu_si128(entries), low_, taps01, taps23);
-        products(_mm_loadu_si128(entries + 1), high_, taps45, taps67);
+        products(window.low_, low_, taps01, taps23);
+        products(window.high_, high_, taps45, taps67);
         __m128i six = _mm_add_epi32(_mm_add_epi32(taps01, taps23), taps45);
         six = _mm_add_epi32(six, _mm_unpackhi_epi64(six, six));
         alignas(16) std::array<int, 4> firstSix{};
@@ -150,6 +193,7 @@ class FirTaps {
         _mm_store_si128(reinterpret_cast<__m128i*>(lastTwo.data()), taps67);
         return {{firstSix[0], firstSix[1]}, {lastTwo[0], lastTwo[1]}, {lastTwo[2], lastTwo[3]}};
 #else
+        const auto& history = window.entries_;
         TapSums sums{};
         for (std::size_t tap = 0; tap < 6; ++tap) {
             sums.firstSix[0] += (history[tap][0] * fir_[tap]) >> 6;
@@ -191,18 +235,15 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const bool writes = (echoFlagsLatch_ & 0x20) == 0;
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
+    // The history's eight entries, oldest first, are those after the newest's slot.
+    EchoWindow window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
     for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
-        historyPos_ = (historyPos_ + 1) & 7;
         const int address = (start + echoOffset_) & 0xFFFF;
         const auto byte = [this, address](int offset) {
             return ram_[static_cast<std::size_t>((address + offset) & 0xFFFF)];
         };
-        const auto slot = static_cast<std::size_t>(historyPos_);
-        echoHistory_[slot] = echoHistory_[slot + 8] = {
-            static_cast<std::int16_t>(wrap16(byte(0) | byte(1) << 8) >> 1),
-            static_cast<std::int16_t>(wrap16(byte(2) | byte(3) << 8) >> 1)};
-        const std::array<std::int16_t, 2>* history = &echoHistory_[slot + 1];
-        const TapSums taps = firTaps.sums(history);
+        window.push(wrap16(byte(0) | byte(1) << 8) >> 1, wrap16(byte(2) | byte(3) << 8) >> 1);
+        const TapSums taps = firTaps.sums(window);
         const int sumLeft = wrap16(taps.firstSix[0] + taps.seventh[0]) + wrap16(taps.last[0]);
         const int sumRight = wrap16(taps.firstSix[1] + taps.seventh[1]) + wrap16(taps.last[1]);
         const int inLeft = clamp16(sumLeft) & ~1;
@@ -234,6 +275,14 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
         echoAddress_ = address;
         echoIn_ = {inLeft, inRight};
         finishedLeft_ = left;
+    }
+    // Back into the ring, the newest in the slot after the last one's.
+    historyPos_ = (historyPos_ + samples) & 7;
+    std::array<Entry, 8> entries{};
+    window.storeTo(entries.data());
+    for (std::size_t age = 0; age < 8; ++age) {
+        const std::size_t slot = (static_cast<std::size_t>(historyPos_) + 1 + age) & 7;
+        echoHistory_[slot] = echoHistory_[slot + 8] = entries[age];
     }
     mainOut_ = {};
     echoOut_ = {};

@@ -3,10 +3,11 @@
 // step of the sample only: a voice's volume when it mixes, its pitch when it reads its
 // directory entry, KOFF at the key poll. For such a register a write anywhere before that
 // step acts as if made at the start of the sample, and one anywhere after it as if made at the
-// start of the next. So the DSP need not stop in the middle of the sample for it: it runs on to
-// the start of the sample and takes the write there, or keeps the write until the start of the
-// next and runs that sample whole. Only a register read at more than one step (FLG, ESA, EDL,
-// the ones the DSP writes itself) still splits its sample.
+// start of the next. So the DSP need not stop in the middle of the sample for it, nor catch up
+// at all: it keeps the write for that sample start, and takes it when it gets there. A run of
+// samples voice by voice (dsp_sample_run.cpp) even takes the writes to a voice's own registers
+// inside it, each voice at its sample. Only a register read at more than one step (FLG, ESA,
+// EDL, the ones the DSP writes itself) still splits its sample.
 //
 // The DSP changes no register but ENDX, OUTX and ENVX, so a read of any other tells the last
 // value the CPU wrote without the DSP catching up.
@@ -98,10 +99,10 @@ std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
 
 void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) {
     if (address >= 0x80) return;
-    // Kept writes take effect in the order written: when there is no room for another, the
-    // DSP first catches up, which takes all but those of this very sample.
+    // With no room for another kept write, the DSP first catches up, which takes all but those
+    // for the next sample.
     if (pendingCount_ == kMostPending) runUntil(cycle);
-    if (putsOffUnseenWork_ && cycle >= cycle_) {
+    if (putsOffUnseenWork_ && cycle >= cycle_ && pendingCount_ < kMostPending) {
         // The first step that sees the write. The DSP has run none of its sample when it is
         // that many clocks or more behind (a loaded chip's first sample has no step 0).
         const std::uint64_t behind = cycle - cycle_;
@@ -109,20 +110,12 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
         const std::uint32_t reads = kReadSteps[address];
         if ((reads & (at(step) - 1)) == 0 && behind >= std::uint64_t(step)) {
             // Nothing in the sample has read it yet.
-            runUntil(cycle - std::uint64_t(step));
-            applyWrite(address, value);
+            keepWrite(cycle - std::uint64_t(step), address, value);
             return;
         }
-        if ((reads >> step) == 0 && pendingCount_ < kMostPending) {
+        if ((reads >> step) == 0) {
             // Nothing in the sample reads it any more.
-            pending_[pendingCount_++] = {
-                .cycle = cycle + std::uint64_t(32 - step), .address = address, .value = value};
-            // What RAM the voices read may change with it (see dsp_cpu_writes.cpp).
-            if (movesEntries(address)) pendingMovesEntries_ = true;
-            if ((givesPitch(address, value) & ~pendingPitch_) != 0) {
-                pendingPitch_ |= givesPitch(address, value);
-                lowestRead_ = -1;
-            }
+            keepWrite(cycle + std::uint64_t(32 - step), address, value);
             return;
         }
     }
@@ -130,26 +123,59 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
     applyWrite(address, value);
 }
 
-void Dsp::runUntil(std::uint64_t cycle) {
-    // The writes kept for a sample's start, in the order written; their samples come in order.
-    while (pendingCount_ != 0 && pending_[0].cycle <= cycle) {
-        const std::uint64_t start = pending_[0].cycle;
-        runSpan(start);
-        std::size_t taken = 0;
-        for (; taken < pendingCount_ && pending_[taken].cycle == start; ++taken) {
-            applyWrite(pending_[taken].address, pending_[taken].value);
-        }
-        std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(taken),
-                  pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_), pending_.begin());
-        pendingCount_ -= taken;
-        pendingMovesEntries_ = false;
-        pendingPitch_ = 0;
-        for (std::size_t i = 0; i < pendingCount_; ++i) {
-            if (movesEntries(pending_[i].address)) pendingMovesEntries_ = true;
-            pendingPitch_ |= givesPitch(pending_[i].address, pending_[i].value);
-        }
+void Dsp::keepWrite(std::uint64_t start, std::uint8_t address, std::uint8_t value) {
+    // A write for this sample's start may follow one for the next: it goes before it. One
+    // register's writes never change places so, since a register read in a sample before a
+    // write is read there before every later write too.
+    std::size_t slot = pendingCount_;
+    while (slot > 0 && pending_[slot - 1].cycle > start) --slot;
+    std::copy_backward(pending_.begin() + static_cast<std::ptrdiff_t>(slot),
+                       pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_),
+                       pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_ + 1));
+    pending_[slot] = {.cycle = start, .address = address, .value = value};
+    ++pendingCount_;
+    // What RAM the voices read may change with it (see dsp_cpu_writes.cpp).
+    if (movesEntries(address)) pendingMovesEntries_ = true;
+    const std::uint8_t pitched = givesPitch(address, value);
+    if ((pitched & ~pendingPitch_ & ~boundDecoding_) != 0) lowestRead_ = -1;
+    pendingPitch_ |= pitched;
+}
+
+void Dsp::takeKeptWrites(std::uint64_t now) {
+    std::size_t taken = 0;
+    for (; taken < pendingCount_ && pending_[taken].cycle <= now; ++taken) {
+        applyWrite(pending_[taken].address, pending_[taken].value);
     }
-    runSpan(cycle);
+    if (taken != 0) dropKeptWrites(taken);
+}
+
+void Dsp::dropKeptWrites(std::size_t count) {
+    std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(count),
+              pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_), pending_.begin());
+    pendingCount_ -= count;
+    pendingMovesEntries_ = false;
+    pendingPitch_ = 0;
+    for (std::size_t i = 0; i < pendingCount_; ++i) {
+        if (movesEntries(pending_[i].address)) pendingMovesEntries_ = true;
+        pendingPitch_ |= givesPitch(pending_[i].address, pending_[i].value);
+    }
+}
+
+bool Dsp::takenInRun(std::uint8_t address) const {
+    switch (address & 0x0F) {
+        case reg::kVolL:
+        case reg::kVolR:
+        case reg::kAdsr2:
+        case reg::kGain:
+            return true;
+        case reg::kPitchL:
+        case reg::kPitchH:
+        case reg::kAdsr1:
+            // These wake a resting voice.
+            return (resting_ & (1 << (address >> 4))) == 0;
+        default:
+            return false;
+    }
 }
 
 }  // namespace corvalen::spcplay::apu

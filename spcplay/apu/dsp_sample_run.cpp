@@ -39,6 +39,23 @@ struct Dsp::SampleRun {
     // Main left, main right, echo left, echo right.
     std::array<std::array<std::int16_t, kRunLength>, 4> sums;
     std::uint8_t ran = 0;  // the voices that ran
+    // The kept register writes that take effect inside the run, each at the start of sample
+    // (cycle - start) / 32, all to registers of one voice (Dsp::takenInRun()).
+    const PendingWrite* writes = nullptr;
+    std::size_t writeCount = 0;
+    std::uint64_t start = 0;
+
+    std::size_t sampleOf(std::size_t write) const {
+        return static_cast<std::size_t>((writes[write].cycle - start) / 32);
+    }
+    // The sample of voice `voice`'s first write from `cursor` on, `cursor` moved to it; the
+    // run's length where there is none.
+    std::size_t nextWrite(int voice, std::size_t& cursor, std::size_t samples) const {
+        for (; cursor < writeCount; ++cursor) {
+            if (writes[cursor].address >> 4 == voice) return sampleOf(cursor);
+        }
+        return samples;
+    }
 };
 
 // A voice's state while it runs through the samples: its scalars alone, which the compiler can
@@ -124,8 +141,15 @@ void addSaturating(std::int16_t* sum, const std::int16_t* share, std::size_t cou
 
 }  // namespace
 
-int Dsp::samplesVoiceByVoice(std::uint64_t wholeSamples) const {
+int Dsp::samplesVoiceByVoice(std::uint64_t wholeSamples, std::uint64_t now) const {
     if (!putsOffUnseenWork_ || (newKeyOn_ | keyOnLatch_) != 0) return 0;
+    // The run ends at the first kept write it cannot take.
+    for (std::size_t i = 0; i < pendingCount_; ++i) {
+        if (!takenInRun(pending_[i].address)) {
+            wholeSamples = std::min(wholeSamples, (pending_[i].cycle - now) / 32);
+            break;
+        }
+    }
     if (dirLatch_ != regs_[reg::kDir] || pmonLatch_ != (regs_[reg::kPmon] & 0xFE) ||
         nonLatch_ != regs_[reg::kNon] || eonLatch_ != regs_[reg::kEon] ||
         esaLatch_ != regs_[reg::kEsa] || echoFlagsLatch_ != regs_[reg::kFlg]) {
@@ -160,9 +184,15 @@ int Dsp::samplesVoiceByVoice(std::uint64_t wholeSamples) const {
     return samples;
 }
 
-void Dsp::runVoiceByVoice(int samples) {
+void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     SampleRun run;
     const auto count = static_cast<std::size_t>(samples);
+    run.writes = pending_.data();
+    run.start = now;
+    while (run.writeCount < pendingCount_ &&
+           pending_[run.writeCount].cycle < now + 32 * std::uint64_t(count)) {
+        ++run.writeCount;
+    }
     // Steps 30 and 31 of each sample: the key poll's phase, the poll (no key-on is on its
     // way), the rate counter and the noise.
     for (std::size_t i = 0; i < count; ++i) {
@@ -205,43 +235,61 @@ void Dsp::runVoiceByVoice(int samples) {
 
     // Steps 23-31 of each sample: the echo unit, and the frame.
     echoSamples(run.sums.data(), samples);
+    if (run.writeCount != 0) dropKeptWrites(run.writeCount);
+}
+
+void Dsp::takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor) {
+    for (; cursor < run.writeCount && run.sampleOf(cursor) <= sample; ++cursor) {
+        if (run.writes[cursor].address >> 4 == voice) {
+            applyWrite(run.writes[cursor].address, run.writes[cursor].value);
+        }
+    }
 }
 
 // Voice 0's sample runs from step 18 to step 5 of the next: each round here is its stages from
 // step 0 to step 5 (decoding, mixing and the latches, with what it took in the sample before),
 // then those from step 18 on (the next sample's reads, and its envelope at step 31).
 void Dsp::firstVoiceRun(SampleRun& run, int samples) {
+    std::size_t cursor = 0;
     if ((resting_ & 1) != 0) {
         std::fill_n(run.modulator.begin(), samples, voices_[0].output);
+        takeRunWrites(run, 0, kRunLength, cursor);
         return;
     }
     Voice& voice = voices_[0];
     RunningVoice v(voice);
-    const int volumeLeft = static_cast<std::int8_t>(regs_[reg::kVolL]);
-    const int volumeRight = static_cast<std::int8_t>(regs_[reg::kVolR]);
     const bool resetting = (regs_[reg::kFlg] & 0x80) != 0;
     const std::uint8_t source = regs_[reg::kSrcn];
     const int entry = (dirLatch_ * 0x100 + source * 4 + 2) & 0xFFFF;
     const int loopAddress = ram_[static_cast<std::size_t>(entry)] |
                             ram_[static_cast<std::size_t>((entry + 1) & 0xFFFF)] << 8;
-    const std::uint8_t adsr1 = regs_[reg::kAdsr1];
-    const int pitch = registerPitch(0);
     std::uint8_t outx = 0;
     std::uint8_t envx = 0;
     bool looped = false;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
-        run.modulator[i] = v.output;
-        outx = static_cast<std::uint8_t>(v.output >> 7);
-        envx = v.envx;
-        decodeStep(v);
-        looped |= v.looped;
-        run.shares[0][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
-        run.shares[0][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
-        v.nextAddress = loopAddress;
-        v.adsr1 = adsr1;
-        v.pitch = pitch;
-        readBrr(v);
-        playingEnvelope(v, 0, run.shared[i + 1], resetting);
+    const auto count = static_cast<std::size_t>(samples);
+    for (std::size_t i = 0;;) {
+        // Up to the next write to its registers, which they hold meanwhile.
+        const std::size_t end = run.nextWrite(0, cursor, count);
+        const int volumeLeft = static_cast<std::int8_t>(regs_[reg::kVolL]);
+        const int volumeRight = static_cast<std::int8_t>(regs_[reg::kVolR]);
+        const std::uint8_t adsr1 = regs_[reg::kAdsr1];
+        const int pitch = registerPitch(0);
+        for (; i < end; ++i) {
+            run.modulator[i] = v.output;
+            outx = static_cast<std::uint8_t>(v.output >> 7);
+            envx = v.envx;
+            decodeStep(v);
+            looped |= v.looped;
+            run.shares[0][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
+            run.shares[0][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
+            v.nextAddress = loopAddress;
+            v.adsr1 = adsr1;
+            v.pitch = pitch;
+            readBrr(v);
+            playingEnvelope(v, 0, run.shared[i + 1], resetting);
+        }
+        if (end == count) break;
+        takeRunWrites(run, 0, end, cursor);
     }
     v.storeInto(voice);
     voice.source = source;
@@ -255,31 +303,40 @@ template <int V>
 void Dsp::voiceRun(SampleRun& run, int samples) {
     constexpr int bit = 1 << V;
     constexpr std::size_t base = V * 0x10;
+    std::size_t cursor = 0;
     if ((resting_ & bit) != 0) {
         std::fill_n(run.modulator.begin(), samples, voices_[V].output);
+        takeRunWrites(run, V, kRunLength, cursor);
         return;
     }
     Voice& voice = voices_[V];
     voice.source = regs_[base + reg::kSrcn];
-    voice.adsr1 = regs_[base + reg::kAdsr1];
     const int entry = loopEntry(voice);
     RunningVoice v(voice);
-    const int pitch = registerPitch(V);
     const bool modulated = (pmonLatch_ & bit) != 0;
-    const int volumeLeft = static_cast<std::int8_t>(regs_[base + reg::kVolL]);
-    const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
     const bool resetting = (regs_[reg::kFlg] & 0x80) != 0;
     bool looped = false;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
-        v.entryAddress = entry;
-        v.pitch = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
-        readBrr(v);
-        playingEnvelope(v, V, run.shared[i], resetting);
-        run.modulator[i] = v.output;
-        decodeStep(v);
-        looped |= v.looped;
-        run.shares[V][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
-        run.shares[V][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
+    const auto count = static_cast<std::size_t>(samples);
+    for (std::size_t i = 0;;) {
+        // Up to the next write to its registers, which they hold meanwhile.
+        const std::size_t end = run.nextWrite(V, cursor, count);
+        v.adsr1 = regs_[base + reg::kAdsr1];
+        const int pitch = registerPitch(V);
+        const int volumeLeft = static_cast<std::int8_t>(regs_[base + reg::kVolL]);
+        const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
+        for (; i < end; ++i) {
+            v.entryAddress = entry;
+            v.pitch = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
+            readBrr(v);
+            playingEnvelope(v, V, run.shared[i], resetting);
+            run.modulator[i] = v.output;
+            decodeStep(v);
+            looped |= v.looped;
+            run.shares[V][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
+            run.shares[V][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
+        }
+        if (end == count) break;
+        takeRunWrites(run, V, end, cursor);
     }
     v.storeInto(voice);
     if (looped) regs_[reg::kEndx] |= bit;
