@@ -87,6 +87,11 @@ void Dsp::applyWrite(std::uint8_t address, std::uint8_t value) {
         lowestRead_ = -1;
     }
     regs_[address] = value;
+    // A resting voice's pitch stays that of its registers (see restingReadsChange()).
+    if (((address & 0x0F) == reg::kPitchL || (address & 0x0F) == reg::kPitchH) &&
+        (resting_ & (1 << (address >> 4))) != 0) {
+        voices_[address >> 4].pitch = registerPitch(address >> 4);
+    }
     if (address == reg::kKon) {
         newKeyOn_ = value;
     } else if (address == reg::kEndx) {
@@ -246,11 +251,12 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
     v.pitch = pitch;
 
+    int quietRate = -1;  // one sample alone
     playingEnvelope(v, V,
                     {.firing = firingRates_,
                      .noise = noise_,
                      .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}},
-                    (regs_[reg::kFlg] & 0x80) != 0);
+                    (regs_[reg::kFlg] & 0x80) != 0, quietRate);
     const int heard = v.heard;
 
     // Left: decoding and the pitch counter; then both mixes.

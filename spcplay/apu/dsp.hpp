@@ -194,9 +194,10 @@ class Dsp final : public DspBus {
     template <class State>
     void readBrr(State& v);
     void envelopeStep(Voice& v, int voice);
-    // The envelope's next level, with the rates that fire this sample (a bit each).
+    // The envelope's next level, with the rates that fire this sample (a bit each); returns
+    // the rate that lets the level through (0, which never fires, in release).
     template <class State>
-    void runEnvelope(State& v, int voice, std::uint32_t firing);
+    int runEnvelope(State& v, int voice, std::uint32_t firing);
     // What a voice's envelope stage takes from the shared state: the key-off bits in force
     // (none but on a key poll sample), the rates that fire and the noise; besides, whether FLG
     // holds the chip in its soft reset.
@@ -205,8 +206,12 @@ class Dsp final : public DspBus {
         int noise;
         std::uint8_t keyOff;
     };
+    // `quietRate`: once a sample has left the envelope's mode and levels as they were, the
+    // rate whose firing alone can change them while the registers stay as they are (a sample
+    // like it changes nothing either); -1 until then.
     template <class State>
-    void playingEnvelope(State& v, int voice, const StageShared& shared, bool resetting);
+    void playingEnvelope(State& v, int voice, const StageShared& shared, bool resetting,
+                         int& quietRate);
     template <class State>
     void decodeStep(State& v);
     template <class State>
@@ -227,6 +232,16 @@ class Dsp final : public DspBus {
     void wakeVoices(std::uint8_t voices);
     // Wakes the voices that the CPU's write of `value` to register `address` concerns.
     void wakeForRegisterWrite(std::uint8_t address, std::uint8_t value);
+    // Whether resting voice `voice` may take a write of `address` (one of its PITCHL, PITCHH or
+    // ADSR1) resting on, once brought up to the sample where the write lands: voices 1-7,
+    // whose samples lie whole within the chip's, and for a pitch, one whose reads are known at
+    // any pitch (not one that went to rest at pitch 0, reading nothing).
+    bool restsThroughWrite(int voice, std::uint8_t address) const {
+        return voice != 0 && ((address & 0x0F) == reg::kAdsr1 ||
+                              voices_[static_cast<std::size_t>(voice)].restingReads[0].size != 0);
+    }
+    // Brings resting voice `voice` (1-7) up to the start of sample `sample`, resting on.
+    void restUntil(int voice, std::uint64_t sample);
     // Works out that address from where the DSP stands, and the voices it counts as decoding.
     struct ReadBound {
         int lowest;

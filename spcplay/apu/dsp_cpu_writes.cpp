@@ -50,6 +50,9 @@ Dsp::ReadBound Dsp::lowestReadSoon() const {
             for (const DspWriteWindow& reads : v.restingReads) {
                 if (reads.size != 0) take(reads.start, static_cast<int>(reads.size));
             }
+            // Its reads stay within those at any pitch; a pitch that would take it past them
+            // wakes it, and a voice that wakes makes the bound unknown.
+            decoding = static_cast<std::uint8_t>(decoding | 1 << voice);
             continue;
         }
         // A voice at pitch 0 stands still short of its next group, and reads nothing that

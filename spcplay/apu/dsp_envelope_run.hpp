@@ -22,14 +22,14 @@ constexpr int decreaseExponentially(int level) { return level - (((level - 1) >>
 }  // namespace envelope_steps
 
 template <class State>
-[[gnu::always_inline]] inline void Dsp::runEnvelope(State& v, int voice, std::uint32_t firing) {
+[[gnu::always_inline]] inline int Dsp::runEnvelope(State& v, int voice, std::uint32_t firing) {
     using namespace envelope_steps;
     int level = v.envelope;
     if (v.mode == Mode::Release) {
         // Every sample, whatever the rate registers say.
         level -= kReleaseStep;
         v.envelope = level < 0 ? 0 : level;
-        return;
+        return 0;
     }
 
     int rate = 0;
@@ -80,6 +80,7 @@ template <class State>
         if (v.mode == Mode::Attack) v.mode = Mode::Decay;
     }
     if (((firing >> rate) & 1) != 0) v.envelope = level;
+    return rate;
 }
 
 }  // namespace corvalen::spcplay::apu

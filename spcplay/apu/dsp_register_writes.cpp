@@ -171,8 +171,9 @@ bool Dsp::takenInRun(std::uint8_t address) const {
         case reg::kPitchL:
         case reg::kPitchH:
         case reg::kAdsr1:
-            // These wake a resting voice.
-            return (resting_ & (1 << (address >> 4))) == 0;
+            // These wake a resting voice, unless it can rest on through them.
+            return (resting_ & (1 << (address >> 4))) == 0 ||
+                   restsThroughWrite(address >> 4, address);
         default:
             return false;
     }

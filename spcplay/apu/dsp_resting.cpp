@@ -5,8 +5,11 @@
 // it rests, and is brought up to date only when something could observe it or change what it
 // would have done. That is:
 // - a read or write of ENDX, and a write of any OUTX or ENVX (their latches are shared);
-// - a write of its own PITCHL, PITCHH, SRCN or ADSR1, of KON or PMON with its bit, of DIR, or of
-//   ESA, EDL or FLG (which move the echo unit's writes);
+// - a write of its own SRCN, of KON or PMON with its bit, of DIR, or of ESA, EDL or FLG (which
+//   move the echo unit's writes);
+// - a write of its own PITCHL, PITCHH or ADSR1 in the middle of a sample, to voice 0 (whose
+//   sample spans two of the chip's), or of a pitch to a voice that went to rest at pitch 0;
+//   any other such write brings the voice up to the write's sample, and it rests on;
 // - a CPU write into the RAM it reads meanwhile: the blocks from the one it is in up to the
 //   first with the end flag, those from its loop address up to theirs, and its directory entry.
 // A voice rests only where none of that RAM lies in the echo unit's reach, so the RAM it reads
@@ -143,6 +146,17 @@ void Dsp::wakeVoices(std::uint8_t voices) {
     }
 }
 
+void Dsp::restUntil(int voice, std::uint64_t sample) {
+    Voice& v = voices_[static_cast<std::size_t>(voice)];
+    bool looped = false;
+    for (; v.restingSince < sample; ++v.restingSince) looped = restSample(v, voice) || looped;
+    if (looped) {
+        // As wakeVoices() gathers them.
+        regs_[reg::kEndx] |= static_cast<std::uint8_t>(1 << voice);
+        endxLatch_ |= static_cast<std::uint8_t>(1 << voice);
+    }
+}
+
 void Dsp::wakeForRegisterWrite(std::uint8_t address, std::uint8_t value) {
     switch (address) {
         case reg::kKon:
@@ -162,8 +176,18 @@ void Dsp::wakeForRegisterWrite(std::uint8_t address, std::uint8_t value) {
     switch (address & 0x0F) {
         case reg::kPitchL:
         case reg::kPitchH:
+        case reg::kAdsr1: {
+            // At a sample's start, a voice that need not wake for it rests on from there.
+            const int voice = address >> 4;
+            if ((resting_ & (1 << voice)) != 0 && phase_ == 0 &&
+                restsThroughWrite(voice, address)) {
+                restUntil(voice, sample_);
+            } else {
+                wake(static_cast<std::uint8_t>(1 << voice));
+            }
+            break;
+        }
         case reg::kSrcn:
-        case reg::kAdsr1:
             wake(static_cast<std::uint8_t>(1 << (address >> 4)));
             break;
         case reg::kEnvx:

@@ -241,6 +241,9 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
 void Dsp::takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor) {
     for (; cursor < run.writeCount && run.sampleOf(cursor) <= sample; ++cursor) {
         if (run.writes[cursor].address >> 4 == voice) {
+            // A resting voice comes up to the write's sample first (applyWrite() would take
+            // the run's first).
+            if ((resting_ & (1 << voice)) != 0) restUntil(voice, sample_ + run.sampleOf(cursor));
             applyWrite(run.writes[cursor].address, run.writes[cursor].value);
         }
     }
@@ -274,6 +277,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
         const int volumeRight = static_cast<std::int8_t>(regs_[reg::kVolR]);
         const std::uint8_t adsr1 = regs_[reg::kAdsr1];
         const int pitch = registerPitch(0);
+        int quietRate = -1;  // registers that may differ from the last stretch's
         for (; i < end; ++i) {
             run.modulator[i] = v.output;
             outx = static_cast<std::uint8_t>(v.output >> 7);
@@ -286,7 +290,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
             v.adsr1 = adsr1;
             v.pitch = pitch;
             readBrr(v);
-            playingEnvelope(v, 0, run.shared[i + 1], resetting);
+            playingEnvelope(v, 0, run.shared[i + 1], resetting, quietRate);
         }
         if (end == count) break;
         takeRunWrites(run, 0, end, cursor);
@@ -324,11 +328,12 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
         const int pitch = registerPitch(V);
         const int volumeLeft = static_cast<std::int8_t>(regs_[base + reg::kVolL]);
         const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
+        int quietRate = -1;  // registers that may differ from the last stretch's
         for (; i < end; ++i) {
             v.entryAddress = entry;
             v.pitch = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
             readBrr(v);
-            playingEnvelope(v, V, run.shared[i], resetting);
+            playingEnvelope(v, V, run.shared[i], resetting, quietRate);
             run.modulator[i] = v.output;
             decodeStep(v);
             looped |= v.looped;

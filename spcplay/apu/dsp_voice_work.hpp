@@ -136,7 +136,7 @@ DSP_STEP_INLINE void Dsp::decodeGroup(State& v, std::uint8_t first, std::uint8_t
 // level, with the key-off bits, firing rates and noise in force at the stage.
 template <class State>
 DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared& shared,
-                                          bool resetting) {
+                                          bool resetting, int& quietRate) {
     using dsp_arithmetic::wrap15;
     const int bit = 1 << voice;
     const int envelope = v.envelope;
@@ -149,9 +149,21 @@ DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared
     if (resetting || (v.header & 3) == 1) {
         v.mode = Mode::Release;
         v.envelope = 0;
+        quietRate = -1;
     }
-    if ((shared.keyOff & bit) != 0) v.mode = Mode::Release;
-    runEnvelope(v, voice, shared.firing);
+    if ((shared.keyOff & bit) != 0) {
+        v.mode = Mode::Release;
+        quietRate = -1;
+    }
+    // A sample with the same mode and levels in and the same rate not firing changes nothing.
+    if (quietRate < 0 || ((shared.firing >> quietRate) & 1) != 0) {
+        const Mode mode = v.mode;
+        const int level = v.envelope;
+        const int hidden = v.hiddenEnvelope;
+        const int rate = runEnvelope(v, voice, shared.firing);
+        const bool same = v.mode == mode && v.envelope == level && v.hiddenEnvelope == hidden;
+        quietRate = same ? rate : -1;
+    }
     if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
 }
 
