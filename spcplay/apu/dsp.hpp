@@ -212,6 +212,11 @@ class Dsp final : public DspBus {
     template <class State>
     void playingEnvelope(State& v, int voice, const StageShared& shared, bool resetting,
                          int& quietRate);
+    // Its second half: the envelope's next level, the voice `silenced` by a block that ends
+    // without a loop or by a soft reset.
+    template <class State>
+    void nextEnvelope(State& v, int voice, const StageShared& shared, bool silenced,
+                      int& quietRate);
     template <class State>
     void decodeStep(State& v);
     template <class State>

@@ -237,45 +237,56 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
     // The history's eight entries, oldest first, are those after the newest's slot.
     EchoWindow window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
+    // The state the loop moves on, in locals: the echo writes into RAM may, for all the
+    // compiler knows, change any member, which it would then read again every sample.
+    std::uint8_t* const ram = ram_.data();
+    std::int16_t* const out = out_;
+    const std::size_t outFrames = outFrames_;
+    std::size_t frames = framesWritten_;
+    int offset = echoOffset_;
+    int echoLength = echoLength_;
+    int address = echoAddress_;
+    int inLeft = echoIn_[0];
+    int inRight = echoIn_[1];
+    int left = finishedLeft_;
     for (std::size_t i = 0; i < static_cast<std::size_t>(samples); ++i) {
-        const int address = (start + echoOffset_) & 0xFFFF;
-        const auto byte = [this, address](int offset) {
-            return ram_[static_cast<std::size_t>((address + offset) & 0xFFFF)];
-        };
-        window.push(wrap16(byte(0) | byte(1) << 8) >> 1, wrap16(byte(2) | byte(3) << 8) >> 1);
+        address = (start + offset) & 0xFFFF;
+        // An entry starts at a multiple of 4, so its four bytes never wrap round the end of RAM.
+        std::uint8_t* const entry = ram + address;
+        window.push(wrap16(entry[0] | entry[1] << 8) >> 1, wrap16(entry[2] | entry[3] << 8) >> 1);
         const TapSums taps = firTaps.sums(window);
         const int sumLeft = wrap16(taps.firstSix[0] + taps.seventh[0]) + wrap16(taps.last[0]);
         const int sumRight = wrap16(taps.firstSix[1] + taps.seventh[1]) + wrap16(taps.last[1]);
-        const int inLeft = clamp16(sumLeft) & ~1;
-        const int inRight = clamp16(sumRight) & ~1;
+        inLeft = clamp16(sumLeft) & ~1;
+        inRight = clamp16(sumRight) & ~1;
 
-        const int left =
-            clamp16(wrap16((sums[0][i] * masterLeft) >> 7) + wrap16((inLeft * echoLeft) >> 7));
+        left = clamp16(wrap16((sums[0][i] * masterLeft) >> 7) + wrap16((inLeft * echoLeft) >> 7));
         const int right =
             clamp16(wrap16((sums[1][i] * masterRight) >> 7) + wrap16((inRight * echoRight) >> 7));
         const int outLeft = clamp16(sums[2][i] + wrap16((inLeft * feedback) >> 7)) & ~1;
         const int outRight = clamp16(sums[3][i] + wrap16((inRight * feedback) >> 7)) & ~1;
-        if (framesWritten_ < outFrames_) {
-            out_[framesWritten_ * 2] = static_cast<std::int16_t>(muted ? 0 : left);
-            out_[framesWritten_ * 2 + 1] = static_cast<std::int16_t>(muted ? 0 : right);
-            ++framesWritten_;
+        if (frames < outFrames) {
+            out[frames * 2] = static_cast<std::int16_t>(muted ? 0 : left);
+            out[frames * 2 + 1] = static_cast<std::int16_t>(muted ? 0 : right);
+            ++frames;
         }
 
-        if (echoOffset_ == 0) echoLength_ = length;
-        echoOffset_ += 4;
-        if (echoOffset_ >= echoLength_) echoOffset_ = 0;
+        if (offset == 0) echoLength = length;
+        offset += 4;
+        if (offset >= echoLength) offset = 0;
         if (writes) {
-            for (const auto& [offset, value] : {std::pair{0, outLeft}, std::pair{2, outRight}}) {
-                ram_[static_cast<std::size_t>((address + offset) & 0xFFFF)] =
-                    static_cast<std::uint8_t>(value);
-                ram_[static_cast<std::size_t>((address + offset + 1) & 0xFFFF)] =
-                    static_cast<std::uint8_t>(value >> 8);
-            }
+            entry[0] = static_cast<std::uint8_t>(outLeft);
+            entry[1] = static_cast<std::uint8_t>(outLeft >> 8);
+            entry[2] = static_cast<std::uint8_t>(outRight);
+            entry[3] = static_cast<std::uint8_t>(outRight >> 8);
         }
-        echoAddress_ = address;
-        echoIn_ = {inLeft, inRight};
-        finishedLeft_ = left;
     }
+    framesWritten_ = frames;
+    echoOffset_ = offset;
+    echoLength_ = echoLength;
+    echoAddress_ = address;
+    echoIn_ = {inLeft, inRight};
+    finishedLeft_ = left;
     // Back into the ring, the newest in the slot after the last one's.
     historyPos_ = (historyPos_ + samples) & 7;
     std::array<Entry, 8> entries{};

@@ -303,8 +303,12 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
     run.ran |= 1;
 }
 
+// A voice's stages through the samples of the run, as playingSample() runs them one sample at
+// a time, with what stays put taken once. Nothing writes the RAM the voice reads meanwhile, so
+// its block's header, read at every sample's Brr stage, changes only with the block.
 template <int V>
 void Dsp::voiceRun(SampleRun& run, int samples) {
+    using dsp_arithmetic::wrap15;
     constexpr int bit = 1 << V;
     constexpr std::size_t base = V * 0x10;
     std::size_t cursor = 0;
@@ -318,8 +322,18 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
     const int entry = loopEntry(voice);
     RunningVoice v(voice);
     const bool modulated = (pmonLatch_ & bit) != 0;
+    const bool noisy = (nonLatch_ & bit) != 0;
     const bool resetting = (regs_[reg::kFlg] & 0x80) != 0;
+    const bool heardAsIs = envelopesHeard_;
+    v.header = ram_[static_cast<std::size_t>(v.brrAddress)];
+    // A block that ends without a loop, or a soft reset, silences the voice at once.
+    bool silenced = resetting || (v.header & 3) == 1;
+    const std::int16_t* ring = v.ring + v.ringPos;  // the oldest of the twelve samples
+    int lastEnvelope = v.envelope;
+    int output = v.output;
+    int heard = v.heard;
     bool looped = false;
+    std::size_t lastLoop = kRunLength;  // the last sample that took the loop address
     const auto count = static_cast<std::size_t>(samples);
     for (std::size_t i = 0;;) {
         // Up to the next write to its registers, which they hold meanwhile.
@@ -330,19 +344,57 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
         const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
         int quietRate = -1;  // registers that may differ from the last stretch's
         for (; i < end; ++i) {
-            v.entryAddress = entry;
-            v.pitch = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
-            readBrr(v);
-            playingEnvelope(v, V, run.shared[i], resetting, quietRate);
-            run.modulator[i] = v.output;
-            decodeStep(v);
-            looped |= v.looped;
-            run.shares[V][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
-            run.shares[V][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
+            const StageShared& shared = run.shared[i];
+            const int step = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
+            // The envelope stage (see playingEnvelope()).
+            const int envelope = v.envelope;
+            lastEnvelope = envelope;
+            int sample = 0;
+            if (envelope != 0 || (!heardAsIs && v.sounding)) {
+                sample = noisy ? wrap15(shared.noise)
+                               : voice_work::interpolateAt(ring + (v.position >> 12),
+                                                           (v.position >> 4) & 0xFF);
+            }
+            output = (sample * envelope) >> 11;
+            heard = heardAsIs ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+            nextEnvelope(v, V, shared, silenced, quietRate);
+            run.modulator[i] = output;
+            // Decoding and the pitch counter (see decodeStep()).
+            if (v.position >= 0x4000) {
+                const int at = v.brrAddress + v.brrOffset;
+                decodeGroup(v, ram_[static_cast<std::size_t>(at & 0xFFFF)],
+                            ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)]);
+                ring = v.ring + v.ringPos;
+                v.brrOffset += 2;
+                if (v.brrOffset >= 9) {
+                    v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
+                    if ((v.header & 1) != 0) {
+                        v.entryAddress = entry;
+                        v.brrAddress = takeNextAddress(v);
+                        looped = true;
+                        lastLoop = i;
+                    }
+                    v.brrOffset = 1;
+                    v.header = ram_[static_cast<std::size_t>(v.brrAddress)];
+                    silenced = resetting || (v.header & 3) == 1;
+                }
+            }
+            v.position = std::min((v.position & 0x3FFF) + step, 0x7FFF);
+            v.pitch = step;
+            run.shares[V][0][i] = static_cast<std::int16_t>((heard * volumeLeft) >> 6);
+            run.shares[V][1][i] = static_cast<std::int16_t>((heard * volumeRight) >> 6);
         }
         if (end == count) break;
         takeRunWrites(run, V, end, cursor);
     }
+    v.output = output;
+    v.heard = heard;
+    v.envx = static_cast<std::uint8_t>(lastEnvelope >> 4);
+    v.looped = lastLoop == count - 1;
+    // Every sample's Entry stage names the entry; only the last one's may still be unread.
+    v.entryAddress = v.looped ? -1 : entry;
+    // As the next sample's Brr stage reads them again, before it uses them.
+    readBrr(v);
     v.storeInto(voice);
     if (looped) regs_[reg::kEndx] |= bit;
     regs_[base + reg::kOutx] = outxLatch_ = static_cast<std::uint8_t>(v.output >> 7);

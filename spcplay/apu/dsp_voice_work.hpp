@@ -38,20 +38,29 @@ DSP_STEP_INLINE void Dsp::readBrr(State& v) {
     v.dataByte = ram_[(v.brrAddress + v.brrOffset) & 0xFFFF];
 }
 
-template <class State>
-DSP_STEP_INLINE int Dsp::interpolate(const State& v) const {
+namespace voice_work {
+
+// The four samples from `oldest` on, weighed with row `row` of the Gaussian weights.
+DSP_STEP_INLINE int interpolateAt(const std::int16_t* oldest, int row) {
     using dsp_arithmetic::clamp16;
     using dsp_arithmetic::wrap16;
-    const int i = (v.position >> 4) & 0xFF;
-    const std::int16_t* s = &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))];
-    const auto& w = kGaussWeights[static_cast<std::size_t>(i)];
+    const auto& w = kGaussWeights[static_cast<std::size_t>(row)];
     // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
-    int out = (w[0] * s[0]) >> 10;
-    out += (w[1] * s[1]) >> 10;
-    out += (w[2] * s[2]) >> 10;
+    int out = (w[0] * oldest[0]) >> 10;
+    out += (w[1] * oldest[1]) >> 10;
+    out += (w[2] * oldest[2]) >> 10;
     out = wrap16(out);
-    out += (w[3] * s[3]) >> 10;
+    out += (w[3] * oldest[3]) >> 10;
     return clamp16(out) >> 1;
+}
+
+}  // namespace voice_work
+
+template <class State>
+DSP_STEP_INLINE int Dsp::interpolate(const State& v) const {
+    return voice_work::interpolateAt(
+        &v.ring[static_cast<std::size_t>(v.ringPos + (v.position >> 12))],
+        (v.position >> 4) & 0xFF);
 }
 
 template <class State>
@@ -146,12 +155,18 @@ DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared
     v.output = output;
     v.envx = static_cast<std::uint8_t>(envelope >> 4);
     v.heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
-    if (resetting || (v.header & 3) == 1) {
+    nextEnvelope(v, voice, shared, resetting || (v.header & 3) == 1, quietRate);
+}
+
+template <class State>
+DSP_STEP_INLINE void Dsp::nextEnvelope(State& v, int voice, const StageShared& shared,
+                                       bool silenced, int& quietRate) {
+    if (silenced) {
         v.mode = Mode::Release;
         v.envelope = 0;
         quietRate = -1;
     }
-    if ((shared.keyOff & bit) != 0) {
+    if ((shared.keyOff & (1 << voice)) != 0) {
         v.mode = Mode::Release;
         quietRate = -1;
     }
@@ -163,8 +178,8 @@ DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared
         const int rate = runEnvelope(v, voice, shared.firing);
         const bool same = v.mode == mode && v.envelope == level && v.hiddenEnvelope == hidden;
         quietRate = same ? rate : -1;
+        if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
     }
-    if (v.mode == Mode::Release && v.envelope == 0) v.sounding = false;
 }
 
 }  // namespace corvalen::spcplay::apu
