@@ -260,6 +260,8 @@ class Dsp final : public DspBus {
     bool idleDecode(Voice& v, int entry, int pitch);
     // A resting voice's whole sample, or its stages before step `end` of it.
     bool restSample(Voice& v, int voice);
+    // `count` whole samples of it; whether one left a block with the end flag.
+    bool restSamples(Voice& v, int voice, std::uint64_t count);
     // Whether `stage` of the voice's sample `sample` (counted as restingSince) has run by now.
     bool stageDone(int voice, Stage stage, std::uint64_t sample) const;
     // The stages of sample `sample` that have run by now.

@@ -80,6 +80,30 @@ bool Dsp::restSample(Voice& v, int voice) {
     return idleDecode(v, loopEntry(v), registerPitch(voice));
 }
 
+bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
+    if (count == 0) return false;
+    // As restSample() runs each, with what stays put taken once.
+    v.adsr1 = regs_[static_cast<std::size_t>(voice * 0x10) + reg::kAdsr1];
+    const int entry = loopEntry(v);
+    const int pitch = registerPitch(voice);
+    RunningVoice r(v);
+    r.pitch = pitch;
+    r.output = 0;
+    r.heard = 0;
+    r.envx = 0;
+    bool looped = false;
+    for (std::uint64_t sample = 0; sample < count; ++sample) {
+        r.entryAddress = entry;
+        readBrr(r);
+        decodeStep(r);
+        looped |= r.looped;
+        // Standing still, the others all come out the same.
+        if (pitch == 0) break;
+    }
+    r.storeInto(v);
+    return looped;
+}
+
 bool Dsp::stageDone(int voice, Stage stage, std::uint64_t sample) const {
     // Voice 0's stages from Left on fall in the chip's next sample.
     const int step = stageStep(voice, stage);
@@ -122,15 +146,12 @@ void Dsp::wakeVoices(std::uint8_t voices) {
         Voice& v = voices_[static_cast<std::size_t>(voice)];
         // Its whole samples first (standing still, they all come out the same), then what it
         // has done of the next.
-        std::uint64_t sample = v.restingSince;
-        bool looped = false;
-        while (stageDone(voice, Stage::Envx, sample)) {
-            looped = restSample(v, voice) || looped;
-            ++sample;
-            if (v.pitch == 0) {
-                while (stageDone(voice, Stage::Envx, sample)) ++sample;
-            }
-        }
+        // Voice 0's sample k ends in the chip's sample k + 1.
+        const int envx = stageStep(voice, Stage::Envx);
+        const std::uint64_t late = voice == 0 && envx < stageStep(0, Stage::Source) ? 1 : 0;
+        const std::uint64_t reached = sample_ + (phase_ > envx ? 1 : 0);
+        const std::uint64_t sample = std::max(v.restingSince, reached > late ? reached - late : 0);
+        const bool looped = restSamples(v, voice, sample - v.restingSince);
         if (looped) {
             // Flags only ever gather between the CPU's writes of ENDX, which wake every voice.
             regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
@@ -148,8 +169,8 @@ void Dsp::wakeVoices(std::uint8_t voices) {
 
 void Dsp::restUntil(int voice, std::uint64_t sample) {
     Voice& v = voices_[static_cast<std::size_t>(voice)];
-    bool looped = false;
-    for (; v.restingSince < sample; ++v.restingSince) looped = restSample(v, voice) || looped;
+    const bool looped = sample > v.restingSince && restSamples(v, voice, sample - v.restingSince);
+    v.restingSince = std::max(v.restingSince, sample);
     if (looped) {
         // As wakeVoices() gathers them.
         regs_[reg::kEndx] |= static_cast<std::uint8_t>(1 << voice);

@@ -22,6 +22,72 @@
 
 namespace corvalen::spcplay::apu {
 
+// A voice's state while it runs through the samples: its scalars alone, which the compiler can
+// then keep in registers, and its ring of decoded samples where it lies.
+struct Dsp::RunningVoice {
+    explicit RunningVoice(Voice& v)
+        : ring(v.ring.data()),
+          ringPos(v.ringPos),
+          position(v.position),
+          pitch(v.pitch),
+          brrAddress(v.brrAddress),
+          brrOffset(v.brrOffset),
+          nextAddress(v.nextAddress),
+          entryAddress(v.entryAddress),
+          header(v.header),
+          dataByte(v.dataByte),
+          adsr1(v.adsr1),
+          mode(v.mode),
+          envelope(v.envelope),
+          hiddenEnvelope(v.hiddenEnvelope),
+          output(v.output),
+          heard(v.heard),
+          envx(v.envx),
+          looped(v.looped),
+          sounding(v.sounding) {}
+
+    void storeInto(Voice& v) const {
+        v.ringPos = ringPos;
+        v.position = position;
+        v.pitch = pitch;
+        v.brrAddress = brrAddress;
+        v.brrOffset = brrOffset;
+        v.nextAddress = nextAddress;
+        v.entryAddress = entryAddress;
+        v.header = header;
+        v.dataByte = dataByte;
+        v.adsr1 = adsr1;
+        v.mode = mode;
+        v.envelope = envelope;
+        v.hiddenEnvelope = hiddenEnvelope;
+        v.output = output;
+        v.heard = heard;
+        v.envx = envx;
+        v.looped = looped;
+        v.sounding = sounding;
+    }
+
+    std::int16_t* ring;
+    int ringPos;
+    int position;
+    int pitch;
+    int brrAddress;
+    int brrOffset;
+    int nextAddress;
+    int entryAddress;
+    std::uint8_t header;
+    std::uint8_t dataByte;
+    std::uint8_t adsr1;
+    Mode mode;
+    int envelope;
+    int hiddenEnvelope;
+    int output;
+    int heard;
+    std::uint8_t envx;
+    bool looped;
+    bool sounding;
+};
+
 template <class State>
 DSP_STEP_INLINE int Dsp::takeNextAddress(State& v) {
     if (v.entryAddress >= 0) {
