@@ -29,6 +29,7 @@
 
 #include "apu/apu_memory.hpp"
 #include "apu/dsp_bus.hpp"
+#include "apu/dsp_rate_counter.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
 
@@ -41,9 +42,8 @@ class Dsp final : public DspBus {
     // envelope, so eight voices at full volume clip no more than the chip itself would.
     static constexpr int kHeldEnvelope = 0x600;
 
-    // The global rate counter counts down once per sample through this many values, a common
-    // multiple of every envelope and noise period.
-    static constexpr int kCounterRange = 2048 * 3 * 5;
+    // The global rate counter's values (dsp_rate_counter.hpp).
+    static constexpr int kCounterRange = rate_counter::kCounterRange;
 
     // Starts with every register 0 but FLG at its reset value 0xE0 (all voices off, output
     // muted, echo writes off), at cycle 0.
@@ -269,7 +269,7 @@ class Dsp final : public DspBus {
 
     bool rateFires(int rate) const { return ((firingRates_ >> rate) & 1) != 0; }
     // Sets firingRates_ from the rate counter.
-    void updateFiringRates();
+    void updateFiringRates() { firingRates_ = rate_counter::firingAt(counter_); }
     void pollKeysAndCounters();
 
     void echoReadLeft();

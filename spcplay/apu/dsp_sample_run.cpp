@@ -129,16 +129,31 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     }
     // Steps 30 and 31 of each sample: the key poll's phase, the poll (no key-on is on its
     // way), the rate counter and the noise.
+    // As pollKeysAndCounters() takes them, in locals; a poll takes no key-on (KON is clear).
+    bool poll = pollSample_;
+    std::uint8_t keyOff = keyOffLatch_;
+    int counter = counter_;
+    std::uint32_t firing = firingRates_;
+    int noise = noise_;
+    const int noiseRate = regs_[reg::kFlg] & 0x1F;
     for (std::size_t i = 0; i < count; ++i) {
-        run.shared[i] = {.firing = firingRates_,
-                         .noise = noise_,
-                         .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}};
-        pollSample_ = !pollSample_;
-        pollKeysAndCounters();
+        run.shared[i] = {
+            .firing = firing, .noise = noise, .keyOff = poll ? keyOff : std::uint8_t{0}};
+        poll = !poll;
+        if (poll) keyOff = regs_[reg::kKoff];
+        counter = counter == 0 ? kCounterRange - 1 : counter - 1;
+        firing = rate_counter::firingAt(counter);
+        if (((firing >> noiseRate) & 1) != 0) {
+            noise = (((noise << 14) ^ (noise << 13)) & 0x4000) | (noise >> 1);
+        }
     }
-    run.shared[count] = {.firing = firingRates_,
-                         .noise = noise_,
-                         .keyOff = pollSample_ ? keyOffLatch_ : std::uint8_t{0}};
+    run.shared[count] = {
+        .firing = firing, .noise = noise, .keyOff = poll ? keyOff : std::uint8_t{0}};
+    pollSample_ = poll;
+    keyOffLatch_ = keyOff;
+    counter_ = counter;
+    firingRates_ = firing;
+    noise_ = noise;
     for (auto& channel : run.sums) std::fill_n(channel.begin(), count, 0);
     run.sums[0][0] = static_cast<std::int16_t>(mainOut_[0]);
     run.sums[1][0] = static_cast<std::int16_t>(mainOut_[1]);

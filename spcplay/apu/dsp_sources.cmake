@@ -1,7 +1,6 @@
 # The DSP: voices, envelopes, echo and the interpolation table.
 target_sources(spcplay_apu PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dsp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dsp_envelope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_echo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_resting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dsp_sample_run.cpp

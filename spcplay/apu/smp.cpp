@@ -64,14 +64,7 @@ void Smp::loadState(const SmpRegisters& registers) {
 
 void Smp::run(std::uint64_t untilCycle) {
     runEnd_ = untilCycle;
-    while (cycle_ < untilCycle) {
-        if (halted_) {
-            // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on.
-            cycle_ = untilCycle;
-            return;
-        }
-        execute();
-    }
+    execute();
 }
 
 SmpRegisters Smp::registers() const { return {pc_, a_, x_, y_, sp_, packPsw()}; }

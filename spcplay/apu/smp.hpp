@@ -107,7 +107,9 @@ class Smp {
         std::uint8_t counter = 0;  // the 4-bit value read at $FD-$FF
     };
 
+    // The instructions up to runEnd_; one instruction.
     void execute();
+    [[gnu::always_inline]] inline void executeOne();
 
     // Loops that only wait, taken many rounds at once: each leaves the CPU exactly as running
     // every round would, only faster, and never runs past the current run's end by more than

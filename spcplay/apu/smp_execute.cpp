@@ -219,6 +219,19 @@ void Smp::decimalAdjustSubtract() {
         break;
 
 void Smp::execute() {
+    // One instruction after another up to the run's end, in one loop: a call for each would
+    // cost a good part of what most instructions do.
+    while (cycle_ < runEnd_) {
+        if (halted_) {
+            // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on.
+            cycle_ = runEnd_;
+            return;
+        }
+        executeOne();
+    }
+}
+
+void Smp::executeOne() {
     const std::uint8_t opcode = fetch();
     switch (opcode) {
         SMP_ALU_ROW(0x00, Alu::Or)

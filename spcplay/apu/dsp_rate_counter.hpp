@@ -1,21 +1,22 @@
-// The voices' envelopes and the global rate counter that paces them and the noise generator.
+#pragma once
+
+// The global rate counter: which of the 32 envelope and noise rates step at each of its values.
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 
-#include "apu/dsp.hpp"
-#include "apu/dsp_registers.hpp"
+namespace corvalen::spcplay::apu::rate_counter {
 
-namespace corvalen::spcplay::apu {
-
-namespace {
+// The counter counts down once per sample through this many values, a common multiple of
+// every envelope and noise period.
+inline constexpr int kCounterRange = 2048 * 3 * 5;
 
 // Samples between two steps at each of the 32 rates. Rate 0 never steps: its period is longer
 // than the counter's cycle.
-constexpr std::array<int, 32> kRatePeriod = {
-    Dsp::kCounterRange + 1,
+inline constexpr std::array<int, 32> kRatePeriod = {
+    kCounterRange + 1,
     2048,
     1536,
     1280,
@@ -52,9 +53,9 @@ constexpr std::array<int, 32> kRatePeriod = {
 // Each period is 1, 3 or 5 times a power of two, and the three kinds are counted by separate
 // dividers that do not start together: these offsets place each kind's steps on the shared
 // counter as measured on the hardware.
-constexpr int kPhaseOne = 0;
-constexpr int kPhaseThree = 1040;
-constexpr int kPhaseFive = 536;
+inline constexpr int kPhaseOne = 0;
+inline constexpr int kPhaseThree = 1040;
+inline constexpr int kPhaseFive = 536;
 
 // The power of two in each period.
 constexpr std::array<int, 32> makeRateShifts() {
@@ -65,7 +66,7 @@ constexpr std::array<int, 32> makeRateShifts() {
     return shifts;
 }
 
-constexpr std::array<int, 32> kRateShift = makeRateShifts();
+inline constexpr std::array<int, 32> kRateShift = makeRateShifts();
 
 // The rates that fire at a counter value. A rate's period is 1, 3 or 5 times a power of two,
 // so it fires when its kind's offset count is a multiple of that factor and of that power:
@@ -82,22 +83,21 @@ constexpr std::array<std::array<std::uint32_t, 32>, 3> makeKindMasks() {
     return masks;
 }
 
-constexpr auto kKindMasks = makeKindMasks();
-constexpr std::array<int, 3> kKindFactor = {1, 3, 5};
-constexpr std::array<int, 3> kKindOffset = {kPhaseOne, kPhaseThree, kPhaseFive};
+inline constexpr auto kKindMasks = makeKindMasks();
+inline constexpr std::array<int, 3> kKindFactor = {1, 3, 5};
+inline constexpr std::array<int, 3> kKindOffset = {kPhaseOne, kPhaseThree, kPhaseFive};
 
-}  // namespace
-
-void Dsp::updateFiringRates() {
-    // Worked out once a sample instead of once for every voice's envelope and the noise.
+// The rates that fire at counter value `counter`, a bit each. Worked out once a sample
+// instead of once for every voice's envelope and the noise.
+inline std::uint32_t firingAt(int counter) {
     std::uint32_t rates = 0;
     for (std::size_t kind = 0; kind < 3; ++kind) {
-        const auto count = static_cast<unsigned>(counter_ + kKindOffset[kind]);
+        const auto count = static_cast<unsigned>(counter + kKindOffset[kind]);
         if (count % static_cast<unsigned>(kKindFactor[kind]) != 0) continue;
         const auto zeros = static_cast<std::size_t>(std::min(std::countr_zero(count), 31));
         rates |= kKindMasks[kind][zeros];
     }
-    firingRates_ = rates;
+    return rates;
 }
 
-}  // namespace corvalen::spcplay::apu
+}  // namespace corvalen::spcplay::apu::rate_counter
