@@ -20,7 +20,10 @@ void Apu::load(const ApuState& state) {
 void Apu::produce() {
     dsp_.setOutput(pending_.data(), kPieceFrames + kSpareFrames);
     smp_.run(dsp_.cycle() + kPieceFrames * kSmpCyclesPerSample);
-    dsp_.runUntil(smp_.cycle());
+    // Up to the start of the sample the CPU stands in, not into it: the DSP catches up with
+    // the CPU whenever the CPU could tell, and a sample run whole costs less than a sample
+    // split.
+    dsp_.runUntil(dsp_.sampleStartBefore(smp_.cycle()));
     pendingFrames_ = dsp_.framesWritten();
     pendingTaken_ = 0;
 }

@@ -23,6 +23,7 @@
 // them, every mid-sample write lands on the same sample as there. Each sample's stereo frame is
 // complete at step 28, when the right channel has been mixed.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,13 @@ class Dsp final : public DspBus {
     void runUntil(std::uint64_t cycle);
     // The CPU cycle of the next step to run.
     std::uint64_t cycle() const { return cycle_; }
+    // The start of the last sample that begins at or before CPU cycle `cycle`; where the DSP
+    // stands if that is still before it.
+    std::uint64_t sampleStartBefore(std::uint64_t cycle) const {
+        if (cycle <= cycle_) return cycle_;
+        const std::uint64_t start = cycle - (cycle - cycle_ + std::uint64_t(phase_)) % 32;
+        return std::max(start, cycle_);
+    }
 
     // (dsp_register_writes.cpp)
     std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override;
