@@ -168,6 +168,8 @@ class Dsp final : public DspBus {
     int samplesVoiceByVoice(std::uint64_t wholeSamples, std::uint64_t now) const;
     void runVoiceByVoice(int samples, std::uint64_t now);
     void firstVoiceRun(SampleRun& run, int samples);
+    // Voice `voice`'s volumes as its registers hold them, for samples `from` to `to` - 1.
+    void fillVolumes(SampleRun& run, int voice, std::size_t from, std::size_t to) const;
     // Voice `voice`'s writes in the run up to the start of sample `sample`, from `cursor` on.
     void takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor);
     template <int V>

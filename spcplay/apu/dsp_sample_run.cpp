@@ -33,9 +33,11 @@ struct Dsp::SampleRun {
     std::array<StageShared, kRunLength + 1> shared;
     // The previous voice's output in each sample, which each voice replaces with its own.
     std::array<int, kRunLength> modulator;
-    // Each voice's share of each sample, left and right (a voice's share always fits in 16
-    // bits).
-    std::array<std::array<std::array<std::int16_t, kRunLength>, 2>, 8> shares;
+    // What each voice has to be heard at in each sample, and its left and right volumes then:
+    // its share of the sum is their product, cut to whole units ((heard * volume) >> 6), which
+    // always fits in 16 bits.
+    std::array<std::array<std::int16_t, kRunLength>, 8> heard;
+    std::array<std::array<std::array<std::int16_t, kRunLength>, 2>, 8> volumes;
     // Main left, main right, echo left, echo right.
     std::array<std::array<std::int16_t, kRunLength>, 4> sums;
     std::uint8_t ran = 0;  // the voices that ran
@@ -60,17 +62,33 @@ struct Dsp::SampleRun {
 
 namespace {
 
-// sum[i] + share[i] into sum[i], saturated to 16 bits, for i below `count`.
-void addSaturating(std::int16_t* sum, const std::int16_t* share, std::size_t count) {
+// The shares (heard[i] * volume[i]) >> 6 added to main[i] and, with `echo`, to echoed[i],
+// saturating at 16 bits, for i below `count`.
+void addShares(std::int16_t* main, std::int16_t* echoed, bool echo, const std::int16_t* heard,
+               const std::int16_t* volume, std::size_t count) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    // Eight samples at once: the products in 32 bits, cut, and packed back (they fit).
     for (; i + 8 <= count; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(share + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + i), _mm_adds_epi16(a, b));
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heard + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(volume + i));
+        const __m128i low = _mm_mullo_epi16(h, v);
+        const __m128i high = _mm_mulhi_epi16(h, v);
+        const __m128i share = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(low, high), 6),
+                                              _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 6));
+        auto* sum = reinterpret_cast<__m128i*>(main + i);
+        _mm_storeu_si128(sum, _mm_adds_epi16(_mm_loadu_si128(sum), share));
+        if (echo) {
+            auto* echoSum = reinterpret_cast<__m128i*>(echoed + i);
+            _mm_storeu_si128(echoSum, _mm_adds_epi16(_mm_loadu_si128(echoSum), share));
+        }
     }
 #endif
-    for (; i < count; ++i) sum[i] = static_cast<std::int16_t>(clamp16(sum[i] + share[i]));
+    for (; i < count; ++i) {
+        const int share = (heard[i] * volume[i]) >> 6;
+        main[i] = static_cast<std::int16_t>(clamp16(main[i] + share));
+        if (echo) echoed[i] = static_cast<std::int16_t>(clamp16(echoed[i] + share));
+    }
 }
 
 }  // namespace
@@ -172,19 +190,30 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     if (run.ran != 0) endxLatch_ = regs_[reg::kEndx];
 
     // The voices' shares into the sums, voice after voice, as the chip adds them.
-    for (std::size_t channel = 0; channel < 4; ++channel) {
-        const auto voices = static_cast<std::uint8_t>(channel < 2 ? run.ran : run.ran & eonLatch_);
-        for (std::size_t voice = 0; voice < 8; ++voice) {
-            if ((voices >> voice & 1) != 0) {
-                addSaturating(run.sums[channel].data(), run.shares[voice][channel & 1].data(),
-                              count);
-            }
+    for (std::size_t voice = 0; voice < 8; ++voice) {
+        if ((run.ran >> voice & 1) == 0) continue;
+        const bool echo = (eonLatch_ >> voice & 1) != 0;
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            addShares(run.sums[channel].data(), run.sums[channel + 2].data(), echo,
+                      run.heard[voice].data(), run.volumes[voice][channel].data(), count);
         }
     }
 
     // Steps 23-31 of each sample: the echo unit, and the frame.
     echoSamples(run.sums.data(), samples);
     if (run.writeCount != 0) dropKeptWrites(run.writeCount);
+}
+
+void Dsp::fillVolumes(SampleRun& run, int voice, std::size_t from, std::size_t to) const {
+    const auto base = static_cast<std::size_t>(voice * 0x10);
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+        const auto volume = static_cast<std::int8_t>(regs_[base + reg::kVolL + channel]);
+        std::fill(run.volumes[static_cast<std::size_t>(voice)][channel].begin() +
+                      static_cast<std::ptrdiff_t>(from),
+                  run.volumes[static_cast<std::size_t>(voice)][channel].begin() +
+                      static_cast<std::ptrdiff_t>(to),
+                  std::int16_t{volume});
+    }
 }
 
 void Dsp::takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor) {
@@ -222,8 +251,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
     for (std::size_t i = 0;;) {
         // Up to the next write to its registers, which they hold meanwhile.
         const std::size_t end = run.nextWrite(0, cursor, count);
-        const int volumeLeft = static_cast<std::int8_t>(regs_[reg::kVolL]);
-        const int volumeRight = static_cast<std::int8_t>(regs_[reg::kVolR]);
+        fillVolumes(run, 0, i, end);
         const std::uint8_t adsr1 = regs_[reg::kAdsr1];
         const int pitch = registerPitch(0);
         int quietRate = -1;  // registers that may differ from the last stretch's
@@ -233,8 +261,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
             envx = v.envx;
             decodeStep(v);
             looped |= v.looped;
-            run.shares[0][0][i] = static_cast<std::int16_t>((v.heard * volumeLeft) >> 6);
-            run.shares[0][1][i] = static_cast<std::int16_t>((v.heard * volumeRight) >> 6);
+            run.heard[0][i] = static_cast<std::int16_t>(v.heard);
             v.nextAddress = loopAddress;
             v.adsr1 = adsr1;
             v.pitch = pitch;
@@ -289,8 +316,7 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
         const std::size_t end = run.nextWrite(V, cursor, count);
         v.adsr1 = regs_[base + reg::kAdsr1];
         const int pitch = registerPitch(V);
-        const int volumeLeft = static_cast<std::int8_t>(regs_[base + reg::kVolL]);
-        const int volumeRight = static_cast<std::int8_t>(regs_[base + reg::kVolR]);
+        fillVolumes(run, V, i, end);
         int quietRate = -1;  // registers that may differ from the last stretch's
         for (; i < end; ++i) {
             const StageShared& shared = run.shared[i];
@@ -330,8 +356,7 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
             }
             v.position = std::min((v.position & 0x3FFF) + step, 0x7FFF);
             v.pitch = step;
-            run.shares[V][0][i] = static_cast<std::int16_t>((heard * volumeLeft) >> 6);
-            run.shares[V][1][i] = static_cast<std::int16_t>((heard * volumeRight) >> 6);
+            run.heard[V][i] = static_cast<std::int16_t>(heard);
         }
         if (end == count) break;
         takeRunWrites(run, V, end, cursor);
