@@ -30,6 +30,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     resting_ = 0;
     lowestRead_ = -1;
     pendingCount_ = 0;
+    pendingFor_ = {};
     pendingMovesEntries_ = false;
     pendingPitch_ = 0;
 

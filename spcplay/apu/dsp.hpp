@@ -170,7 +170,8 @@ class Dsp final : public DspBus {
     void firstVoiceRun(SampleRun& run, int samples);
     // Voice `voice`'s volumes as its registers hold them, for samples `from` to `to` - 1.
     void fillVolumes(SampleRun& run, int voice, std::size_t from, std::size_t to) const;
-    // Voice `voice`'s writes in the run up to the start of sample `sample`, from `cursor` on.
+    // Voice `voice`'s writes in the run up to the start of sample `sample`, from its write
+    // number `cursor` on.
     void takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor);
     template <int V>
     void voiceRun(SampleRun& run, int samples);
@@ -331,6 +332,8 @@ class Dsp final : public DspBus {
     // pitch other than 0 by one of them.
     bool pendingMovesEntries_ = false;
     std::uint8_t pendingPitch_ = 0;
+    // How many of them each register has.
+    std::array<std::uint8_t, 128> pendingFor_{};
 
     // Values the chip latches from its registers at fixed steps.
     std::uint8_t dirLatch_ = 0;

@@ -91,8 +91,10 @@ std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
         if (a == reg::kEndx) wake(0xFF);
         return regs_[a];
     }
-    for (std::size_t i = pendingCount_; i-- > 0;) {
-        if (pending_[i].address == a) return pending_[i].value;
+    if (pendingFor_[a] != 0) {
+        for (std::size_t i = pendingCount_; i-- > 0;) {
+            if (pending_[i].address == a) return pending_[i].value;
+        }
     }
     return regs_[a];
 }
@@ -134,6 +136,7 @@ void Dsp::keepWrite(std::uint64_t start, std::uint8_t address, std::uint8_t valu
                        pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_ + 1));
     pending_[slot] = {.cycle = start, .address = address, .value = value};
     ++pendingCount_;
+    ++pendingFor_[address];
     // What RAM the voices read may change with it (see dsp_cpu_writes.cpp).
     if (movesEntries(address)) pendingMovesEntries_ = true;
     const std::uint8_t pitched = givesPitch(address, value);
@@ -150,6 +153,7 @@ void Dsp::takeKeptWrites(std::uint64_t now) {
 }
 
 void Dsp::dropKeptWrites(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) --pendingFor_[pending_[i].address];
     std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(count),
               pending_.begin() + static_cast<std::ptrdiff_t>(pendingCount_), pending_.begin());
     pendingCount_ -= count;

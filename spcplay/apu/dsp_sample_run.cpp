@@ -47,16 +47,19 @@ struct Dsp::SampleRun {
     std::size_t writeCount = 0;
     std::uint64_t start = 0;
 
+    // The writes' indices by voice, each voice's in order: voice v's are byVoice[first[v]] to
+    // byVoice[first[v + 1]] - 1.
+    std::array<std::uint8_t, kMostPending> byVoice;
+    std::array<std::uint8_t, 9> first;
+
     std::size_t sampleOf(std::size_t write) const {
         return static_cast<std::size_t>((writes[write].cycle - start) / 32);
     }
-    // The sample of voice `voice`'s first write from `cursor` on, `cursor` moved to it; the
-    // run's length where there is none.
-    std::size_t nextWrite(int voice, std::size_t& cursor, std::size_t samples) const {
-        for (; cursor < writeCount; ++cursor) {
-            if (writes[cursor].address >> 4 == voice) return sampleOf(cursor);
-        }
-        return samples;
+    // The sample of voice `voice`'s write number `cursor` (of its own); the run's length
+    // where it has no more.
+    std::size_t nextWrite(int voice, std::size_t cursor, std::size_t samples) const {
+        const std::size_t at = first[static_cast<std::size_t>(voice)] + cursor;
+        return at < first[static_cast<std::size_t>(voice) + 1] ? sampleOf(byVoice[at]) : samples;
     }
 };
 
@@ -145,6 +148,15 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
            pending_[run.writeCount].cycle < now + 32 * std::uint64_t(count)) {
         ++run.writeCount;
     }
+    // Sorted by voice (the run takes only writes to a voice's own registers).
+    run.first = {};
+    for (std::size_t i = 0; i < run.writeCount; ++i) ++run.first[(pending_[i].address >> 4) + 1u];
+    for (std::size_t voice = 0; voice < 8; ++voice) run.first[voice + 1] += run.first[voice];
+    std::array<std::uint8_t, 8> next{};
+    std::copy_n(run.first.begin(), 8, next.begin());
+    for (std::size_t i = 0; i < run.writeCount; ++i) {
+        run.byVoice[next[pending_[i].address >> 4]++] = static_cast<std::uint8_t>(i);
+    }
     // Steps 30 and 31 of each sample: the key poll's phase, the poll (no key-on is on its
     // way), the rate counter and the noise.
     // As pollKeysAndCounters() takes them, in locals; a poll takes no key-on (KON is clear).
@@ -217,13 +229,14 @@ void Dsp::fillVolumes(SampleRun& run, int voice, std::size_t from, std::size_t t
 }
 
 void Dsp::takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor) {
-    for (; cursor < run.writeCount && run.sampleOf(cursor) <= sample; ++cursor) {
-        if (run.writes[cursor].address >> 4 == voice) {
-            // A resting voice comes up to the write's sample first (applyWrite() would take
-            // the run's first).
-            if ((resting_ & (1 << voice)) != 0) restUntil(voice, sample_ + run.sampleOf(cursor));
-            applyWrite(run.writes[cursor].address, run.writes[cursor].value);
-        }
+    const auto v = static_cast<std::size_t>(voice);
+    for (; run.first[v] + cursor < run.first[v + 1]; ++cursor) {
+        const std::size_t write = run.byVoice[run.first[v] + cursor];
+        if (run.sampleOf(write) > sample) break;
+        // A resting voice comes up to the write's sample first (applyWrite() would take the
+        // run's first).
+        if ((resting_ & (1 << voice)) != 0) restUntil(voice, sample_ + run.sampleOf(write));
+        applyWrite(run.writes[write].address, run.writes[write].value);
     }
 }
 
