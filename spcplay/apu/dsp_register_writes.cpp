@@ -101,9 +101,9 @@ std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
 
 void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) {
     if (address >= 0x80) return;
-    // With no room for another kept write, the DSP first catches up, which takes all but those
-    // for the next sample.
-    if (pendingCount_ == kMostPending) runUntil(cycle);
+    // With no room for another kept write, the DSP first catches up to the start of this
+    // sample (not into it, so that it runs whole), which takes all but those for the next.
+    if (pendingCount_ == kMostPending) runUntil(sampleStartBefore(cycle));
     if (putsOffUnseenWork_ && cycle >= cycle_ && pendingCount_ < kMostPending) {
         // The first step that sees the write. The DSP has run none of its sample when it is
         // that many clocks or more behind (a loaded chip's first sample has no step 0).
