@@ -230,6 +230,11 @@ class Dsp final : public DspBus {
                       int& quietRate);
     template <class State>
     void decodeStep(State& v);
+    // Decoding as a run or a resting voice does it, the block bytes read now (nothing writes
+    // them meanwhile): the next group, then on to the next block (1), or to the loop address
+    // from directory entry `entry` (2); 0 within the block. The header must be the block's.
+    template <class State>
+    int decodeInRun(State& v, int entry);
     template <class State>
     void decodeGroup(State& v, std::uint8_t first, std::uint8_t second);
     template <class State>

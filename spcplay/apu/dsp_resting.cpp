@@ -83,7 +83,7 @@ bool Dsp::restSample(Voice& v, int voice) {
 bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     if (count == 0) return false;
     // As restSample() runs each, with what stays put taken once. Nothing writes the RAM a
-    // resting voice reads, so its block bytes are read when a group is decoded.
+    // resting voice reads, so its block header changes only with the block.
     v.adsr1 = regs_[static_cast<std::size_t>(voice * 0x10) + reg::kAdsr1];
     const int entry = loopEntry(v);
     const int pitch = registerPitch(voice);
@@ -94,22 +94,14 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     r.envx = 0;
     bool looped = false;
     std::uint64_t lastLoop = count;  // the last sample that took the loop address
+    r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
     for (std::uint64_t sample = 0; sample < count; ++sample) {
         if (r.position >= 0x4000) {
-            const int at = r.brrAddress + r.brrOffset;
-            r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-            decodeGroup(r, ram_[static_cast<std::size_t>(at & 0xFFFF)],
-                        ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)]);
-            r.brrOffset += 2;
-            if (r.brrOffset >= 9) {
-                r.brrAddress = (r.brrAddress + 9) & 0xFFFF;
-                if ((r.header & 1) != 0) {
-                    r.entryAddress = entry;
-                    r.brrAddress = takeNextAddress(r);
-                    looped = true;
-                    lastLoop = sample;
-                }
-                r.brrOffset = 1;
+            const int moved = decodeInRun(r, entry);
+            if (moved != 0) r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
+            if (moved == 2) {
+                looped = true;
+                lastLoop = sample;
             }
         }
         r.position = std::min((r.position & 0x3FFF) + pitch, 0x7FFF);

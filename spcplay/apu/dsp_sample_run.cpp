@@ -349,22 +349,15 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
             run.modulator[i] = output;
             // Decoding and the pitch counter (see decodeStep()).
             if (v.position >= 0x4000) {
-                const int at = v.brrAddress + v.brrOffset;
-                decodeGroup(v, ram_[static_cast<std::size_t>(at & 0xFFFF)],
-                            ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)]);
+                const int moved = decodeInRun(v, entry);
                 ring = v.ring + v.ringPos;
-                v.brrOffset += 2;
-                if (v.brrOffset >= 9) {
-                    v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
-                    if ((v.header & 1) != 0) {
-                        v.entryAddress = entry;
-                        v.brrAddress = takeNextAddress(v);
-                        looped = true;
-                        lastLoop = i;
-                    }
-                    v.brrOffset = 1;
+                if (moved != 0) {
                     v.header = ram_[static_cast<std::size_t>(v.brrAddress)];
                     silenced = resetting || (v.header & 3) == 1;
+                }
+                if (moved == 2) {
+                    looped = true;
+                    lastLoop = i;
                 }
             }
             v.position = std::min((v.position & 0x3FFF) + step, 0x7FFF);

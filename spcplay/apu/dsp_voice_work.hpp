@@ -130,6 +130,21 @@ DSP_STEP_INLINE int Dsp::interpolate(const State& v) const {
 }
 
 template <class State>
+DSP_STEP_INLINE int Dsp::decodeInRun(State& v, int entry) {
+    const int at = v.brrAddress + v.brrOffset;
+    decodeGroup(v, ram_[static_cast<std::size_t>(at & 0xFFFF)],
+                ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)]);
+    v.brrOffset += 2;
+    if (v.brrOffset < 9) return 0;
+    v.brrAddress = (v.brrAddress + 9) & 0xFFFF;
+    v.brrOffset = 1;
+    if ((v.header & 1) == 0) return 1;
+    v.entryAddress = entry;
+    v.brrAddress = takeNextAddress(v);
+    return 2;
+}
+
+template <class State>
 DSP_STEP_INLINE void Dsp::decodeStep(State& v) {
     v.looped = false;
     if (v.position >= 0x4000) {
