@@ -168,11 +168,17 @@ class Dsp final : public DspBus {
     int samplesVoiceByVoice(std::uint64_t wholeSamples, std::uint64_t now) const;
     void runVoiceByVoice(int samples, std::uint64_t now);
     void firstVoiceRun(SampleRun& run, int samples);
-    // Voice `voice`'s volumes as its registers hold them, for samples `from` to `to` - 1.
-    void fillVolumes(SampleRun& run, int voice, std::size_t from, std::size_t to) const;
-    // Voice `voice`'s writes in the run up to the start of sample `sample`, from its write
-    // number `cursor` on.
-    void takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor);
+    // Voice `voice`'s volumes and pitch in each sample of the run, as its registers and the
+    // run's writes to them give them.
+    void fillLanes(SampleRun& run, int voice, std::size_t samples) const;
+    // A running voice's writes in the run: those that change how its envelope runs up to the
+    // start of sample `sample`, from its write number `cursor` on; and, once it has run, the
+    // others, which its lanes took at their samples.
+    void takeEnvelopeWrites(const SampleRun& run, int voice, std::size_t sample,
+                            std::size_t& cursor);
+    void takeLaneWrites(const SampleRun& run, int voice);
+    // A resting voice's writes in the run, each at its sample.
+    void takeRestingWrites(const SampleRun& run, int voice);
     template <int V>
     void voiceRun(SampleRun& run, int samples);
     // The CPU's write of `value` to register `address` (below 0x80), where the DSP stands.

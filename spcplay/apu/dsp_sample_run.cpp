@@ -38,6 +38,8 @@ struct Dsp::SampleRun {
     // always fits in 16 bits.
     std::array<std::array<std::int16_t, kRunLength>, 8> heard;
     std::array<std::array<std::array<std::int16_t, kRunLength>, 2>, 8> volumes;
+    // The voice that runs now: its pitch in each sample, before modulation.
+    std::array<std::int16_t, kRunLength> pitches;
     // Main left, main right, echo left, echo right.
     std::array<std::array<std::int16_t, kRunLength>, 4> sums;
     std::uint8_t ran = 0;  // the voices that ran
@@ -55,15 +57,34 @@ struct Dsp::SampleRun {
     std::size_t sampleOf(std::size_t write) const {
         return static_cast<std::size_t>((writes[write].cycle - start) / 32);
     }
-    // The sample of voice `voice`'s write number `cursor` (of its own); the run's length
-    // where it has no more.
-    std::size_t nextWrite(int voice, std::size_t cursor, std::size_t samples) const {
-        const std::size_t at = first[static_cast<std::size_t>(voice)] + cursor;
-        return at < first[static_cast<std::size_t>(voice) + 1] ? sampleOf(byVoice[at]) : samples;
+    const PendingWrite& voiceWrite(int voice, std::size_t cursor) const {
+        return writes[byVoice[first[static_cast<std::size_t>(voice)] + cursor]];
+    }
+    std::size_t voiceWrites(int voice) const {
+        return std::size_t(first[static_cast<std::size_t>(voice) + 1]) -
+               first[static_cast<std::size_t>(voice)];
+    }
+    // The sample of voice `voice`'s next write from its write number `cursor` on that changes
+    // how its envelope runs, `cursor` moved to it; the run's length where there is none.
+    std::size_t nextEnvelopeWrite(int voice, std::size_t& cursor, std::size_t samples) const {
+        for (; cursor < voiceWrites(voice); ++cursor) {
+            const int r = voiceWrite(voice, cursor).address & 0x0F;
+            if (r == reg::kAdsr1 || r == reg::kAdsr2 || r == reg::kGain) {
+                return sampleOf(byVoice[first[static_cast<std::size_t>(voice)] + cursor]);
+            }
+        }
+        return samples;
     }
 };
 
 namespace {
+
+// Whether a write to `address` changes how its voice's envelope runs. A run takes the voices'
+// other registers (their volumes and pitch) per sample instead.
+bool envelopeRegister(std::uint8_t address) {
+    const int r = address & 0x0F;
+    return r == reg::kAdsr1 || r == reg::kAdsr2 || r == reg::kGain;
+}
 
 // The shares (heard[i] * volume[i]) >> 6 added to main[i] and, with `echo`, to echoed[i],
 // saturating at 16 bits, for i below `count`.
@@ -216,27 +237,55 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     if (run.writeCount != 0) dropKeptWrites(run.writeCount);
 }
 
-void Dsp::fillVolumes(SampleRun& run, int voice, std::size_t from, std::size_t to) const {
-    const auto base = static_cast<std::size_t>(voice * 0x10);
-    for (std::size_t channel = 0; channel < 2; ++channel) {
-        const auto volume = static_cast<std::int8_t>(regs_[base + reg::kVolL + channel]);
-        std::fill(run.volumes[static_cast<std::size_t>(voice)][channel].begin() +
-                      static_cast<std::ptrdiff_t>(from),
-                  run.volumes[static_cast<std::size_t>(voice)][channel].begin() +
-                      static_cast<std::ptrdiff_t>(to),
-                  std::int16_t{volume});
+void Dsp::fillLanes(SampleRun& run, int voice, std::size_t samples) const {
+    // The registers as they stand, then as each write leaves them from its sample on.
+    const auto v = static_cast<std::size_t>(voice);
+    std::array<std::uint8_t, 4> held{};  // VOLL, VOLR, PITCHL, PITCHH
+    std::copy_n(regs_.begin() + static_cast<std::ptrdiff_t>(v * 0x10), 4, held.begin());
+    std::size_t from = 0;
+    for (std::size_t cursor = 0;; ++cursor) {
+        const bool more = cursor < run.voiceWrites(voice);
+        const std::size_t to = more ? run.sampleOf(run.byVoice[run.first[v] + cursor]) : samples;
+        if (to > from) {
+            const auto begin = static_cast<std::ptrdiff_t>(from);
+            const auto end = static_cast<std::ptrdiff_t>(to);
+            std::fill(run.volumes[v][0].begin() + begin, run.volumes[v][0].begin() + end,
+                      std::int16_t{static_cast<std::int8_t>(held[0])});
+            std::fill(run.volumes[v][1].begin() + begin, run.volumes[v][1].begin() + end,
+                      std::int16_t{static_cast<std::int8_t>(held[1])});
+            std::fill(run.pitches.begin() + begin, run.pitches.begin() + end,
+                      static_cast<std::int16_t>(held[2] | (held[3] & 0x3F) << 8));
+            from = to;
+        }
+        if (!more) break;
+        const PendingWrite& write = run.voiceWrite(voice, cursor);
+        if ((write.address & 0x0F) < held.size()) held[write.address & 0x0F] = write.value;
     }
 }
 
-void Dsp::takeRunWrites(const SampleRun& run, int voice, std::size_t sample, std::size_t& cursor) {
-    const auto v = static_cast<std::size_t>(voice);
-    for (; run.first[v] + cursor < run.first[v + 1]; ++cursor) {
-        const std::size_t write = run.byVoice[run.first[v] + cursor];
-        if (run.sampleOf(write) > sample) break;
-        // A resting voice comes up to the write's sample first (applyWrite() would take the
-        // run's first).
-        if ((resting_ & (1 << voice)) != 0) restUntil(voice, sample_ + run.sampleOf(write));
-        applyWrite(run.writes[write].address, run.writes[write].value);
+void Dsp::takeRestingWrites(const SampleRun& run, int voice) {
+    for (std::size_t cursor = 0; cursor < run.voiceWrites(voice); ++cursor) {
+        const PendingWrite& write = run.voiceWrite(voice, cursor);
+        // The voice comes up to the write's sample first (applyWrite() would take the run's
+        // first).
+        restUntil(voice, sample_ + (write.cycle - run.start) / 32);
+        applyWrite(write.address, write.value);
+    }
+}
+
+void Dsp::takeEnvelopeWrites(const SampleRun& run, int voice, std::size_t sample,
+                             std::size_t& cursor) {
+    for (; cursor < run.voiceWrites(voice); ++cursor) {
+        const PendingWrite& write = run.voiceWrite(voice, cursor);
+        if ((write.cycle - run.start) / 32 > sample) break;
+        if (envelopeRegister(write.address)) applyWrite(write.address, write.value);
+    }
+}
+
+void Dsp::takeLaneWrites(const SampleRun& run, int voice) {
+    for (std::size_t cursor = 0; cursor < run.voiceWrites(voice); ++cursor) {
+        const PendingWrite& write = run.voiceWrite(voice, cursor);
+        if (!envelopeRegister(write.address)) applyWrite(write.address, write.value);
     }
 }
 
@@ -247,7 +296,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
     std::size_t cursor = 0;
     if ((resting_ & 1) != 0) {
         std::fill_n(run.modulator.begin(), samples, voices_[0].output);
-        takeRunWrites(run, 0, kRunLength, cursor);
+        takeRestingWrites(run, 0);
         return;
     }
     Voice& voice = voices_[0];
@@ -261,12 +310,11 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
     std::uint8_t envx = 0;
     bool looped = false;
     const auto count = static_cast<std::size_t>(samples);
+    fillLanes(run, 0, count);
     for (std::size_t i = 0;;) {
-        // Up to the next write to its registers, which they hold meanwhile.
-        const std::size_t end = run.nextWrite(0, cursor, count);
-        fillVolumes(run, 0, i, end);
+        // Up to the next write that changes how its envelope runs.
+        const std::size_t end = run.nextEnvelopeWrite(0, cursor, count);
         const std::uint8_t adsr1 = regs_[reg::kAdsr1];
-        const int pitch = registerPitch(0);
         int quietRate = -1;  // registers that may differ from the last stretch's
         for (; i < end; ++i) {
             run.modulator[i] = v.output;
@@ -277,13 +325,14 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
             run.heard[0][i] = static_cast<std::int16_t>(v.heard);
             v.nextAddress = loopAddress;
             v.adsr1 = adsr1;
-            v.pitch = pitch;
+            v.pitch = run.pitches[i];
             readBrr(v);
             playingEnvelope(v, 0, run.shared[i + 1], resetting, quietRate);
         }
         if (end == count) break;
-        takeRunWrites(run, 0, end, cursor);
+        takeEnvelopeWrites(run, 0, end, cursor);
     }
+    takeLaneWrites(run, 0);
     v.storeInto(voice);
     voice.source = source;
     if (looped) regs_[reg::kEndx] |= 1;
@@ -303,7 +352,7 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
     std::size_t cursor = 0;
     if ((resting_ & bit) != 0) {
         std::fill_n(run.modulator.begin(), samples, voices_[V].output);
-        takeRunWrites(run, V, kRunLength, cursor);
+        takeRestingWrites(run, V);
         return;
     }
     Voice& voice = voices_[V];
@@ -324,15 +373,15 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
     bool looped = false;
     std::size_t lastLoop = kRunLength;  // the last sample that took the loop address
     const auto count = static_cast<std::size_t>(samples);
+    fillLanes(run, V, count);
     for (std::size_t i = 0;;) {
-        // Up to the next write to its registers, which they hold meanwhile.
-        const std::size_t end = run.nextWrite(V, cursor, count);
+        // Up to the next write that changes how its envelope runs.
+        const std::size_t end = run.nextEnvelopeWrite(V, cursor, count);
         v.adsr1 = regs_[base + reg::kAdsr1];
-        const int pitch = registerPitch(V);
-        fillVolumes(run, V, i, end);
         int quietRate = -1;  // registers that may differ from the last stretch's
         for (; i < end; ++i) {
             const StageShared& shared = run.shared[i];
+            const int pitch = run.pitches[i];
             const int step = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
             // The envelope stage (see playingEnvelope()).
             const int envelope = v.envelope;
@@ -365,8 +414,9 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
             run.heard[V][i] = static_cast<std::int16_t>(heard);
         }
         if (end == count) break;
-        takeRunWrites(run, V, end, cursor);
+        takeEnvelopeWrites(run, V, end, cursor);
     }
+    takeLaneWrites(run, V);
     v.output = output;
     v.heard = heard;
     v.envx = static_cast<std::uint8_t>(lastEnvelope >> 4);
