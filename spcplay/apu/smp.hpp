@@ -168,7 +168,11 @@ class Smp {
     // A store: the processor reads its target first and throws the value away (so a store to a
     // timer counter clears it), then writes.
     void readThenWrite(std::uint16_t address, std::uint8_t value) {
-        read(address);
+        // The value read is thrown away, so only a read that changes something needs doing:
+        // that of a timer counter. Any other (a DSP register included) would tell what it
+        // reads and nothing more.
+        const std::uint64_t at = cycle_++;
+        if (address >= smp_io::kTimerCounter0 && address <= 0xFF) readIo(address, at);
         write(address, value);
     }
 

@@ -179,19 +179,18 @@ TEST(SmpIo, WriteOnlyRegistersReadZeroAndTheRamBeneathKeepsTheWrites) {
 
 TEST(SmpIo, DspRegistersAreReachedAtTheCycleOfEachAccess) {
     auto machine = std::make_unique<Machine>();
-    // The DSP is reached at the end of the access's cycle: the clock it names has passed.
+    // The DSP is reached at the end of the access's cycle: the clock it names has passed. A
+    // store's read of its target, whose value the processor throws away, does not reach it: a
+    // register read tells what the register holds and changes nothing.
     machine->start({0x8F, 0x4C, 0xF2,  // cycles 0-4: the address, no DSP access
-                    0x8F, 0x01, 0xF3,  // 5-9: the store's read in 8, its write in 9
+                    0x8F, 0x01, 0xF3,  // 5-9: the store's write in 9
                     0xE4, 0xF3,        // 10-12: read in 12
-                    0xC4, 0xF3,        // 13-16: read in 15, write in 16
+                    0xC4, 0xF3,        // 13-16: write in 16
                     0xE4, 0xF2});      // the address reads back
     machine->runToStop();
     using Access = RecordingDsp::Access;
-    const std::vector<Access> expected = {{false, 0x4C, 0x00, 9},
-                                          {true, 0x4C, 0x01, 10},
-                                          {false, 0x4C, 0x01, 13},
-                                          {false, 0x4C, 0x01, 16},
-                                          {true, 0x4C, 0x01, 17}};
+    const std::vector<Access> expected = {
+        {true, 0x4C, 0x01, 10}, {false, 0x4C, 0x01, 13}, {true, 0x4C, 0x01, 17}};
     EXPECT_EQ(machine->dsp.accesses, expected);
     EXPECT_EQ(machine->smp.registers().a, 0x4C);
 }
