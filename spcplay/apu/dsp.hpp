@@ -170,7 +170,7 @@ class Dsp final : public DspBus {
     void firstVoiceRun(SampleRun& run, int samples);
     // Voice `voice`'s volumes and pitch in each sample of the run, as its registers and the
     // run's writes to them give them.
-    void fillLanes(SampleRun& run, int voice, std::size_t samples) const;
+    void fillLanes(SampleRun& run, int voice) const;
     // A running voice's writes in the run: those that change how its envelope runs up to the
     // start of sample `sample`, from its write number `cursor` on; and, once it has run, the
     // others, which its lanes took at their samples.

@@ -237,29 +237,29 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     if (run.writeCount != 0) dropKeptWrites(run.writeCount);
 }
 
-void Dsp::fillLanes(SampleRun& run, int voice, std::size_t samples) const {
-    // The registers as they stand, then as each write leaves them from its sample on.
+void Dsp::fillLanes(SampleRun& run, int voice) const {
+    // The registers as they stand, then as each write leaves them from its sample on. The
+    // first fill is the whole lane, whose fixed length lets the compiler store it in wide
+    // pieces.
     const auto v = static_cast<std::size_t>(voice);
     std::array<std::uint8_t, 4> held{};  // VOLL, VOLR, PITCHL, PITCHH
     std::copy_n(regs_.begin() + static_cast<std::ptrdiff_t>(v * 0x10), 4, held.begin());
-    std::size_t from = 0;
-    for (std::size_t cursor = 0;; ++cursor) {
-        const bool more = cursor < run.voiceWrites(voice);
-        const std::size_t to = more ? run.sampleOf(run.byVoice[run.first[v] + cursor]) : samples;
-        if (to > from) {
-            const auto begin = static_cast<std::ptrdiff_t>(from);
-            const auto end = static_cast<std::ptrdiff_t>(to);
-            std::fill(run.volumes[v][0].begin() + begin, run.volumes[v][0].begin() + end,
-                      std::int16_t{static_cast<std::int8_t>(held[0])});
-            std::fill(run.volumes[v][1].begin() + begin, run.volumes[v][1].begin() + end,
-                      std::int16_t{static_cast<std::int8_t>(held[1])});
-            std::fill(run.pitches.begin() + begin, run.pitches.begin() + end,
-                      static_cast<std::int16_t>(held[2] | (held[3] & 0x3F) << 8));
-            from = to;
+    const auto fillFrom = [&run, &held, v](std::size_t from) {
+        const auto left = std::int16_t{static_cast<std::int8_t>(held[0])};
+        const auto right = std::int16_t{static_cast<std::int8_t>(held[1])};
+        const auto pitch = static_cast<std::int16_t>(held[2] | (held[3] & 0x3F) << 8);
+        for (std::size_t i = from; i < kRunLength; ++i) {
+            run.volumes[v][0][i] = left;
+            run.volumes[v][1][i] = right;
+            run.pitches[i] = pitch;
         }
-        if (!more) break;
+    };
+    fillFrom(0);
+    for (std::size_t cursor = 0; cursor < run.voiceWrites(voice); ++cursor) {
         const PendingWrite& write = run.voiceWrite(voice, cursor);
-        if ((write.address & 0x0F) < held.size()) held[write.address & 0x0F] = write.value;
+        if ((write.address & 0x0F) >= held.size()) continue;
+        held[write.address & 0x0F] = write.value;
+        fillFrom(run.sampleOf(run.byVoice[run.first[v] + cursor]));
     }
 }
 
@@ -310,7 +310,7 @@ void Dsp::firstVoiceRun(SampleRun& run, int samples) {
     std::uint8_t envx = 0;
     bool looped = false;
     const auto count = static_cast<std::size_t>(samples);
-    fillLanes(run, 0, count);
+    fillLanes(run, 0);
     for (std::size_t i = 0;;) {
         // Up to the next write that changes how its envelope runs.
         const std::size_t end = run.nextEnvelopeWrite(0, cursor, count);
@@ -373,7 +373,7 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
     bool looped = false;
     std::size_t lastLoop = kRunLength;  // the last sample that took the loop address
     const auto count = static_cast<std::size_t>(samples);
-    fillLanes(run, V, count);
+    fillLanes(run, V);
     for (std::size_t i = 0;;) {
         // Up to the next write that changes how its envelope runs.
         const std::size_t end = run.nextEnvelopeWrite(V, cursor, count);
