@@ -28,7 +28,7 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     phase_ = 1;  // a loaded chip stands at step 1 (see the header)
     sample_ = 0;
     resting_ = 0;
-    lowestRead_ = -1;
+    forgetReadBound();
     pendingCount_ = 0;
     pendingFor_ = {};
     pendingMovesEntries_ = false;
@@ -82,10 +82,10 @@ void Dsp::applyWrite(std::uint8_t address, std::uint8_t value) {
     // These change which RAM the DSP reads next (see dsp_cpu_writes.cpp).
     if (address == reg::kKon || address == reg::kDir || address == reg::kEsa ||
         address == reg::kEdl || (address & 0x0F) == reg::kSrcn) {
-        lowestRead_ = -1;
+        forgetReadBound();
     } else if (((address & 0x0F) == reg::kPitchL || (address & 0x0F) == reg::kPitchH) &&
                (boundDecoding_ & (1 << (address >> 4))) == 0) {
-        lowestRead_ = -1;
+        forgetReadBound();
     }
     regs_[address] = value;
     // A resting voice's pitch stays that of its registers (see restingReadsChange()).

@@ -75,6 +75,7 @@ class Dsp final : public DspBus {
     // before every write, which must sound the same; the checks compare the two.
     void setPutsOffUnseenWork(bool putsOff) {
         putsOffUnseenWork_ = putsOff;
+        forgetReadBound();
         if (!putsOff) wake(0xFF);
     }
 
@@ -98,6 +99,7 @@ class Dsp final : public DspBus {
     // (dsp_cpu_writes.cpp)
     void catchUpForWrite(std::uint64_t cycle, std::uint16_t address) override;
     const DspWriteWindow& writeWindow() const override { return writeWindow_; }
+    const DspWriteBound& writeBound() const override { return writeBound_; }
 
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
@@ -324,6 +326,12 @@ class Dsp final : public DspBus {
     // The lowest address the DSP may read in the eight samples from where it stood (0 where that
     // stretch wraps), for the CPU's writes; -1 while it is to be worked out again.
     int lowestRead_ = -1;
+    // The same, for the CPU to check its writes against (dsp_cpu_writes.cpp).
+    DspWriteBound writeBound_;
+    void forgetReadBound() {
+        lowestRead_ = -1;
+        writeBound_.below = 0;
+    }
     std::uint64_t boundUntil_ = 0;  // the clock up to which lowestRead_ holds
     // The voices it counts as reading on through their blocks: a new pitch for one of them
     // leaves it as it is.

@@ -21,6 +21,17 @@ struct DspWriteWindow {
     }
 };
 
+// The RAM the CPU may write without the DSP catching up first: below `below`, up to clock
+// `until`; none while `below` is 0. Kept up to date by the DSP, so the CPU can check every
+// write against it without a call.
+struct DspWriteBound {
+    std::uint32_t below = 0;
+    std::uint64_t until = 0;
+    bool lets(std::uint16_t address, std::uint64_t cycle) const {
+        return address < below && cycle <= until;
+    }
+};
+
 // Whether two stretches of RAM (each may wrap at its end) share a byte.
 inline bool overlap(const DspWriteWindow& a, const DspWriteWindow& b) {
     if (a.size == 0 || b.size == 0) return false;
@@ -48,6 +59,12 @@ class DspBus {
     // Where the DSP may write RAM until it next catches up; the object lives as long as the
     // DSP and changes in place.
     virtual const DspWriteWindow& writeWindow() const = 0;
+    // Where the CPU's RAM writes need no catchUpForWrite(); the object lives as long as the
+    // DSP and changes in place. None unless the DSP keeps one.
+    virtual const DspWriteBound& writeBound() const {
+        static const DspWriteBound kNone;
+        return kNone;
+    }
 };
 
 }  // namespace corvalen::spcplay::apu

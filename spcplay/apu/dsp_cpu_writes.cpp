@@ -89,12 +89,13 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
             lowestRead_ = bound.lowest;
             boundDecoding_ = bound.decoding;
             boundUntil_ = cycle_ + 32 * kBoundSamples;
+            writeBound_ = {.below = static_cast<std::uint32_t>(lowestRead_), .until = boundUntil_};
         }
         if (address < lowestRead_) return;
     }
     runUntil(cycle);
     // The byte is written after this: what it changes is worked out again at the next write.
-    lowestRead_ = -1;
+    forgetReadBound();
     if (resting_ == 0) return;
     std::uint8_t touched = 0;
     for (int voice = 0; voice < 8; ++voice) {

@@ -177,7 +177,7 @@ void Dsp::wakeVoices(std::uint8_t voices) {
         // the directory before the address is used), never a pending read.
         if (voice == 0) takeNextAddress(v);
         resting_ = static_cast<std::uint8_t>(resting_ & ~bit);
-        lowestRead_ = -1;
+        forgetReadBound();
         v.restRetry = sample_ + 16;
     }
 }

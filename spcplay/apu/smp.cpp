@@ -18,7 +18,8 @@ constexpr std::uint64_t kFastTimerPeriod = 16;
 
 }  // namespace
 
-Smp::Smp(ApuRam& ram, DspBus& dsp) : ram_(ram), dsp_(dsp), dspWrites_(dsp.writeWindow()) {
+Smp::Smp(ApuRam& ram, DspBus& dsp)
+    : ram_(ram), dsp_(dsp), dspBound_(dsp.writeBound()), dspWrites_(dsp.writeWindow()) {
     reset();
 }
 

@@ -147,7 +147,7 @@ class Smp {
     void write(std::uint16_t address, std::uint8_t value) {
         const std::uint64_t at = cycle_++;
         // Like a register access, the write lands at the end of its bus cycle.
-        dsp_.catchUpForWrite(at + 1, address);
+        if (!dspBound_.lets(address, at + 1)) dsp_.catchUpForWrite(at + 1, address);
         ram_[address] = value;
         if ((address & 0xFFF0) == 0x00F0) {
             writeIo(address, value, at);
@@ -261,6 +261,7 @@ class Smp {
 
     ApuRam& ram_;
     DspBus& dsp_;
+    const DspWriteBound& dspBound_;  // the RAM the CPU writes without the DSP catching up
     const DspWriteWindow& dspWrites_;
     std::uint64_t cycle_ = 0;
     std::uint64_t runEnd_ = 0;  // the cycle the current run() goes to
