@@ -238,28 +238,29 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
 }
 
 void Dsp::fillLanes(SampleRun& run, int voice) const {
-    // The registers as they stand, then as each write leaves them from its sample on. The
-    // first fill is the whole lane, whose fixed length lets the compiler store it in wide
-    // pieces.
+    // The registers as they stand, then each lane as a write leaves it from its sample on. A
+    // lane filled whole has a fixed length, which lets the compiler store it in wide pieces.
     const auto v = static_cast<std::size_t>(voice);
+    const auto fill = [](std::array<std::int16_t, kRunLength>& lane, std::size_t from, int value) {
+        for (std::size_t i = from; i < kRunLength; ++i) lane[i] = static_cast<std::int16_t>(value);
+    };
     std::array<std::uint8_t, 4> held{};  // VOLL, VOLR, PITCHL, PITCHH
     std::copy_n(regs_.begin() + static_cast<std::ptrdiff_t>(v * 0x10), 4, held.begin());
-    const auto fillFrom = [&run, &held, v](std::size_t from) {
-        const auto left = std::int16_t{static_cast<std::int8_t>(held[0])};
-        const auto right = std::int16_t{static_cast<std::int8_t>(held[1])};
-        const auto pitch = static_cast<std::int16_t>(held[2] | (held[3] & 0x3F) << 8);
-        for (std::size_t i = from; i < kRunLength; ++i) {
-            run.volumes[v][0][i] = left;
-            run.volumes[v][1][i] = right;
-            run.pitches[i] = pitch;
-        }
-    };
-    fillFrom(0);
+    const auto pitch = [&held] { return held[2] | (held[3] & 0x3F) << 8; };
+    fill(run.volumes[v][0], 0, static_cast<std::int8_t>(held[0]));
+    fill(run.volumes[v][1], 0, static_cast<std::int8_t>(held[1]));
+    fill(run.pitches, 0, pitch());
     for (std::size_t cursor = 0; cursor < run.voiceWrites(voice); ++cursor) {
         const PendingWrite& write = run.voiceWrite(voice, cursor);
-        if ((write.address & 0x0F) >= held.size()) continue;
-        held[write.address & 0x0F] = write.value;
-        fillFrom(run.sampleOf(run.byVoice[run.first[v] + cursor]));
+        const auto r = static_cast<std::size_t>(write.address & 0x0F);
+        if (r >= held.size()) continue;
+        held[r] = write.value;
+        const std::size_t from = run.sampleOf(run.byVoice[run.first[v] + cursor]);
+        if (r < 2) {
+            fill(run.volumes[v][r], from, static_cast<std::int8_t>(write.value));
+        } else {
+            fill(run.pitches, from, pitch());
+        }
     }
 }
 
