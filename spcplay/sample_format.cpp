@@ -19,6 +19,11 @@ void convertSamples(std::span<const std::int16_t> stereo, const SampleFormat& fo
                     std::span<std::uint8_t> out) {
     const std::size_t frames = stereo.size() / 2;
     std::uint8_t* to = out.data();
+    if (format.channels == 2 && format.bitsPerSample == 16) {
+        // The chip's own form: the samples as they are, in one copy.
+        std::memcpy(to, stereo.data(), frames * 4);
+        return;
+    }
     for (std::size_t i = 0; i < frames; ++i) {
         std::int16_t left = stereo[2 * i], right = stereo[2 * i + 1];
         std::int16_t samples[2] = {left, right};
