@@ -24,6 +24,11 @@ TEST(SampleFormat, ConvertsAtTheEdgesOfTheRange) {
     convertSamples(stereo, {32000, 1, 16},
                    std::span(reinterpret_cast<std::uint8_t*>(mono.data()), 8));
     EXPECT_EQ(mono, (std::vector<std::int16_t>{-32768, 32767, -1, 0}));
+
+    std::vector<std::int16_t> same(stereo.size());
+    convertSamples(stereo, {32000, 2, 16},
+                   std::span(reinterpret_cast<std::uint8_t*>(same.data()), same.size() * 2));
+    EXPECT_EQ(same, stereo);
 }
 
 }  // namespace
