@@ -133,7 +133,7 @@ class Smp {
     static bool isIo(std::uint16_t address) { return (address & 0xFFF0) == 0x00F0; }
 
     // One bus cycle each.
-    std::uint8_t read(std::uint16_t address) {
+    [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
         const std::uint64_t at = cycle_++;
         if (dspWrites_.holds(address)) dsp_.catchUp(at + 1);
         if ((address & 0xFFF0) == 0x00F0) {
@@ -155,7 +155,7 @@ class Smp {
     }
     void idle() { ++cycle_; }
     void idle(int cycles) { cycle_ += static_cast<std::uint64_t>(cycles); }
-    std::uint8_t fetch() { return read(pc_++); }
+    [[gnu::always_inline]] std::uint8_t fetch() { return read(pc_++); }
     std::uint16_t fetchWord() {
         const std::uint8_t low = fetch();
         return static_cast<std::uint16_t>(low | fetch() << 8);
@@ -185,7 +185,7 @@ class Smp {
     std::uint16_t direct(unsigned offset) const {
         return static_cast<std::uint16_t>(directPage_ | (offset & 0xFF));
     }
-    std::uint16_t directAddress() { return direct(fetch()); }
+    [[gnu::always_inline]] std::uint16_t directAddress() { return direct(fetch()); }
     std::uint16_t directIndexed(std::uint8_t index) {
         const std::uint8_t offset = fetch();
         idle();
