@@ -162,7 +162,7 @@ class Dsp final : public DspBus {
     // Several whole samples at once, each voice through all of them in turn
     // (dsp_sample_run.cpp): how many of the next `wholeSamples` may run so (0 if they may
     // not), and running them.
-    static constexpr int kRunLength = 64;
+    static constexpr int kRunLength = 128;
     struct SampleRun;
     struct RunningVoice;
     // They start at clock `now`, and take the kept writes to a voice's own registers that fall
