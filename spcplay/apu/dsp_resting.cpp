@@ -95,7 +95,7 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     bool looped = false;
     std::uint64_t lastLoop = count;  // the last sample that took the loop address
     r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-    for (std::uint64_t sample = 0; sample < count; ++sample) {
+    for (std::uint64_t sample = 0; sample < count;) {
         if (r.position >= 0x4000) {
             const int moved = decodeInRun(r, entry);
             if (moved != 0) r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
@@ -103,12 +103,19 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
                 looped = true;
                 lastLoop = sample;
             }
-        }
-        r.position = std::min((r.position & 0x3FFF) + pitch, 0x7FFF);
-        // Standing still, the others all come out the same.
-        if (pitch == 0) {
-            count = sample + 1;
-            break;
+            // Below 0x4000 plus a pitch below 0x4000: the counter's limit is never reached.
+            r.position = (r.position & 0x3FFF) + pitch;
+            ++sample;
+        } else if (pitch == 0) {
+            // Standing still: the others do nothing.
+            sample = count;
+        } else {
+            // The samples before the counter reaches the next group do nothing but count.
+            const auto until =
+                static_cast<std::uint64_t>((0x4000 - r.position + pitch - 1) / pitch);
+            const std::uint64_t skipped = std::min(until, count - sample);
+            r.position += static_cast<int>(skipped) * pitch;
+            sample += skipped;
         }
     }
     r.looped = lastLoop == count - 1;
