@@ -205,7 +205,9 @@ stop_ms=$((($(date +%s%N) - stop_started) / 1000000))
 echo "the player ended ${stop_ms} ms after Stop"
 
 step "Exit"
-xdotool key --window "$window" alt+x
+# The window may close before xdotool has sent the last of the keys (Alt's release), which it
+# then reports as an error: whether Corvalen ended is what tells.
+xdotool key --window "$window" alt+x 2>/dev/null || true
 wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
 "$wineserver" -w
 
