@@ -446,10 +446,7 @@ void Dsp::pollKeysAndCounters() {
     }
     counter_ = counter_ == 0 ? kCounterRange - 1 : counter_ - 1;
     updateFiringRates();
-    if (rateFires(regs_[reg::kFlg] & 0x1F)) {
-        const int feedback = ((noise_ << 14) ^ (noise_ << 13)) & 0x4000;
-        noise_ = feedback | (noise_ >> 1);
-    }
+    if (rateFires(regs_[reg::kFlg] & 0x1F)) noise_ = nextNoise(noise_);
 }
 
 inline void Dsp::readEntry(Voice& v, int voice) {

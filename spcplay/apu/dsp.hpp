@@ -295,6 +295,11 @@ class Dsp final : public DspBus {
     // Sets firingRates_ from the rate counter.
     void updateFiringRates() { firingRates_ = rate_counter::firingAt(counter_); }
     void pollKeysAndCounters();
+    // The noise generator's next value: a 15-bit shift register fed back from its two lowest
+    // bits.
+    static int nextNoise(int noise) {
+        return (((noise << 14) ^ (noise << 13)) & 0x4000) | noise >> 1;
+    }
 
     void echoReadLeft();
     void echoReadRight();

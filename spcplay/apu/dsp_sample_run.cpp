@@ -27,6 +27,17 @@ namespace corvalen::spcplay::apu {
 
 using dsp_arithmetic::clamp16;
 
+namespace {
+
+// Whether a write to `address` changes how its voice's envelope runs. A run takes the voices'
+// other registers (their volumes and pitch) per sample instead.
+bool envelopeRegister(std::uint8_t address) {
+    const int r = address & 0x0F;
+    return r == reg::kAdsr1 || r == reg::kAdsr2 || r == reg::kGain;
+}
+
+}  // namespace
+
 struct Dsp::SampleRun {
     // Index i: the shared state as voices 1-7 see it in sample i (voice 0's envelope stage, at
     // the sample's last step, sees that of sample i + 1).
@@ -54,8 +65,8 @@ struct Dsp::SampleRun {
     std::array<std::uint8_t, kMostPending> byVoice;
     std::array<std::uint8_t, 9> first;
 
-    std::size_t sampleOf(std::size_t write) const {
-        return static_cast<std::size_t>((writes[write].cycle - start) / 32);
+    std::size_t sampleOf(const PendingWrite& write) const {
+        return static_cast<std::size_t>((write.cycle - start) / 32);
     }
     const PendingWrite& voiceWrite(int voice, std::size_t cursor) const {
         return writes[byVoice[first[static_cast<std::size_t>(voice)] + cursor]];
@@ -68,23 +79,14 @@ struct Dsp::SampleRun {
     // how its envelope runs, `cursor` moved to it; the run's length where there is none.
     std::size_t nextEnvelopeWrite(int voice, std::size_t& cursor, std::size_t samples) const {
         for (; cursor < voiceWrites(voice); ++cursor) {
-            const int r = voiceWrite(voice, cursor).address & 0x0F;
-            if (r == reg::kAdsr1 || r == reg::kAdsr2 || r == reg::kGain) {
-                return sampleOf(byVoice[first[static_cast<std::size_t>(voice)] + cursor]);
-            }
+            const PendingWrite& write = voiceWrite(voice, cursor);
+            if (envelopeRegister(write.address)) return sampleOf(write);
         }
         return samples;
     }
 };
 
 namespace {
-
-// Whether a write to `address` changes how its voice's envelope runs. A run takes the voices'
-// other registers (their volumes and pitch) per sample instead.
-bool envelopeRegister(std::uint8_t address) {
-    const int r = address & 0x0F;
-    return r == reg::kAdsr1 || r == reg::kAdsr2 || r == reg::kGain;
-}
 
 // The shares (heard[i] * volume[i]) >> 6 added to main[i] and, with `echo`, to echoed[i],
 // saturating at 16 bits, for i below `count`.
@@ -178,9 +180,8 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     for (std::size_t i = 0; i < run.writeCount; ++i) {
         run.byVoice[next[pending_[i].address >> 4]++] = static_cast<std::uint8_t>(i);
     }
-    // Steps 30 and 31 of each sample: the key poll's phase, the poll (no key-on is on its
-    // way), the rate counter and the noise.
-    // As pollKeysAndCounters() takes them, in locals; a poll takes no key-on (KON is clear).
+    // Steps 30 and 31 of each sample as pollKeysAndCounters() runs them, in locals: the key
+    // poll's phase, the poll (no key-on is on its way), the rate counter and the noise.
     bool poll = pollSample_;
     std::uint8_t keyOff = keyOffLatch_;
     int counter = counter_;
@@ -194,9 +195,7 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
         if (poll) keyOff = regs_[reg::kKoff];
         counter = counter == 0 ? kCounterRange - 1 : counter - 1;
         firing = rate_counter::firingAt(counter);
-        if (((firing >> noiseRate) & 1) != 0) {
-            noise = (((noise << 14) ^ (noise << 13)) & 0x4000) | (noise >> 1);
-        }
+        if (((firing >> noiseRate) & 1) != 0) noise = nextNoise(noise);
     }
     run.shared[count] = {
         .firing = firing, .noise = noise, .keyOff = poll ? keyOff : std::uint8_t{0}};
@@ -255,7 +254,7 @@ void Dsp::fillLanes(SampleRun& run, int voice) const {
         const auto r = static_cast<std::size_t>(write.address & 0x0F);
         if (r >= held.size()) continue;
         held[r] = write.value;
-        const std::size_t from = run.sampleOf(run.byVoice[run.first[v] + cursor]);
+        const std::size_t from = run.sampleOf(write);
         if (r < 2) {
             fill(run.volumes[v][r], from, static_cast<std::int8_t>(write.value));
         } else {
@@ -269,7 +268,7 @@ void Dsp::takeRestingWrites(const SampleRun& run, int voice) {
         const PendingWrite& write = run.voiceWrite(voice, cursor);
         // The voice comes up to the write's sample first (applyWrite() would take the run's
         // first).
-        restUntil(voice, sample_ + (write.cycle - run.start) / 32);
+        restUntil(voice, sample_ + run.sampleOf(write));
         applyWrite(write.address, write.value);
     }
 }
@@ -278,7 +277,7 @@ void Dsp::takeEnvelopeWrites(const SampleRun& run, int voice, std::size_t sample
                              std::size_t& cursor) {
     for (; cursor < run.voiceWrites(voice); ++cursor) {
         const PendingWrite& write = run.voiceWrite(voice, cursor);
-        if ((write.cycle - run.start) / 32 > sample) break;
+        if (run.sampleOf(write) > sample) break;
         if (envelopeRegister(write.address)) applyWrite(write.address, write.value);
     }
 }
