@@ -9,6 +9,23 @@ set(windows_packaging_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
 
 install(TARGETS corvalen spcplay RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
+install(FILES ${windows_packaging_dir}/licence.txt DESTINATION .)
+
+# The player links SDL2 and libsoxr statically: their licences travel with it, taken from the
+# libraries as built (scripts/build-windows-deps.sh) and from Debian's text of the LGPL.
+find_file(CORVALEN_SDL2_LICENCE LICENSE.txt PATH_SUFFIXES share/licenses/SDL2 NO_DEFAULT_PATH
+          PATHS ${CMAKE_PREFIX_PATH})
+find_file(CORVALEN_SOXR_LICENCE LICENCE PATH_SUFFIXES doc NO_DEFAULT_PATH
+          PATHS ${CMAKE_PREFIX_PATH})
+find_file(CORVALEN_LGPL_TEXT LGPL-2.1 PATHS /usr/share/common-licenses NO_DEFAULT_PATH)
+foreach(notice CORVALEN_SDL2_LICENCE CORVALEN_SOXR_LICENCE CORVALEN_LGPL_TEXT)
+  if(NOT ${notice})
+    message(FATAL_ERROR "${notice}: the licence text to ship with the player was not found")
+  endif()
+endforeach()
+install(FILES ${CORVALEN_SDL2_LICENCE} DESTINATION notices RENAME "SDL2 licence.txt")
+install(FILES ${CORVALEN_SOXR_LICENCE} DESTINATION notices RENAME "libsoxr licence.txt")
+install(FILES ${CORVALEN_LGPL_TEXT} DESTINATION notices RENAME "LGPL-2.1.txt")
 
 set(CPACK_PACKAGE_NAME "Corvalen")
 set(CPACK_PACKAGE_VENDOR "The Corvalen developers")
@@ -31,6 +48,11 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/window/win32/corvalen.ico)
 # their own so that NSIS reads them as written.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include \\\"${windows_packaging_dir}/associate.nsh\\\"")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!include \\\"${windows_packaging_dir}/dissociate.nsh\\\"")
+# The installer's licence page shows Corvalen's own licence.
+set(CPACK_RESOURCE_FILE_LICENSE ${windows_packaging_dir}/licence.txt)
+# Runs after CPack's own removals: the vendor's registry key that CPack leaves, and a word to
+# the user when the folder stays because it holds files Corvalen did not install.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "!include \\\"${windows_packaging_dir}/after_uninstall.nsh\\\"")
 
 if(CMAKE_HOST_UNIX)
   # CPack's script would make a 32-bit installer, which a 64-bit-only system (Debian's Wine

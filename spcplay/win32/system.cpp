@@ -1,6 +1,7 @@
 #include "system.hpp"
 
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -9,6 +10,30 @@ namespace corvalen::spcplay {
 // SDL's windows driver makes the top-level window FindWindowA sees.
 const char* controlWindowVideoDriver() { return nullptr; }
 
-bool errorOutputIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+namespace {
+
+// Whether this player was started with its windows hidden, as the front end starts it.
+bool startedHidden() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) && startup.wShowWindow == SW_HIDE;
+}
+
+// Whether the console the error output goes to is this player's alone: made for it when it
+// started, rather than inherited from a command prompt someone reads.
+bool consoleIsOwnAlone() {
+    DWORD processes[2] = {};
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+}  // namespace
+
+bool errorOutputIsTerminal() {
+    if (_isatty(_fileno(stderr)) == 0) return false;
+    // Started hidden from a window, the player gets a console of its own that is never shown:
+    // what it writes there, no one reads.
+    return !(startedHidden() && consoleIsOwnAlone());
+}
 
 }  // namespace corvalen::spcplay

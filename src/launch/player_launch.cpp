@@ -53,28 +53,36 @@ void PlayerLaunch::play() {
 
 void PlayerLaunch::stop() {
     form_.setPlayEnabled(true);
-    platform::WindowHandle window = findPlayerWindow();
-    if (window == 0) window = waitForStartingPlayerWindow();
-    if (window == 0) return;
-    if (platform_.PostMessageA(window, platform::WM_CLOSE, 0, 0) == 0) {
-        platform_.messageBox(kPostFailedMessage, platform::MB_OK, kApplicationTitle);
+    owedPlayer_.reset();
+    if (const platform::WindowHandle window = findPlayerWindow()) {
+        closePlayerWindow(window);
+        return;
     }
+    // Stop pressed right after Play finds no window while the player is still loading; it
+    // would go on playing with Play enabled. However long a busy machine makes it take, its
+    // window is closed when it comes, unless the player ends first.
+    if (lastPlayer_ && platform_.programIsRunning(*lastPlayer_)) owedPlayer_ = lastPlayer_;
+}
+
+bool PlayerLaunch::stopOwed() const { return owedPlayer_.has_value(); }
+
+void PlayerLaunch::settleOwedStop() {
+    if (!owedPlayer_) return;
+    if (const platform::WindowHandle window = findPlayerWindow()) {
+        owedPlayer_.reset();
+        closePlayerWindow(window);
+        return;
+    }
+    // A player that ends before it makes a window (no display, say) is past stopping.
+    if (!platform_.programIsRunning(*owedPlayer_)) owedPlayer_.reset();
 }
 
 void PlayerLaunch::exit() { platform_.endProgram(); }
 
-platform::WindowHandle PlayerLaunch::waitForStartingPlayerWindow() {
-    // Stop pressed right after Play finds no window while the player is still loading; it
-    // would go on playing with Play enabled. Its window comes within moments, unless the
-    // player ends first (no display, say) or never makes one: either ends the wait, and so
-    // does the bound.
-    if (!lastPlayer_) return 0;
-    for (int poll = 0; poll < kStartingPlayerPolls; ++poll) {
-        if (!platform_.programIsRunning(*lastPlayer_)) return 0;
-        platform_.waitMilliseconds(kStartingPlayerPollMs);
-        if (const platform::WindowHandle window = findPlayerWindow()) return window;
+void PlayerLaunch::closePlayerWindow(platform::WindowHandle window) {
+    if (platform_.PostMessageA(window, platform::WM_CLOSE, 0, 0) == 0) {
+        platform_.messageBox(kPostFailedMessage, platform::MB_OK, kApplicationTitle);
     }
-    return 0;
 }
 
 platform::WindowHandle PlayerLaunch::findPlayerWindow() {

@@ -22,11 +22,9 @@ inline constexpr const char* kPostFailedMessage = "Error posting message.";
 inline constexpr const char* kNoFolderOperation = "Nothing can be played";
 inline constexpr const char* kNoFolderReason =
     "no folder is open. Choose a drive and a folder with songs first.";
-// How often, and how many times at most, Stop looks for the window of a player that is still
-// starting: together a second, some times the tenth of a second a player takes to make its
-// window (a few tenths on a busy machine).
-inline constexpr int kStartingPlayerPollMs = 15;
-inline constexpr int kStartingPlayerPolls = 1000 / kStartingPlayerPollMs;
+// How often the window looks again for a player that a Stop is owed to: the tenth of a second
+// a player takes to make its window (a few tenths on a busy machine) is met within a poll.
+inline constexpr int kOwedStopPollMs = 15;
 
 // The command text for the given fragments and file name. A name that would fall apart on
 // the player's command line (blanks, quotes) is quoted; any other stays bare.
@@ -40,21 +38,30 @@ class PlayerLaunch {
     void startUp();
     // Copies the player beside the chosen file and starts it there.
     void play();
-    // Enables Play again and asks the first running player window to close; a player that
-    // the last Play started and that has no window yet is given a moment to make one.
+    // Enables Play again and asks the first running player window to close. When there is
+    // none yet but the player the last Play started still runs, it is still starting: the
+    // Stop is owed to it, and settleOwedStop closes its window once it has made one.
     void stop();
+    // Whether a Stop is owed to a starting player; while it is, the window calls
+    // settleOwedStop every kOwedStopPollMs, going on with its events in between.
+    bool stopOwed() const;
+    // Closes the window of the player a Stop is owed to once it exists, and forgets the debt
+    // then or when that player has ended without one.
+    void settleOwedStop();
     // Ends the program; a running player keeps running.
     void exit();
 
   private:
     platform::WindowHandle findPlayerWindow();
-    platform::WindowHandle waitForStartingPlayerWindow();
+    void closePlayerWindow(platform::WindowHandle window);
 
     FormState& form_;
     platform::Platform& platform_;
     // The player the last Play started, followed only so that a Stop pressed while it starts
-    // can wait for its window; nothing else is done with it.
+    // is not lost; nothing else is done with it.
     std::optional<std::int64_t> lastPlayer_;
+    // The starting player a Stop found no window for.
+    std::optional<std::int64_t> owedPlayer_;
 };
 
 }  // namespace corvalen::launch

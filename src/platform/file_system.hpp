@@ -29,6 +29,12 @@ void requireReadableFolder(const std::string& folder);
 // path it had, so that a message can say which folder has gone; "" only when that is unknown.
 std::string currentFolder();
 
+// The folder the lists open on when no song was named: `current`, unless that is `own`, the
+// program's own folder, where Windows starts a program from its Start-menu entry and where no
+// songs are kept: then the user's Music folder, or their home when it is missing. Linux
+// starts a menu entry in the user's home already; there it is always `current`.
+std::string listsStartFolder(const std::string& current, const std::string& own);
+
 // A path to `folder` (platform text) that the system takes. That is the folder's own path,
 // unless it is longer than the system takes in one call (a folder nested deeply enough); then
 // the folder is opened part by part and named through that open folder, a name valid while

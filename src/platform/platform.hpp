@@ -35,6 +35,14 @@ inline constexpr int MB_ICONINFORMATION = 64;
 inline constexpr int IDOK = 1;
 inline constexpr int SW_HIDE = 0;
 
+// Why copying the player refuses, in the same words on every system: the OS's own words for
+// these cases ("Text file busy", "Sharing violation") tell a user nothing about what to do.
+inline constexpr const char* kPlayerStillRunningReason =
+    "a player started from this folder is still running. Press Stop, then Play again.";
+inline constexpr const char* kReadOnlyCopyReason =
+    "the file is read-only, and Play does not replace a file that was protected. Remove its "
+    "read-only mark (or delete it) to play from this folder.";
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -47,15 +55,15 @@ class Platform {
     virtual void setCurrentDrive(const std::string& path) = 0;
     // Makes `path` the current directory.
     virtual void setCurrentDirectory(const std::string& path) = 0;
-    // Copies `source` to `target`, replacing a file already there.
+    // Copies `source` to `target` through a new file renamed into place, replacing a file
+    // already there (a link by that name is replaced, never written through); refuses a
+    // target that is read-only or that a running player was started from.
     virtual void copyFile(const std::string& source, const std::string& target) = 0;
     // Starts the program named by the first word of `commandText` (Windows command-line
     // rules, current directory searched first, never through a shell); returns its task id.
     virtual std::int64_t startProgram(const std::string& commandText, int windowStyle) = 0;
     // Whether the program that startProgram returned `taskId` for is still running.
     virtual bool programIsRunning(std::int64_t taskId) = 0;
-    // Lets `milliseconds` pass before returning.
-    virtual void waitMilliseconds(int milliseconds) = 0;
 
     // Finds a top-level window by class and title (title compared without regard to case).
     virtual WindowHandle FindWindowA(const char* className, const char* windowName) = 0;

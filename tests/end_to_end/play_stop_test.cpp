@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -298,6 +299,17 @@ struct RealPlayerDesktop {
     std::unique_ptr<ChildProcess> corvalen;
     Window window = 0;
 
+    // A failed test leaves a picture of the screen as it was, so that a failure on a machine
+    // no one watched explains itself.
+    ~RealPlayerDesktop() {
+        if (!::testing::Test::HasFailure()) return;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        fs::create_directories(ARTIFACT_DIR);
+        const std::string picture = std::string(ARTIFACT_DIR) + "/" + test->name() + "-failed.png";
+        if (desktop.saveScreen(picture))
+            std::cerr << "the screen at the failure: " << picture << "\n";
+    }
+
     // Starts the front end and opens its window on the song; a fatal failure when it can't.
     void openOnTheSong() {
         spcplay::fixtures::writeFile((installed.album / "tone.spc").string(),
@@ -358,8 +370,9 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
     EXPECT_EQ(corvalen.waitFor(std::chrono::seconds(10)), 0);
 }
 
-// Stop typed right after Play, before the player has made its window: Stop waits for the
-// starting player's window and closes it, so no player goes on playing with Play enabled.
+// Stop typed right after Play, before the player has made its window: the Stop is owed to the
+// starting player and its window is closed when it comes, so no player goes on playing with
+// Play enabled.
 TEST(EndToEnd, StopTypedRightAfterPlayEndsTheStartingPlayer) {
     if (!PulseServer::available()) GTEST_SKIP() << "pulseaudio is not installed";
     RealPlayerDesktop on;

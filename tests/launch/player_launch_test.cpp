@@ -139,14 +139,14 @@ TEST_F(PlayerLaunchTest, StopReportsAFailedPost) {
               Calls{"messageBox [Error posting message.] 0 [Corvalen]"});
 }
 
-// Stop pressed while the player that Play started is still loading, before its window exists.
-// Time passes only in the platform's waits, so every bound is counted in polls.
+// Stop pressed while the player that Play started is still loading, before its window exists:
+// the Stop is owed to it, and the window settles the debt poll by poll, however long that takes.
 struct StartingPlayerCase {
     const char* name;
-    int runningForWaits;   // the player ends after this many waits
-    int windowAfterWaits;  // its window appears after this many waits; 0: never
+    int runningUntil;  // the player ends at this poll
+    int windowAtPoll;  // its window appears at this poll; 0: never
     const char* windowOwner;
-    int expectedWaits;
+    int owedForPolls;  // polls until the debt is settled
     std::vector<platform::WindowHandle> expectedPosted;
 };
 
@@ -156,62 +156,88 @@ class StopWhileStartingTest : public PlayerLaunchTest,
                               public ::testing::WithParamInterface<StartingPlayerCase> {};
 
 constexpr int kForever = 1 << 20;
+// Far longer than any start, on the busiest machine, at the window's polling rate: a minute.
+constexpr int kMinuteOfPolls = 60'000 / kOwedStopPollMs;
 
-TEST_P(StopWhileStartingTest, WaitsForTheStartingPlayersWindowAtMostASecond) {
+TEST_P(StopWhileStartingTest, ClosesTheStartingPlayersWindowWhenItComes) {
     const StartingPlayerCase& c = GetParam();
     launch.play();
     platform.calls.clear();
-    platform.runningForWaits = c.runningForWaits;
-    platform.onWait = [&] {
-        // Play is enabled before the wait begins, not only once it is over.
-        EXPECT_TRUE(form.playEnabled());
-        if (platform.waits == c.windowAfterWaits) platform.windows = {{31, c.windowOwner}};
-    };
+    platform.runningUntil = c.runningUntil;
     launch.stop();
+    // Play is enabled at once; nothing waits inside the handling.
     EXPECT_TRUE(form.playEnabled());
-    EXPECT_EQ(platform.waits, c.expectedWaits);
+    int polls = 0;
+    while (launch.stopOwed() && polls < kMinuteOfPolls) {
+        ++polls;
+        platform.clock = polls;
+        if (polls == c.windowAtPoll) platform.windows = {{31, c.windowOwner}};
+        launch.settleOwedStop();
+    }
+    EXPECT_EQ(polls, c.owedForPolls);
     EXPECT_EQ(platform.posted, c.expectedPosted);
-    // Only the player that Play started is waited for.
+    // Only the player that Play started is followed.
     for (const auto& call : platform.callsTo("programIsRunning")) {
         EXPECT_EQ(call, "programIsRunning 4242");
     }
-    // Often enough that the close follows the window closely, and never longer than a second.
-    for (const auto& call : platform.callsTo("waitMilliseconds")) {
-        const int ms = std::stoi(call.substr(call.find(' ') + 1));
-        EXPECT_GE(ms, 5);
-        EXPECT_LE(ms, 20);
-    }
-    EXPECT_LE(platform.waitedMs, 1000);
+    // A player that runs on without a window keeps the Stop owed to it; once settled, later
+    // polls do nothing.
+    EXPECT_EQ(launch.stopOwed(), c.owedForPolls == kMinuteOfPolls);
+    if (launch.stopOwed()) return;
+    const std::size_t callsSoFar = platform.calls.size();
+    launch.settleOwedStop();
+    EXPECT_EQ(platform.calls.size(), callsSoFar);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachWayAStartEnds, StopWhileStartingTest,
     ::testing::Values(
-        StartingPlayerCase{"window after the first poll", kForever, 1, "xxxx.exe", 1, {31}},
-        StartingPlayerCase{"window after five polls", kForever, 5, "xxxx.exe", 5, {31}},
+        StartingPlayerCase{"window at the first poll", kForever, 1, "xxxx.exe", 1, {31}},
+        StartingPlayerCase{"window after ten busy seconds",
+                           kForever,
+                           10'000 / kOwedStopPollMs,
+                           "xxxx.exe",
+                           10'000 / kOwedStopPollMs,
+                           {31}},
         StartingPlayerCase{"ended before Stop", 0, 0, "", 0, {}},
         StartingPlayerCase{"ends while starting", 3, 0, "", 3, {}},
-        StartingPlayerCase{"never a window", kForever, 0, "", kStartingPlayerPolls, {}},
-        StartingPlayerCase{
-            "only another program's window", kForever, 1, "editor", kStartingPlayerPolls, {}}));
+        StartingPlayerCase{"only another program's window, then ends", 40, 1, "editor", 40, {}},
+        StartingPlayerCase{"never a window while it runs", kForever, 0, "", kMinuteOfPolls, {}}));
 
-TEST_F(PlayerLaunchTest, StopGivesUpOnAStartingPlayerAfterAboutASecond) {
+TEST_F(PlayerLaunchTest, StopFindingTheWindowAtOnceOwesNothing) {
     launch.play();
-    platform.runningForWaits = kForever;
-    launch.stop();
-    EXPECT_GE(platform.waitedMs, 900);
-    EXPECT_LE(platform.waitedMs, 1000);
-    EXPECT_TRUE(platform.posted.empty());
-}
-
-TEST_F(PlayerLaunchTest, StopFindingTheWindowAtOnceNeitherAsksNorWaits) {
-    launch.play();
-    platform.runningForWaits = kForever;
+    platform.runningUntil = kForever;
     platform.windows = {{41, "xxxx.exe"}};
     launch.stop();
     EXPECT_EQ(platform.posted, std::vector<platform::WindowHandle>{41});
     EXPECT_TRUE(platform.callsTo("programIsRunning").empty());
-    EXPECT_EQ(platform.waits, 0);
+    EXPECT_FALSE(launch.stopOwed());
+}
+
+TEST_F(PlayerLaunchTest, AFailedPostOfAnOwedStopIsReportedOnce) {
+    launch.play();
+    platform.runningUntil = kForever;
+    launch.stop();
+    ASSERT_TRUE(launch.stopOwed());
+    platform.windows = {{51, "xxxx.exe"}};
+    platform.postResult = 0;
+    launch.settleOwedStop();
+    launch.settleOwedStop();
+    EXPECT_FALSE(launch.stopOwed());
+    EXPECT_EQ(platform.callsTo("messageBox"),
+              Calls{"messageBox [Error posting message.] 0 [Corvalen]"});
+}
+
+TEST_F(PlayerLaunchTest, AnotherStopStartsTheDebtAfresh) {
+    launch.play();
+    platform.runningUntil = kForever;
+    launch.stop();
+    ASSERT_TRUE(launch.stopOwed());
+    // The second Stop finds the window itself; nothing is owed afterwards.
+    platform.windows = {{61, "xxxx.exe"}};
+    launch.stop();
+    EXPECT_FALSE(launch.stopOwed());
+    EXPECT_EQ(platform.posted, std::vector<platform::WindowHandle>{61});
 }
 
 TEST_F(PlayerLaunchTest, ExitEndsTheProgramAndLeavesThePlayerAlone) {

@@ -23,6 +23,19 @@ class PosixFiles : public ::testing::Test {
     TempFolder folder;
 };
 
+// Each failure names the path at fault and the system's reason.
+void expectFailure(const std::function<void()>& action, const std::string& path,
+                   const std::string& reason) {
+    try {
+        action();
+        ADD_FAILURE() << "no error for " << path;
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.reason(), reason);
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(PosixFiles, CopyReplacesTheTargetAndKeepsTheRunBits) {
     writeFile(folder / "spcplay.exe", "new player", 0755);
     writeFile(folder / "xxxx.exe", "an older and longer player", 0600);
@@ -38,6 +51,30 @@ TEST_F(PosixFiles, CopyOntoItselfThroughALinkKeepsTheFile) {
     std::filesystem::create_symlink(folder / "spcplay.exe", folder / "xxxx.exe");
     platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe");
     EXPECT_EQ(readFile(folder / "spcplay.exe"), "the only player");
+}
+
+TEST_F(PosixFiles, CopyReplacesAHardLinkAndLeavesItsOtherName) {
+    writeFile(folder / "spcplay.exe", "player", 0755);
+    writeFile(folder / "precious.txt", "someone's file", 0644);
+    ASSERT_EQ(::link((folder / "precious.txt").c_str(), (folder / "xxxx.exe").c_str()), 0);
+    platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe");
+    EXPECT_EQ(readFile(folder / "xxxx.exe"), "player");
+    EXPECT_EQ(readFile(folder / "precious.txt"), "someone's file");
+}
+
+// A file nobody may write was protected on purpose: Play leaves it and says why. A copy made
+// from a player without write bits stays replaceable by the next Play.
+TEST_F(PosixFiles, CopyLeavesAReadOnlyTargetAndNeverMakesOne) {
+    writeFile(folder / "spcplay.exe", "player", 0555);
+    writeFile(folder / "xxxx.exe", "kept on purpose", 0444);
+    expectFailure([&] { platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe"); },
+                  folder / "xxxx.exe", kReadOnlyCopyReason);
+    EXPECT_EQ(readFile(folder / "xxxx.exe"), "kept on purpose");
+
+    std::filesystem::remove(folder / "xxxx.exe");
+    platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe");
+    platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe");
+    EXPECT_EQ(readFile(folder / "xxxx.exe"), "player");
 }
 
 // Every entry below `top` with its mode and contents, in a fixed order.
@@ -97,19 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkedTarget{"to_a_folder", "elsewhere/folder", nullptr}),
     [](const ::testing::TestParamInfo<LinkedTarget>& p) { return std::string(p.param.what); });
 
-// Each failure names the path at fault and the system's reason.
-void expectFailure(const std::function<void()>& action, const std::string& path,
-                   const std::string& reason) {
-    try {
-        action();
-        ADD_FAILURE() << "no error for " << path;
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(e.path(), path);
-        EXPECT_EQ(e.reason(), reason);
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-    }
-}
-
 TEST_F(PosixFiles, CopyFailsWhenThePlayerIsMissing) {
     expectFailure([&] { platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe"); },
                   folder / "spcplay.exe", "No such file or directory");
@@ -131,8 +155,7 @@ TEST_F(PosixFiles, CopyFailsWhenTheTargetIsARunningProgram) {
         usleep(10000);
     }
     expectFailure([&] { platform->copyFile(folder / "spcplay.exe", folder / "xxxx.exe"); },
-                  folder / "xxxx.exe",
-                  "Text file busy (a player started from this folder is still running)");
+                  folder / "xxxx.exe", kPlayerStillRunningReason);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(readFile(folder / "xxxx.exe"), readFile("/bin/sleep"));

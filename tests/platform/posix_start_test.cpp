@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include "fixture_record.hpp"
 #include "platform/command_line.hpp"
@@ -85,16 +86,14 @@ TEST_F(PosixStart, APlayerThatEndsIsCollectedAtOnce) {
     EXPECT_EQ(testing::waitForStartedExit(pid), 3);
 }
 
-// Stop waits for a player only while it runs, so the platform must tell a running program from
-// one that has ended, also after it was collected.
+// A Stop is owed to a starting player only while it runs, so the platform must tell a running
+// program from one that has ended, also after it was collected.
 TEST_F(PosixStart, AStartedProgramCountsAsRunningUntilItEnds) {
     testing::writeFile(folder / "waiter.exe",
                        "#!/bin/sh\nwhile [ ! -e done ]; do sleep 0.01; done\n", 0755);
     const std::int64_t task = platform->startProgram("waiter", SW_HIDE);
     EXPECT_TRUE(platform->programIsRunning(task));
-    const auto before = std::chrono::steady_clock::now();
-    platform->waitMilliseconds(30);
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_TRUE(platform->programIsRunning(task));
 
     testing::writeFile(folder / "done", "");

@@ -23,7 +23,6 @@ class ForwardingPlatform : public platform::Platform {
         return inner_.startProgram(commandText, windowStyle);
     }
     bool programIsRunning(std::int64_t taskId) override { return inner_.programIsRunning(taskId); }
-    void waitMilliseconds(int milliseconds) override { inner_.waitMilliseconds(milliseconds); }
     platform::WindowHandle FindWindowA(const char* className, const char* windowName) override {
         return inner_.FindWindowA(className, windowName);
     }

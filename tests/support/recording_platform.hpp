@@ -4,7 +4,6 @@
 // sees exactly what a handling asked of the system and can make any one step fail.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -26,12 +25,10 @@ class RecordingPlatform final : public platform::Platform {
     std::vector<platform::WindowHandle> posted;
     // The task id startProgram hands out.
     std::int64_t startedTask = 4242;
-    // Time passes only in waits: the started program runs until `runningForWaits` of them
-    // have passed, and `onWait` sees each one end (a window can appear there).
-    int runningForWaits = 0;
-    int waits = 0;
-    int waitedMs = 0;
-    std::function<void()> onWait;
+    // The started program runs while `clock`, which only the test moves on, is below
+    // `runningUntil`.
+    int runningUntil = 0;
+    int clock = 0;
 
     std::string ownDirectory() override {
         note("ownDirectory");
@@ -49,13 +46,7 @@ class RecordingPlatform final : public platform::Platform {
     }
     bool programIsRunning(std::int64_t task) override {
         note("programIsRunning " + std::to_string(task));
-        return task == startedTask && waits < runningForWaits;
-    }
-    void waitMilliseconds(int milliseconds) override {
-        note("waitMilliseconds " + std::to_string(milliseconds));
-        ++waits;
-        waitedMs += milliseconds;
-        if (onWait) onWait();
+        return task == startedTask && clock < runningUntil;
     }
     platform::WindowHandle FindWindowA(const char* className, const char* title) override {
         note(std::string("FindWindowA ") + (className ? className : "null") + " " + title);

@@ -164,6 +164,8 @@ std::string currentFolder() {
     return kept;
 }
 
+std::string listsStartFolder(const std::string& current, const std::string&) { return current; }
+
 std::string usableFolderPath(const std::string& folder) {
     if (folder.size() < PATH_MAX || folder.front() != '/') return folder;
     // Each folder opened this way stays open for the rest of the run, once.

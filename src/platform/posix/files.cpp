@@ -93,6 +93,13 @@ bool isRunningProgram(const std::string& target) {
     return fd < 0 && errno == ETXTBSY;
 }
 
+// Whether `target` is a regular file (not a link to one) that nobody may write.
+bool isReadOnlyFile(const std::string& target) {
+    struct stat info {};
+    return ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 // A new hidden file beside `target`, removed again unless the copy is put in place.
 class TemporaryCopy {
   public:
@@ -138,11 +145,10 @@ void copyFile(const std::string& source, const std::string& target) {
     const char* writing = "Could not copy the player to";
     // Replacing a running player would succeed here, but the player the user started from
     // this folder would then no longer be the one Play starts next; say so instead.
-    if (isRunningProgram(target)) {
-        throw PlatformError(writing, target,
-                            std::generic_category().message(ETXTBSY) +
-                                " (a player started from this folder is still running)");
-    }
+    if (isRunningProgram(target)) throw PlatformError(writing, target, kPlayerStillRunningReason);
+    // The rename below would replace a file whatever its permission bits; one that nobody may
+    // write was protected on purpose, and is left as it is.
+    if (isReadOnlyFile(target)) throw PlatformError(writing, target, kReadOnlyCopyReason);
     // The copy is written to a new file and renamed into place, so that a link named like the
     // target is replaced rather than written through, and a half-written copy never runs.
     TemporaryCopy copy(target);
@@ -165,9 +171,12 @@ void copyFile(const std::string& source, const std::string& target) {
             done += put;
         }
     }
-    // The copy runs as a program: it keeps the source's permission bits.
-    if (::fchmod(copy.fd(), sourceInfo.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) !=
-        0) {
+    // The copy runs as a program: it keeps the source's permission bits, and stays writable
+    // by its owner, so that an installed player without write bits does not make the next
+    // Play take its own copy for a protected file.
+    const mode_t mode =
+        (sourceInfo.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) | S_IWUSR;
+    if (::fchmod(copy.fd(), mode) != 0) {
         throw systemError(writing, target, errno);
     }
     // Closed before it is put in place, so that a failure to write back cached data is seen

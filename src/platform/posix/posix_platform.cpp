@@ -1,5 +1,3 @@
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "platform/hooked_platform.hpp"
@@ -25,9 +23,6 @@ class PosixPlatform final : public HookedPlatform {
         return posix::startProgram(commandText);
     }
     bool programIsRunning(std::int64_t taskId) override { return posix::programIsRunning(taskId); }
-    void waitMilliseconds(int milliseconds) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
     WindowHandle FindWindowA(const char* className, const char* windowName) override {
         return posix::findTopLevelWindow(0, className, windowName);
     }

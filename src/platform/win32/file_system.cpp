@@ -2,6 +2,9 @@
 
 #include "platform/file_system.hpp"
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -47,6 +50,35 @@ std::string currentFolder() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     return error ? std::string() : win32::toUtf8(current.native());
+}
+
+namespace {
+
+std::wstring knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string listsStartFolder(const std::string& current, const std::string& own) {
+    const std::wstring wideCurrent = win32::toWide(current);
+    const std::wstring wideOwn = win32::toWide(own);
+    if (CompareStringOrdinal(wideCurrent.c_str(), -1, wideOwn.c_str(), -1, TRUE) != CSTR_EQUAL)
+        return current;
+    for (REFKNOWNFOLDERID id : {FOLDERID_Music, FOLDERID_Profile}) {
+        const std::wstring folder = knownFolder(id);
+        if (!folder.empty() && isFolder(folder)) return win32::toUtf8(folder);
+    }
+    return current;
 }
 
 std::string usableFolderPath(const std::string& folder) {

@@ -55,22 +55,105 @@ void setCurrentDirectory(const std::string& path) {
     }
 }
 
-void copyFile(const std::string& source, const std::string& target) {
-    const std::wstring wideSource = toWide(source);
-    // Replacing: an earlier copy is overwritten. A copy that is still running is mapped as a
-    // program image and refuses the write with a sharing violation, which is what the user
-    // is told.
-    if (CopyFileW(wideSource.c_str(), toWide(target).c_str(), FALSE)) return;
-    const DWORD error = GetLastError();
-    // CopyFileW does not say which side failed; a source that can't be read is named as such.
-    const DWORD attributes = GetFileAttributesW(wideSource.c_str());
+namespace {
+
+const char* const kWriting = "Could not copy the player to";
+const char* const kReading = "Could not read the player";
+
+// Whether a program runs from `target`: Windows refuses to open a running program's file for
+// writing. A link by that name is opened itself, never what it points to.
+bool isRunningProgram(const std::wstring& target) {
+    HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Whether `target` is a file (not a folder, not a link) marked read-only.
+bool isReadOnlyFile(const std::wstring& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The reason a failed copy of `source` gives: the source's own fault when it can't be read.
+void throwForUnreadableSource(const std::string& source) {
+    const DWORD attributes = GetFileAttributesW(toWide(source).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        throw systemError("Could not read the player", source, GetLastError());
+        throw systemError(kReading, source, GetLastError());
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        throw PlatformError("Could not read the player", source, "it is a folder, not a file");
+        throw PlatformError(kReading, source, "it is a folder, not a file");
     }
-    throw systemError("Could not copy the player to", target, error);
+}
+
+// A new hidden file beside `target`, deleted again unless it is put in place.
+class TemporaryCopy {
+  public:
+    explicit TemporaryCopy(const std::wstring& target) {
+        const std::size_t slash = target.find_last_of(L"\\/");
+        const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+        const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+        path_ = folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                std::to_wstring(GetTickCount64()) + L".part";
+    }
+    ~TemporaryCopy() {
+        if (made_ && !placed_) DeleteFileW(path_.c_str());
+    }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+    // Copies `source` into the new file, which must not exist yet.
+    bool copyFrom(const std::wstring& source) {
+        made_ = CopyFileW(source.c_str(), path_.c_str(), TRUE) != 0;
+        if (!made_) return false;
+        // CopyFileW passes the source's attributes on: an installed player marked read-only
+        // would make the next Play take its own copy for a protected file.
+        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return true;
+    }
+    // Renames the copy over `target`: a link there is replaced, never followed.
+    bool placeAt(const std::wstring& target) {
+        placed_ = MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        return placed_;
+    }
+
+  private:
+    std::wstring path_;
+    bool made_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace
+
+void copyFile(const std::string& source, const std::string& target) {
+    const std::wstring wideSource = toWide(source);
+    const std::wstring wideTarget = toWide(target);
+    // An earlier copy that still runs is the player the user started from this folder;
+    // replacing it is refused, as is replacing a file someone marked read-only.
+    if (isRunningProgram(wideTarget))
+        throw PlatformError(kWriting, target, kPlayerStillRunningReason);
+    if (isReadOnlyFile(wideTarget)) throw PlatformError(kWriting, target, kReadOnlyCopyReason);
+    // Written to a new file and renamed into place: a link named like the target (symbolic or
+    // hard) is replaced rather than written through, and a half-written copy never runs.
+    TemporaryCopy copy(wideTarget);
+    if (!copy.copyFrom(wideSource)) {
+        const DWORD error = GetLastError();
+        throwForUnreadableSource(source);
+        throw systemError(kWriting, target, error);
+    }
+    if (!copy.placeAt(wideTarget)) {
+        const DWORD error = GetLastError();
+        // Started in the moment between the check and the rename.
+        if (isRunningProgram(wideTarget)) {
+            throw PlatformError(kWriting, target, kPlayerStillRunningReason);
+        }
+        throw systemError(kWriting, target, error);
+    }
 }
 
 }  // namespace corvalen::platform::win32

@@ -26,9 +26,6 @@ class Win32Platform final : public HookedPlatform {
         return win32::startProgram(commandText, windowStyle);
     }
     bool programIsRunning(std::int64_t taskId) override { return win32::programIsRunning(taskId); }
-    void waitMilliseconds(int milliseconds) override {
-        ::Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
-    }
     // The window calls go straight to user32, with its own case-blind title comparison.
     WindowHandle FindWindowA(const char* className, const char* windowName) override {
         return fromHwnd(::FindWindowA(className, windowName));

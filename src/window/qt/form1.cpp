@@ -68,8 +68,16 @@ void Form1::wireOptions() {
 
 void Form1::wireButtons() {
     connect(Command1, &QPushButton::clicked, this, [this] { runHandling([&] { play(); }); });
-    connect(Command2, &QPushButton::clicked, this,
-            [this] { runHandling([&] { launch_.stop(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        runHandling([&] { launch_.stop(); });
+        // The window goes on with its events while the starting player makes its window.
+        if (launch_.stopOwed()) owedStopTimer_->start();
+    });
+    owedStopTimer_->setInterval(launch::kOwedStopPollMs);
+    connect(owedStopTimer_, &QTimer::timeout, this, [this] {
+        runHandling([&] { launch_.settleOwedStop(); });
+        if (!launch_.stopOwed()) owedStopTimer_->stop();
+    });
     connect(Command3, &QPushButton::clicked, this,
             [this] { runHandling([&] { launch_.exit(); }); });
 }

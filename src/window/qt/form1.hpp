@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -80,6 +81,8 @@ class Form1 : public QWidget, public launch::FormState {
     QRadioButton* opt22500 = nullptr;
     QRadioButton* opt44100 = nullptr;
     QButtonGroup* rateGroup_ = nullptr;
+    // Runs while a Stop is owed to a player that is still starting.
+    QTimer* owedStopTimer_ = new QTimer(this);
     QLabel* Label1 = nullptr;
     QLabel* lbl8bit = nullptr;
     QLabel* lblBuffer = nullptr;

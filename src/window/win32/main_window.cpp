@@ -23,6 +23,8 @@ constexpr wchar_t kWindowClass[] = L"CorvalenForm1";
 // copy writes many times), and one listing follows each burst.
 constexpr UINT kChangeLookMs = 100;
 constexpr UINT_PTR kChangeTimer = 1;
+// Runs while a Stop is owed to a player that is still starting.
+constexpr UINT_PTR kOwedStopTimer = 2;
 constexpr UINT_PTR kFolderListSubclass = 1;
 
 // The window's blue, for as long as the program runs: the window class paints with it.
@@ -85,7 +87,7 @@ MainWindow::MainWindow(platform::Platform& platform, const std::optional<std::st
     if (place && openStartFolder(place->folder))
         files_.select(place->name);
     else
-        openStartFolder(startFolder);
+        openStartFolder(platform::listsStartFolder(startFolder, platform.ownDirectory()));
     SetTimer(window_, kChangeTimer, kChangeLookMs, nullptr);
     // Load: the controls exist, the user can't act yet.
     runHandling([this] { launch_.startUp(); });
@@ -206,6 +208,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == kChangeTimer) followChangesOnDisk();
+            if (wParam == kOwedStopTimer) {
+                runHandling([this] { launch_.settleOwedStop(); });
+                if (!launch_.stopOwed()) KillTimer(window_, kOwedStopTimer);
+            }
             return 0;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
@@ -226,6 +232,12 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+void MainWindow::stop() {
+    runHandling([this] { launch_.stop(); });
+    // The window goes on with its events while the starting player makes its window.
+    if (launch_.stopOwed()) SetTimer(window_, kOwedStopTimer, launch::kOwedStopPollMs, nullptr);
+}
+
 void MainWindow::onCommand(int id, int code) {
     const auto index = static_cast<std::size_t>(id - kFirstControlId);
     if (index >= kFormControls.size()) return;
@@ -233,7 +245,7 @@ void MainWindow::onCommand(int id, int code) {
     HWND source = controls_[index];
     if (code == BN_CLICKED) {
         if (name == "Command1") runHandling([this] { play(); });
-        if (name == "Command2") runHandling([this] { launch_.stop(); });
+        if (name == "Command2") stop();
         if (name == "Command3") runHandling([this] { launch_.exit(); });
         for (const launch::CheckBoxControl& row : launch::kCheckBoxControls) {
             if (name == row.name) runHandling([&] { options_.checkBoxChanged(row.box); });

@@ -82,6 +82,7 @@ class MainWindow : public launch::FormState {
     void followChangesOnDisk();
     void leaveGoneFolder(const std::filesystem::path& gone);
     void play();
+    void stop();
 
     platform::Platform& platform_;
     launch::PlayerLaunch launch_;

@@ -112,6 +112,10 @@ for file in corvalen.exe spcplay.exe Uninstall.exe; do
   [ -f "$programs/$file" ] || fail "the installer left no $file in $programs"
 done
 [ -f "$start_menu/Corvalen.lnk" ] || fail "the installer made no Start-menu entry in $start_menu"
+# Corvalen's own licence, and those of the libraries the player carries.
+for file in licence.txt "notices/SDL2 licence.txt" "notices/libsoxr licence.txt" notices/LGPL-2.1.txt; do
+  [ -s "$programs/$file" ] || fail "the installer left no $file in $programs"
+done
 reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvalen' DisplayName ||
   fail "the uninstaller is not listed with the installed programs"
 for extension in "${song_extensions[@]}"; do
@@ -129,13 +133,18 @@ songs="$work/songs"
 mkdir -p "$songs"
 "$wine" "$tone_writer" "$("$wine" winepath -w "$songs/tone.spc" 2>/dev/null)"
 [ -f "$songs/tone.spc" ] || fail "no tone song was written to $songs"
-"$wine" "C:\\Program Files\\Corvalen\\corvalen.exe" "$("$wine" winepath -w "$songs/tone.spc" 2>/dev/null)" \
-  >"$work/corvalen.log" 2>&1 &
-wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
-  fail "the window \"Corvalen v0.3\" did not open within 60 s"
-window=$(xdotool search --name '^Corvalen v0\.3$' | head -n1)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-sleep 1
+
+# Starts the installed Corvalen on the song $1 ("Open with" does the same) and sets $window.
+start_corvalen_on() {
+  "$wine" "C:\\Program Files\\Corvalen\\corvalen.exe" "$("$wine" winepath -w "$1" 2>/dev/null)" \
+    >>"$work/corvalen.log" 2>&1 &
+  wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
+    fail "the window \"Corvalen v0.3\" did not open within 60 s"
+  window=$(xdotool search --name '^Corvalen v0\.3$' | head -n1)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  sleep 1
+}
+start_corvalen_on "$songs/tone.spc"
 running "$installed_player" && fail "a player was started before Play"
 running "$player" && fail "a player was started before Play"
 
@@ -153,6 +162,11 @@ click_control 6120 1920 1095 375
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 import -window root "$output/corvalen-windows.png"
 
+# A file of the user's, reached through a link named like the player's copy: Play replaces the
+# link and never writes through it.
+echo "someone's notes" >"$work/precious.txt"
+ln -s "$work/precious.txt" "$songs/xxxx.exe"
+
 step "Play, heard through Wine's PulseAudio driver"
 parec --device=corvalen_null.monitor --format=s16le --channels=1 --rate=48000 --raw \
   >"$output/recording.raw" 2>"$work/parec.log" &
@@ -162,6 +176,9 @@ sleep 0.5
 xdotool key --window "$window" alt+p
 wait_until 20 test -f "$songs/xxxx.exe" || fail "Play left no xxxx.exe beside the song in $songs"
 wait_until 20 running "$player" || fail "no player runs 20 s after Play"
+[ "$(cat "$work/precious.txt")" = "someone's notes" ] ||
+  fail "Play wrote through the link xxxx.exe into the file it points to"
+[ ! -L "$songs/xxxx.exe" ] || fail "Play left the link xxxx.exe in place of the player's copy"
 # The options ticked reached the player: stereo, and 44100 Hz.
 player_command=$(tr '\0' ' ' <"/proc/$(our_processes "$player" | head -n1)/cmdline")
 echo "the player was started as: $player_command"
@@ -204,11 +221,33 @@ wait_until 10 not_running "$player" || fail "the player still runs 10 s after St
 stop_ms=$((($(date +%s%N) - stop_started) / 1000000))
 echo "the player ended ${stop_ms} ms after Stop"
 
+# Exit. The window may close before xdotool has sent the last of the keys (Alt's release),
+# which it then reports as an error: whether Corvalen ended is what tells.
+exit_corvalen() {
+  xdotool key --window "$window" alt+x 2>/dev/null || true
+  wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
+}
 step "Exit"
-# The window may close before xdotool has sent the last of the keys (Alt's release), which it
-# then reports as an error: whether Corvalen ended is what tells.
-xdotool key --window "$window" alt+x 2>/dev/null || true
-wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
+exit_corvalen
+
+step "a song the player cannot play, through a hard link named like the copy"
+# Cut short after its header: the player must say so where the user sees it, in a box that
+# Stop closes like the player's own window.
+head -c 300 "$songs/tone.spc" >"$songs/truncated.spc"
+echo "someone's other notes" >"$work/precious2.txt"
+rm -f "$songs/xxxx.exe"
+ln "$work/precious2.txt" "$songs/xxxx.exe"
+start_corvalen_on "$songs/truncated.spc"
+xdotool key --window "$window" alt+p
+wait_until 30 xdotool search --onlyvisible --name '^xxxx$' >/dev/null ||
+  fail "no box titled xxxx shows why truncated.spc cannot play (30 s after Play)"
+import -window root "$output/corvalen-windows-error-box.png"
+running "$player" || fail "the player showing its box is not running"
+[ "$(cat "$work/precious2.txt")" = "someone's other notes" ] ||
+  fail "Play wrote through the hard link xxxx.exe into the file it shares"
+xdotool key --window "$window" alt+s
+wait_until 10 not_running "$player" || fail "the player's box still shows 10 s after Stop"
+exit_corvalen
 "$wineserver" -w
 
 step "the uninstaller, silently"
@@ -219,6 +258,7 @@ step "the uninstaller, silently"
 reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvalen' &&
   fail "the uninstaller is still listed with the installed programs"
 reg_has 'HKLM\Software\Classes\Corvalen.Song' && fail "the uninstaller left Corvalen.Song"
+reg_has 'HKLM\Software\The Corvalen developers' && fail "the uninstaller left the key HKLM\Software\The Corvalen developers"
 for extension in "${song_extensions[@]}"; do
   reg_has "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" Corvalen.Song &&
     fail "the uninstaller left Corvalen in \"Open with\" for $extension files"

@@ -71,6 +71,66 @@ TEST_F(Win32Files, CopyReplacesAnEarlierCopy) {
     EXPECT_EQ(readFile(source), "new player");
 }
 
+// A copy named like the target, as a hard link or (where the system makes them) a symbolic
+// link, is replaced: the file it shares its data with is never written.
+TEST_F(Win32Files, CopyReplacesALinkAndNeverWritesThroughIt) {
+    const std::string player = folder / "spcplay.exe";
+    writeFile(player, "player");
+    const std::string songs = folder.makeFolder("songs");
+    const std::string target = songs + "\\xxxx.exe";
+    struct Link {
+        const char* what;
+        bool (*make)(const std::wstring& link, const std::wstring& to);
+    };
+    const Link links[] = {
+        {"hard link",
+         [](const std::wstring& link, const std::wstring& to) {
+             return CreateHardLinkW(link.c_str(), to.c_str(), nullptr) != 0;
+         }},
+        {"symbolic link",
+         [](const std::wstring& link, const std::wstring& to) {
+             return CreateSymbolicLinkW(link.c_str(), to.c_str(), 0) != 0;
+         }},
+    };
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.what);
+        const std::string precious = folder / "precious.txt";
+        writeFile(precious, "someone's file");
+        DeleteFileW(platform::win32::toWide(target).c_str());
+        // Wine answers a symbolic link with success and makes none.
+        if (!link.make(platform::win32::toWide(target), platform::win32::toWide(precious)) ||
+            !fileExists(target)) {
+            continue;
+        }
+        ASSERT_EQ(readFile(target), "someone's file");
+        platform->copyFile(player, target);
+        EXPECT_EQ(readFile(target), "player");
+        EXPECT_EQ(readFile(precious), "someone's file");
+    }
+}
+
+// A copy someone marked read-only is theirs: Play leaves it and says why. The player marked
+// read-only (as an installer may leave it) still gives copies the next Play can replace.
+TEST_F(Win32Files, CopyLeavesAReadOnlyTargetAndNeverMakesOne) {
+    const std::string player = folder / "spcplay.exe";
+    const std::string target = folder / "xxxx.exe";
+    writeFile(player, "player");
+    writeFile(target, "kept on purpose");
+    SetFileAttributesW(platform::win32::toWide(target).c_str(), FILE_ATTRIBUTE_READONLY);
+    expectPlatformError([&] { platform->copyFile(player, target); }, "Could not copy the player to",
+                        target, platform::kReadOnlyCopyReason);
+    EXPECT_EQ(readFile(target), "kept on purpose");
+
+    SetFileAttributesW(platform::win32::toWide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(platform::win32::toWide(player).c_str(), FILE_ATTRIBUTE_READONLY);
+    platform->copyFile(player, target);
+    platform->copyFile(player, target);
+    EXPECT_EQ(readFile(target), "player");
+    const DWORD attributes = GetFileAttributesW(platform::win32::toWide(target).c_str());
+    EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(platform::win32::toWide(player).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(Win32Files, FailedCopyNamesTheSideThatFailed) {
     const std::string player = folder / "spcplay.exe";
     writeFile(player, "player");
@@ -117,7 +177,7 @@ TEST_F(Win32Files, CopyOntoARunningCopyFailsUntilItHasEnded) {
     const std::string target = folder / "xxxx.exe";
     expectPlatformError([&] { platform->copyFile(standInPlayer(*platform), target); },
                         "Could not copy the player to", target,
-                        windowsText(ERROR_SHARING_VIOLATION));
+                        platform::kPlayerStillRunningReason);
     EXPECT_TRUE(running.program->running());
 
     ASSERT_NE(PostMessageA(FindWindowA(nullptr, "xxxx"), platform::WM_CLOSE, 0, 0), 0);

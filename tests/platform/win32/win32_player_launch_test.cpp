@@ -97,8 +97,7 @@ TEST_F(Win32PlayerLaunch, PlayWhileTheEarlierCopyStillRunsChangesNothing) {
     const std::string own = backend->ownDirectory();
     backend->setCurrentDirectory(own);
     expectPlatformError([&] { launch.play(); }, "Could not copy the player to",
-                        folder.path() + "\\xxxx.exe",
-                        platform::win32::systemError("", "", ERROR_SHARING_VIOLATION).reason());
+                        folder.path() + "\\xxxx.exe", platform::kPlayerStillRunningReason);
     EXPECT_TRUE(form.playEnabled());
     EXPECT_EQ(form.labelCaption(Label::Command), firstCommand);
     EXPECT_EQ(currentDirectory(), own);

@@ -118,18 +118,15 @@ TEST_F(Win32Start, ProgramIsLookedUpInTheCurrentFolderFirstThenOnTheSearchPath) 
     }
 }
 
-// Stop waits for a player only while it runs, so the platform must tell a running program from
-// one that has ended.
+// A Stop is owed to a starting player only while it runs, so the platform must tell a running
+// program from one that has ended.
 TEST_F(Win32Start, AStartedProgramCountsAsRunningUntilItEnds) {
     TempFolder folder;
     RunningCopy copy = startCopy(*platform, folder.path(), "xxxx.exe", "xxxx  -r 3 song.spc");
     ASSERT_TRUE(copy.record.ready);
     const std::int64_t task = copy.program->processId();
     EXPECT_TRUE(platform->programIsRunning(task));
-    const auto before = std::chrono::steady_clock::now();
-    platform->waitMilliseconds(30);
-    // Windows may end a sleep up to one clock tick (15.6 ms) early.
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(14));
+    Sleep(30);
     EXPECT_TRUE(platform->programIsRunning(task));
 
     const platform::WindowHandle window = platform->FindWindowA(nullptr, "xxxx");

@@ -28,17 +28,32 @@ using testing::runPlayer;
 // killed if a test leaves it running.
 class StartedPlayer {
   public:
-    StartedPlayer(const TempFolder& folder, const std::string& commandLine) {
+    // How the player is started: from this test's console with boxes kept away, or as the
+    // front end's Play starts it, hidden, with a console of its own that no one sees.
+    enum class Start { Unattended, AsPlayStartsIt };
+
+    StartedPlayer(const TempFolder& folder, const std::string& commandLine,
+                  Start how = Start::Unattended) {
         const std::string copy = folder / "xxxx.exe";
         if (!CopyFileW(toWide(testing::playerPath()).c_str(), toWide(copy).c_str(), FALSE))
             throw std::runtime_error("cannot copy the player to " + copy);
-        SetEnvironmentVariableW(L"SPCPLAY_NO_DIALOG", L"1");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
+        DWORD flags = 0;
+        if (how == Start::AsPlayStartsIt) {
+            SetEnvironmentVariableW(L"SPCPLAY_NO_DIALOG", nullptr);
+            startup.dwFlags = STARTF_USESHOWWINDOW;
+            startup.wShowWindow = SW_HIDE;
+            flags = CREATE_NEW_CONSOLE;
+        } else {
+            SetEnvironmentVariableW(L"SPCPLAY_NO_DIALOG", L"1");
+        }
         std::wstring line = toWide(commandLine);
-        if (!CreateProcessW(toWide(copy).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            toWide(folder.path()).c_str(), &startup, &process_))
-            throw std::runtime_error("cannot start " + copy);
+        const bool started =
+            CreateProcessW(toWide(copy).c_str(), line.data(), nullptr, nullptr, FALSE, flags,
+                           nullptr, toWide(folder.path()).c_str(), &startup, &process_);
+        SetEnvironmentVariableW(L"SPCPLAY_NO_DIALOG", L"1");
+        if (!started) throw std::runtime_error("cannot start " + copy);
         CloseHandle(process_.hThread);
     }
     ~StartedPlayer() {
@@ -157,6 +172,55 @@ TEST_F(WindowsPlayer, ItsHiddenWindowTitledLikeItsFileEndsItOnClose) {
     EXPECT_TRUE(player.ended(5000));
     EXPECT_EQ(player.exitCode(), 0u);
     EXPECT_EQ(FindWindowW(nullptr, L"xxxx"), nullptr);
+}
+
+// Every text of the window's child controls, one after the other.
+std::string controlTexts(HWND window) {
+    std::string texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM into) {
+            wchar_t text[1024] = {};
+            GetWindowTextW(child, text, 1024);
+            *reinterpret_cast<std::string*>(into) += corvalen::win32::toUtf8(text) + "\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+// Started by Play, the player's console is hidden and its own: no one reads its error output,
+// so the reason it cannot play is shown in a box, titled "xxxx" so that Stop ends it.
+TEST_F(WindowsPlayer, StartedHiddenItShowsWhyItCannotPlayUntilStopped) {
+    fixtures::writeFile(folder / "truncated.spc", fixtures::makeToneSpc().substr(0, 300));
+    fixtures::writeFile(folder / "empty.spc", "");
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* shown;  // a piece of the box's text
+    };
+    const Case cases[] = {
+        {"a song cut short", "xxxx  -r 3 truncated.spc", "truncated.spc"},
+        {"an empty song", "xxxx  -r 3 empty.spc", "empty.spc"},
+        {"no song at all", "xxxx  -r 3 ", "song"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedPlayer player(folder, c.command, StartedPlayer::Start::AsPlayStartsIt);
+        const HWND box = player.waitForWindow();
+        ASSERT_NE(box, nullptr) << "no box titled xxxx; the player ended with "
+                                << player.exitCode();
+        DWORD owner = 0;
+        GetWindowThreadProcessId(box, &owner);
+        EXPECT_EQ(owner, player.id());
+        EXPECT_TRUE(IsWindowVisible(box));
+        EXPECT_NE(controlTexts(box).find(c.shown), std::string::npos) << controlTexts(box);
+        EXPECT_FALSE(player.ended(300));
+        // Stop: the close request to the window titled "xxxx" ends the player.
+        ASSERT_TRUE(PostMessageW(box, WM_CLOSE, 0, 0));
+        EXPECT_TRUE(player.ended(10000));
+        EXPECT_NE(player.exitCode(), 0u);
+    }
 }
 
 // What the sound server received from the player, recorded from its null sink's monitor by

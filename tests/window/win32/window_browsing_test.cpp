@@ -2,6 +2,9 @@
 // folder by Enter, following files that come and go, a folder that goes or can't be opened,
 // and the song named on the command line.
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +48,21 @@ class Win32Browsing : public Win32Window {
         SetFocus(control("Dir1"));
     }
 };
+
+// The Start-menu entry starts the program in its own folder, where no songs are kept (and
+// where a Play would leave a copy of the player in the installation): the lists open on the
+// user's Music folder instead.
+TEST_F(Win32Browsing, StartedInItsOwnFolderTheListsOpenOnTheUsersMusic) {
+    const std::string own = platform->ownDirectory();
+    ASSERT_TRUE(SetCurrentDirectoryW(window::win32::toWide(own).c_str()));
+    form = std::make_unique<window::win32::MainWindow>(*platform, std::nullopt);
+    PWSTR music = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Music, 0, nullptr, &music)));
+    const std::string expected = window::win32::toUtf8(music);
+    CoTaskMemFree(music);
+    EXPECT_EQ(form->folderShown(), expected);
+    EXPECT_NE(form->folderShown(), own);
+}
 
 TEST_F(Win32Browsing, ListsShowTheStartFolderItsChainAndItsSongs) {
     open();
