@@ -13,11 +13,11 @@ install(FILES ${windows_packaging_dir}/licence.txt DESTINATION .)
 
 # The player links SDL2 and libsoxr statically: their licences travel with it, taken from the
 # libraries as built (scripts/build-windows-deps.sh) and from Debian's text of the LGPL.
-find_file(CORVALEN_SDL2_LICENCE LICENSE.txt PATH_SUFFIXES share/licenses/SDL2 NO_DEFAULT_PATH
+find_file(CORVALEN_SDL2_LICENCE LICENSE.txt PATH_SUFFIXES share/licenses/SDL2 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
           PATHS ${CMAKE_PREFIX_PATH})
-find_file(CORVALEN_SOXR_LICENCE LICENCE PATH_SUFFIXES doc NO_DEFAULT_PATH
+find_file(CORVALEN_SOXR_LICENCE LICENCE PATH_SUFFIXES doc NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
           PATHS ${CMAKE_PREFIX_PATH})
-find_file(CORVALEN_LGPL_TEXT LGPL-2.1 PATHS /usr/share/common-licenses NO_DEFAULT_PATH)
+find_file(CORVALEN_LGPL_TEXT LGPL-2.1 PATHS /usr/share/common-licenses NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 foreach(notice CORVALEN_SDL2_LICENCE CORVALEN_SOXR_LICENCE CORVALEN_LGPL_TEXT)
   if(NOT ${notice})
     message(FATAL_ERROR "${notice}: the licence text to ship with the player was not found")

@@ -14,7 +14,7 @@ inline constexpr const char* kWindowCaption = "Corvalen v0.3";
 inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
 inline constexpr const char* kNothingPlayed = "Nothing was played from";
 inline constexpr const char* kFolderGoneReason =
-    "the folder is no longer there; the lists now show the nearest folder that is";
+    "the folder is no longer there; the lists now show the nearest folder that is.";
 
 // What failed, on which path (as the user should read it; may be empty) and why.
 std::string failureText(const std::string& operation, const std::string& shownPath,

@@ -2,9 +2,6 @@
 
 #include "platform/file_system.hpp"
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -12,6 +9,11 @@
 #include "platform/command_line.hpp"
 #include "win32_backend.hpp"
 #include "windows_api.hpp"
+// clang-format off
+// The shell's headers need <windows.h> before them, and after platform.hpp (windows_api.hpp).
+#include <knownfolders.h>
+#include <shlobj.h>
+// clang-format on
 
 namespace corvalen::platform {
 

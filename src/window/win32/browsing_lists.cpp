@@ -44,6 +44,13 @@ void DriveBox::showDriveOf(const std::string& path) {
     SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(driveHolding(path, roots, '\\')), 0);
 }
 
+std::string DriveBox::rootHolding(const std::string& path) const {
+    std::vector<std::string> roots;
+    for (const platform::Drive& drive : drives_) roots.push_back(drive.root);
+    const int held = driveHolding(path, roots, '\\');
+    return held < 0 ? std::string() : roots[static_cast<std::size_t>(held)];
+}
+
 std::string DriveBox::chosenRoot() const {
     const auto chosen = SendMessageW(box_, CB_GETCURSEL, 0, 0);
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= drives_.size()) return {};

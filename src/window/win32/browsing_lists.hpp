@@ -21,6 +21,8 @@ class DriveBox {
     void setDrives(std::vector<platform::Drive> drives);
     // Chooses the drive that holds `path` (platform text), none when no drive does.
     void showDriveOf(const std::string& path);
+    // The root of the drive that holds `path` (platform text); empty when no drive does.
+    std::string rootHolding(const std::string& path) const;
     // The root of the drive now chosen; empty when there is none.
     std::string chosenRoot() const;
     // Draws one drive, or the closed box.

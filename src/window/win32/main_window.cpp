@@ -258,6 +258,11 @@ void MainWindow::onCommand(int id, int code) {
         const auto chosen = static_cast<int>(SendMessageW(source, LB_GETCURSEL, 0, 0));
         const fs::path folder = folders_.entryPath(chosen);
         if (!folder.empty()) openFolder(folder);
+    } else if (code == CBN_DROPDOWN && name == "Drive1") {
+        // Drives come and go (a share mapped, a stick put in): the list is read afresh each
+        // time it opens.
+        drives_.setDrives(platform::listDrives());
+        drives_.showDriveOf(folderShown());
     } else if (code == CBN_SELCHANGE && name == "Drive1") {
         chooseDrive();
     }
@@ -270,9 +275,15 @@ bool MainWindow::openStartFolder(const std::string& folder) {
 }
 
 void MainWindow::chooseDrive() {
+    // The drive of the open folder chosen again changes nothing: the folder stays open.
+    const std::string root = drives_.chosenRoot();
+    std::error_code error;
+    if (!folders_.path().empty() && drives_.rootHolding(folderShown()) == root &&
+        fs::is_directory(folders_.path(), error)) {
+        return;
+    }
     // A drive that can't be read leaves the lists where they were, and the drive list with
     // them.
-    const std::string root = drives_.chosenRoot();
     if (!runHandling([&] { showFolder(fromPlatformName(root)); }))
         drives_.showDriveOf(folderShown());
 }
@@ -313,6 +324,19 @@ void MainWindow::leaveGoneFolder(const fs::path& gone) {
         drives_.showDriveOf(folderShown());
         return;
     }
+    // The whole drive has gone (a mapping removed, a stick pulled): the lists move to the first
+    // drive that is still there.
+    const std::vector<platform::Drive> drives = platform::listDrives();
+    drives_.setDrives(drives);
+    for (const platform::Drive& drive : drives) {
+        try {
+            showFolder(fromPlatformName(drive.root));
+        } catch (const platform::PlatformError&) {
+            continue;
+        }
+        break;
+    }
+    drives_.showDriveOf(folderShown());
 }
 
 void MainWindow::play() {

@@ -192,8 +192,9 @@ std::string controlTexts(HWND window) {
 // Started by Play, the player's console is hidden and its own: no one reads its error output,
 // so the reason it cannot play is shown in a box, titled "xxxx" so that Stop ends it.
 TEST_F(WindowsPlayer, StartedHiddenItShowsWhyItCannotPlayUntilStopped) {
-    fixtures::writeFile(folder / "truncated.spc", fixtures::makeToneSpc().substr(0, 300));
-    fixtures::writeFile(folder / "empty.spc", "");
+    const std::vector<unsigned char> song = fixtures::makeToneSpc();
+    fixtures::writeFile(folder / "truncated.spc", {song.begin(), song.begin() + 300});
+    fixtures::writeFile(folder / "empty.spc", {});
     struct Case {
         const char* what;
         const char* command;

@@ -2,9 +2,6 @@
 // folder by Enter, following files that come and go, a folder that goes or can't be opened,
 // and the song named on the command line.
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +9,11 @@
 #include "launch/option_controls.hpp"
 #include "window/folder_chain.hpp"
 #include "window_test.hpp"
+// clang-format off
+// The shell's headers need <windows.h> before them, which the window's headers bring.
+#include <knownfolders.h>
+#include <shlobj.h>
+// clang-format on
 
 namespace corvalen::testing::win32 {
 namespace {
@@ -106,6 +108,27 @@ TEST_F(Win32Browsing, TypingAFirstLetterFindsTheNameInEitherList) {
     EXPECT_EQ(listed("Dir1")[static_cast<std::size_t>(chosen)], "battle");
     // Choosing is not opening.
     EXPECT_EQ(form->folderShown(), folder.path());
+}
+
+// Choosing the drive already shown changes nothing: the open folder and its song stay.
+TEST_F(Win32Browsing, ChoosingTheSameDriveAgainKeepsTheOpenFolder) {
+    open(folder / "Quiet songs\\rain.spc");
+    const HWND drives = control("Drive1");
+    const auto chooseDrive = [&](LRESULT index) {
+        SendMessageW(drives, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(form->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(drives), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(drives));
+    };
+    chooseDrive(SendMessageW(drives, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(form->folderShown(), folder / "Quiet songs");
+    EXPECT_EQ(form->selectedFileName(), "rain.spc");
+
+    // The list read afresh as it drops down keeps the choice on the open folder's drive.
+    SendMessageW(form->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(drives), CBN_DROPDOWN),
+                 reinterpret_cast<LPARAM>(drives));
+    chooseDrive(SendMessageW(drives, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(form->folderShown(), folder / "Quiet songs");
+    EXPECT_TRUE(boxes.answered().empty());
 }
 
 TEST_F(Win32Browsing, FilesThatComeAndGoAreFollowedAndTheChoiceKept) {
