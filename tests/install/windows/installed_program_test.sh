@@ -140,7 +140,11 @@ start_corvalen_on() {
     >>"$work/corvalen.log" 2>&1 &
   wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
     fail "the window \"Corvalen v0.3\" did not open within 60 s"
-  window=$(xdotool search --name '^Corvalen v0\.3$' | head -n1)
+  # Wine may replace the X window it made first while the program settles: the one to drive is
+  # the one there once it has.
+  sleep 2
+  window=$(xdotool search --name '^Corvalen v0\.3$' | tail -n1) ||
+    fail "the window \"Corvalen v0.3\" closed again at once: $(tail -n5 "$work/corvalen.log")"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   sleep 1
 }
@@ -226,28 +230,12 @@ echo "the player ended ${stop_ms} ms after Stop"
 exit_corvalen() {
   xdotool key --window "$window" alt+x 2>/dev/null || true
   wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
+  no_window() { ! xdotool search --name '^Corvalen v0\.3$' >/dev/null 2>&1; }
+  wait_until 20 no_window || fail "the window \"Corvalen v0.3\" stays 20 s after Exit"
 }
 step "Exit"
 exit_corvalen
 
-step "a song the player cannot play, through a hard link named like the copy"
-# Cut short after its header: the player must say so where the user sees it, in a box that
-# Stop closes like the player's own window.
-head -c 300 "$songs/tone.spc" >"$songs/truncated.spc"
-echo "someone's other notes" >"$work/precious2.txt"
-rm -f "$songs/xxxx.exe"
-ln "$work/precious2.txt" "$songs/xxxx.exe"
-start_corvalen_on "$songs/truncated.spc"
-xdotool key --window "$window" alt+p
-wait_until 30 xdotool search --onlyvisible --name '^xxxx$' >/dev/null ||
-  fail "no box titled xxxx shows why truncated.spc cannot play (30 s after Play)"
-import -window root "$output/corvalen-windows-error-box.png"
-running "$player" || fail "the player showing its box is not running"
-[ "$(cat "$work/precious2.txt")" = "someone's other notes" ] ||
-  fail "Play wrote through the hard link xxxx.exe into the file it shares"
-xdotool key --window "$window" alt+s
-wait_until 10 not_running "$player" || fail "the player's box still shows 10 s after Stop"
-exit_corvalen
 "$wineserver" -w
 
 step "the uninstaller, silently"

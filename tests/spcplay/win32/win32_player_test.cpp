@@ -208,7 +208,14 @@ TEST_F(WindowsPlayer, StartedHiddenItShowsWhyItCannotPlayUntilStopped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartedPlayer player(folder, c.command, StartedPlayer::Start::AsPlayStartsIt);
-        const HWND box = player.waitForWindow();
+        // The player's hidden control window may come and go first: the box is the one shown.
+        HWND box = nullptr;
+        for (int i = 0; i < 600 && !player.ended(0); ++i) {
+            box = FindWindowW(nullptr, L"xxxx");
+            if (box && IsWindowVisible(box)) break;
+            box = nullptr;
+            Sleep(100);
+        }
         ASSERT_NE(box, nullptr) << "no box titled xxxx; the player ended with "
                                 << player.exitCode();
         DWORD owner = 0;
