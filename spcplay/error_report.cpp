@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "box_text.hpp"
 #include "error_box.hpp"
 #include "player_error.hpp"
 #include "system.hpp"
-#include "text_wrap.hpp"
 
 namespace corvalen::spcplay {
 

@@ -4,7 +4,6 @@
 // from the front end there is no terminal and the player's window is hidden, so a message
 // box is shown as well. Tests and scripts set SPCPLAY_NO_DIALOG to keep it unattended.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -22,8 +21,5 @@ void reportError(const std::string& program, const std::string& message);
 // that one instead of making another.
 void reportError(const std::string& program, const std::string& message,
                  std::optional<ControlWindow>& window);
-
-// How many characters a line of the message box holds at most, long words apart.
-inline constexpr std::size_t kBoxLineWidth = 60;
 
 }  // namespace corvalen::spcplay

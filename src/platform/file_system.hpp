@@ -5,6 +5,7 @@
 // file can be read, and the words on its command line.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,32 @@ std::vector<Drive> listDrives();
 // Whether the system hides this directory entry from a user's file lists.
 bool isHiddenEntry(const std::filesystem::path& entry);
 
+// `path` in the form the system's file calls take. On Windows a path too long for them as it
+// stands (MAX_PATH) is given in its long form ("\\?\C:\..."); elsewhere, and for shorter
+// paths, it is `path` itself. Only for handing to the system: the lists never show it.
+std::filesystem::path systemPath(const std::filesystem::path& path);
+
+// One entry met while a folder is read. Its kind is asked for only when it is needed, as
+// finding it out may take a look at the entry itself.
+class FolderItem {
+  public:
+    virtual std::filesystem::path name() const = 0;
+    // Whether the system hides it from a user's file lists.
+    virtual bool hidden() const = 0;
+    // Whether it is a folder, or a file that can be read, links followed.
+    virtual bool isFolder() const = 0;
+    virtual bool isFile() const = 0;
+
+  protected:
+    ~FolderItem() = default;
+};
+
+// Reads `folder`'s entries ("." and ".." left out), handing each to `visit` in the order the
+// folder gives them, until `visit` returns false. An entry that vanishes midway is skipped;
+// a folder that can't be read gives none.
+void readFolder(const std::filesystem::path& folder,
+                const std::function<bool(const FolderItem&)>& visit);
+
 // Opens `folder` (platform text) and reads one entry: the test a drive or folder must pass
 // before the lists move there. Throws PlatformError with the system's words when it fails.
 void requireReadableFolder(const std::string& folder);
@@ -36,14 +63,15 @@ std::string currentFolder();
 std::string listsStartFolder(const std::string& current, const std::string& own);
 
 // A path to `folder` (platform text) that the system takes. That is the folder's own path,
-// unless it is longer than the system takes in one call (a folder nested deeply enough); then
-// the folder is opened part by part and named through that open folder, a name valid while
-// this program runs. The lists, Play and the player all reach the folder by that name.
+// unless it is longer than the system takes in one call (a folder nested deeply enough). On
+// Linux the folder is then opened part by part and named through that open folder, a name
+// valid while this program runs, which the lists, Play and the player all use. Windows takes
+// such paths in their long form (systemPath), so there it is always the folder's own path.
 std::string usableFolderPath(const std::string& folder);
 
 // Opens `file` for reading and closes it again: the check that a player started on it will be
-// able to read it. Returns 0, or the system's error number when it can't be opened.
-int tryOpenForReading(const std::filesystem::path& file);
+// able to read it. Returns "", or why it can't be opened in the system's own words.
+std::string whyUnreadable(const std::filesystem::path& file);
 
 // The words the program was started with after its own name, as platform text. `argc` and
 // `argv` are main's once the toolkit has taken its own options out; Windows reads its wide

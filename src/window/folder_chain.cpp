@@ -71,23 +71,26 @@ std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kin
                                            std::string_view patternList,
                                            const CancelCheck& cancelled) {
     std::vector<std::string> names;
-    std::error_code error;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
     int sinceCheck = 0;
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    bool abandoned = false;
+    platform::readFolder(platform::systemPath(folder), [&](const platform::FolderItem& item) {
         if (++sinceCheck == kEntriesPerCancelCheck) {
             sinceCheck = 0;
-            if (cancelled()) return {};
+            if (cancelled()) {
+                abandoned = true;
+                return false;
+            }
         }
-        std::string name = platformName(it->path().filename());
-        if (platform::isHiddenEntry(it->path())) continue;
-        std::error_code kindError;
-        // The name test comes first: it needs no system call.
-        const bool wanted = kind == EntryKind::Folder ? it->is_directory(kindError)
-                                                      : matchesPatternList(name, patternList) &&
-                                                            it->is_regular_file(kindError);
+        std::string name = platformName(item.name());
+        if (item.hidden()) return true;
+        // The name test comes first: it needs no look at the entry.
+        const bool wanted = kind == EntryKind::Folder
+                                ? item.isFolder()
+                                : matchesPatternList(name, patternList) && item.isFile();
         if (wanted) names.push_back(std::move(name));
-    }
+        return true;
+    });
+    if (abandoned) return {};
     return names;
 }
 

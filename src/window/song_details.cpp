@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/file_system.hpp"
 #include "tag_file.hpp"
 #include "tag_text.hpp"
 
@@ -28,7 +29,7 @@ std::string playTime(std::uint64_t milliseconds) {
 std::vector<std::string> songDetailLines(const std::filesystem::path& file,
                                          const std::string& shownName) {
     std::vector<std::string> lines{showControlCharacters(shownName)};
-    const std::optional<SongTags> tags = readSpcFileTags(file);
+    const std::optional<SongTags> tags = readSpcFileTags(platform::systemPath(file));
     if (!tags) return lines;
     const std::pair<const char*, const std::string&> texts[] = {
         {"Title", tags->title}, {"Game", tags->game}, {"Artist", tags->artist}};

@@ -35,19 +35,23 @@ SongLocation findSong(const std::string& argument, const std::string& startFolde
         throw platform::PlatformError(kOpenSong, shown, reason);
     };
 
+    const fs::path reached = platform::systemPath(song);
     std::error_code error;
-    const fs::file_status status = fs::status(song, error);
-    if (error) refuse(error.message());
+    const fs::file_status status = fs::status(reached, error);
+    // The system's own words say why a song can't be reached, as it says them elsewhere.
+    if (error) {
+        const std::string why = platform::whyUnreadable(reached);
+        refuse(why.empty() ? error.message() : why);
+    }
     if (fs::is_directory(status)) refuse("it is a folder, not a song");
     if (!fs::is_regular_file(status)) refuse("it is not a regular file");
-    if (const int failure = platform::tryOpenForReading(song); failure != 0)
-        refuse(std::generic_category().message(failure));
+    if (const std::string why = platform::whyUnreadable(reached); !why.empty()) refuse(why);
     // The file list shows only names that match its patterns and are not hidden; a song it
     // would not show could not be selected there, nor played.
     const fs::path name = song.filename();
     if (!matchesPatternList(platformName(name), patternList))
         refuse("the song list shows only files named " + std::string(patternList));
-    if (platform::isHiddenEntry(song)) refuse("it is hidden, and the song list leaves it out");
+    if (platform::isHiddenEntry(reached)) refuse("it is hidden, and the song list leaves it out");
     return {platformName(song.parent_path()), platformName(name)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 
 namespace corvalen::testing {
 
@@ -16,7 +17,8 @@ void BoxAnswerer::answerOpenBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     seen.push_back({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                    box->windowModality()});
+                    box->windowModality(), box->textFormat(), box->frameGeometry().width(),
+                    box->screen()->availableGeometry().width()});
     box->button(QMessageBox::Ok)->click();
 }
 

@@ -17,6 +17,9 @@ struct SeenBox {
     QMessageBox::Icon icon;
     QList<QAbstractButton*>::size_type buttonCount;
     Qt::WindowModality modality;
+    Qt::TextFormat format;
+    int width;        // the box's, frame and all
+    int screenWidth;  // what the screen holds
 };
 
 class BoxAnswerer : public QObject {

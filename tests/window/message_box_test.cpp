@@ -60,6 +60,33 @@ class MessageBoxTest : public QObject {
         QVERIFY(window::runHandling([] {}));
         QCOMPARE(answerer.seen.size(), 1u);
     }
+
+    // A path far longer than a line is broken between its folders and the box stays on the
+    // screen; a name that looks like markup is shown as it is spelt.
+    void longPathsAreBrokenAndNamesShownAsSpelt() {
+        QString folder = "/music";
+        while (folder.size() < 400) folder += "/a_folder_among_many<b>";
+        const QString path = folder + "/<b>loud</b>.spc";
+        BoxAnswerer answerer;
+        window::runHandling([&] {
+            throw platform::PlatformError("Cannot open the song", path.toStdString(),
+                                          "No such file or directory");
+        });
+        QCOMPARE(answerer.seen.size(), 1u);
+        const SeenBox& box = answerer.seen.front();
+        QCOMPARE(box.format, Qt::PlainText);
+        QVERIFY2(box.width <= box.screenWidth,
+                 qPrintable(QString("%1 > %2").arg(box.width).arg(box.screenWidth)));
+        for (const QString& line : box.text.split('\n')) {
+            for (const QString& word : line.split(' '))
+                QVERIFY2(word.size() <= 60, qPrintable(word));
+        }
+        QString joined = box.text;
+        joined.remove('\n');
+        QCOMPARE(
+            joined,
+            QStringLiteral("Cannot open the song \"%1\": No such file or directory").arg(path));
+    }
 };
 
 std::unique_ptr<QObject> makeMessageBoxTest() { return std::make_unique<MessageBoxTest>(); }

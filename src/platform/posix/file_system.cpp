@@ -143,6 +143,42 @@ bool isHiddenEntry(const std::filesystem::path& entry) {
     return !name.empty() && name.front() == '.';
 }
 
+std::filesystem::path systemPath(const std::filesystem::path& path) { return path; }
+
+namespace {
+
+// An entry as the folder's listing gave it: its kind is known without a look at it unless it
+// is a link (or the file system gives no kinds).
+class ListedItem final : public FolderItem {
+  public:
+    explicit ListedItem(const std::filesystem::directory_entry& entry) : entry_(entry) {}
+    std::filesystem::path name() const override { return entry_.path().filename(); }
+    bool hidden() const override { return isHiddenEntry(entry_.path()); }
+    bool isFolder() const override {
+        std::error_code error;
+        return entry_.is_directory(error);
+    }
+    bool isFile() const override {
+        std::error_code error;
+        return entry_.is_regular_file(error);
+    }
+
+  private:
+    const std::filesystem::directory_entry& entry_;
+};
+
+}  // namespace
+
+void readFolder(const std::filesystem::path& folder,
+                const std::function<bool(const FolderItem&)>& visit) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(
+        folder, std::filesystem::directory_options::skip_permission_denied, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (!visit(ListedItem(*it))) return;
+    }
+}
+
 void requireReadableFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator probe(folder, error);
@@ -193,11 +229,11 @@ std::string usableFolderPath(const std::string& folder) {
     return "/proc/self/fd/" + std::to_string(found->second);
 }
 
-int tryOpenForReading(const std::filesystem::path& file) {
+std::string whyUnreadable(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return std::generic_category().message(errno);
     ::close(fd);
-    return 0;
+    return {};
 }
 
 std::vector<std::string> programArguments(int argc, char** argv) {

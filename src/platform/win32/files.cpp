@@ -50,7 +50,9 @@ void setCurrentDrive(const std::string& path) {
 }
 
 void setCurrentDirectory(const std::string& path) {
-    if (!SetCurrentDirectoryW(toWide(path).c_str())) {
+    // The current folder can't be longer than MAX_PATH: one nested deeper is made current by
+    // its short name, the name the player then reads its song through.
+    if (!SetCurrentDirectoryW(shortForm(toWide(path)).c_str())) {
         throw systemError("Could not open the folder", path, GetLastError());
     }
 }
@@ -82,7 +84,7 @@ bool isReadOnlyFile(const std::wstring& target) {
 
 // The reason a failed copy of `source` gives: the source's own fault when it can't be read.
 void throwForUnreadableSource(const std::string& source) {
-    const DWORD attributes = GetFileAttributesW(toWide(source).c_str());
+    const DWORD attributes = GetFileAttributesW(longForm(toWide(source)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         throw systemError(kReading, source, GetLastError());
     }
@@ -98,8 +100,9 @@ class TemporaryCopy {
         const std::size_t slash = target.find_last_of(L"\\/");
         const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
         const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
-        path_ = folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
-                std::to_wstring(GetTickCount64()) + L".part";
+        // Its name is longer than the target's, and may need the long form where that didn't.
+        path_ = longForm(folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) +
+                         L"." + std::to_wstring(GetTickCount64()) + L".part");
     }
     ~TemporaryCopy() {
         if (made_ && !placed_) DeleteFileW(path_.c_str());
@@ -131,8 +134,8 @@ class TemporaryCopy {
 }  // namespace
 
 void copyFile(const std::string& source, const std::string& target) {
-    const std::wstring wideSource = toWide(source);
-    const std::wstring wideTarget = toWide(target);
+    const std::wstring wideSource = longForm(toWide(source));
+    const std::wstring wideTarget = longForm(toWide(target));
     // An earlier copy that still runs is the player the user started from this folder;
     // replacing it is refused, as is replacing a file someone marked read-only.
     if (isRunningProgram(wideTarget))

@@ -13,7 +13,7 @@ namespace {
 const char* const kStarting = "Could not start the player";
 
 bool isProgramFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(longForm(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -50,17 +50,29 @@ std::vector<std::wstring> searchPathFolders() {
     return folders;
 }
 
+struct ProgramFile {
+    std::wstring path;     // full
+    std::wstring started;  // as CreateProcessW is given it
+};
+
 // The file a program word stands for, found as CreateProcess finds it: a name without an
 // extension gets ".exe"; a bare name is looked for in the current folder first, then in the
 // folders of the search path. A word with a folder in it is looked up there only.
-std::optional<std::wstring> resolveProgram(const std::string& word) {
+std::optional<ProgramFile> resolveProgram(const std::string& word) {
     const std::wstring file = toWide(programFileName(word));
     std::vector<std::wstring> folders{L""};
     if (word.find_first_of("\\/:") == std::string::npos) {
         for (auto& folder : searchPathFolders()) folders.push_back(std::move(folder));
     }
     for (const auto& folder : folders) {
-        if (isProgramFile(folder + file)) return fullPath(folder + file);
+        if (!isProgramFile(folder + file)) continue;
+        // One in the current folder is started by its name alone, which Windows completes
+        // with the current folder and no search: a folder nested past MAX_PATH is current by
+        // its short name, and its full path would be too long to start the program by.
+        if (folder.empty() && word.find_first_of("\\/:") == std::string::npos)
+            return ProgramFile{fullPath(file), file};
+        const std::wstring full = fullPath(folder + file);
+        return ProgramFile{full, shortForm(full)};
     }
     return std::nullopt;
 }
@@ -87,9 +99,9 @@ std::int64_t startProgram(const std::string& commandText, int windowStyle) {
     startup.wShowWindow = static_cast<WORD>(windowStyle);
     PROCESS_INFORMATION started{};
     // No handles are inherited: the player outlives this program and must not hold its files.
-    if (!CreateProcessW(program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started)) {
-        throw systemError(kStarting, toUtf8(*program), GetLastError());
+    if (!CreateProcessW(program->started.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &started)) {
+        throw systemError(kStarting, toUtf8(program->path), GetLastError());
     }
     // No handle is kept: the player is followed through its window, and while it starts
     // through its process number (programIsRunning).

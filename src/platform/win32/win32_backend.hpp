@@ -20,6 +20,13 @@ using corvalen::win32::toWide;
 PlatformError systemError(const std::string& operation, const std::string& path,
                           unsigned long error);
 
+// `path` as the file calls take it however long it is: from MAX_PATH on, its long form
+// ("\\?\" before the full path); shorter paths as they are.
+std::wstring longForm(const std::wstring& path);
+// `path` within MAX_PATH for the calls that take no long form: its short name when it is too
+// long and the volume keeps short names; otherwise `path` itself.
+std::wstring shortForm(const std::wstring& path);
+
 std::string ownDirectory();
 void setCurrentDrive(const std::string& path);
 void setCurrentDirectory(const std::string& path);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "box_text.hpp"
 #include "launch/player_launch.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window/window_texts.hpp"
@@ -32,8 +33,12 @@ QString titleOrDefault(const std::string& title) {
     return QString::fromStdString(title.empty() ? launch::kApplicationTitle : title);
 }
 
-int runModal(QMessageBox::Icon icon, const QString& text, const QString& title) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+int runModal(QMessageBox::Icon icon, const std::string& text, const QString& title) {
+    // The box wraps at blanks, but would grow past the screen's edge for a long path.
+    QMessageBox box(icon, title, QString::fromStdString(breakLongWords(text, kBoxLineWidth)),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    // A name is shown as it is spelt, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return platform::IDOK;
@@ -42,7 +47,7 @@ int runModal(QMessageBox::Icon icon, const QString& text, const QString& title) 
 }  // namespace
 
 int showMessageBox(const std::string& prompt, int style, const std::string& title) {
-    return runModal(iconForStyle(style), QString::fromStdString(prompt), titleOrDefault(title));
+    return runModal(iconForStyle(style), prompt, titleOrDefault(title));
 }
 
 void showPlatformError(const platform::PlatformError& error) {
@@ -50,8 +55,7 @@ void showPlatformError(const platform::PlatformError& error) {
         error.path().empty()
             ? std::string()
             : displayText(QDir::toNativeSeparators(fromPlatformText(error.path()))).toStdString();
-    runModal(QMessageBox::Critical,
-             QString::fromStdString(failureText(error.operation(), shownPath, error.reason())),
+    runModal(QMessageBox::Critical, failureText(error.operation(), shownPath, error.reason()),
              titleOrDefault({}));
 }
 

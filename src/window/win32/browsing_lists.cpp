@@ -133,7 +133,7 @@ void FileListBox::setPath(const fs::path& folder) {
     path_ = folder;
     // Watched before it is listed, so that a file that comes in between is not missed.
     watch_ = FindFirstChangeNotificationW(
-        folder.c_str(), FALSE,
+        platform::systemPath(folder).c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES);
     SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     list();
@@ -146,11 +146,10 @@ bool FileListBox::followChanges() {
     // A folder that has gone stops signalling; it is let go, and the owner told by the
     // empty listing.
     if (!FindNextChangeNotification(watch_)) stopWatching();
-    list();
-    return true;
+    return list();
 }
 
-void FileListBox::list() {
+bool FileListBox::list() {
     // The user's choice and the view stay where they were when the file is still there.
     const std::string chosen = selectedName();
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
@@ -158,13 +157,33 @@ void FileListBox::list() {
         visibleEntryNames(path_, EntryKind::MatchingFile, patterns_, [] { return false; });
     sortNames(names);
     QuietRedraw quiet(list_);
-    if (names != names_) {
+    const bool changed = names != names_;
+    if (changed) {
         names_ = std::move(names);
         SendMessageW(list_, LB_RESETCONTENT, 0, 0);
         for (const std::string& name : names_) addString(list_, LB_ADDSTRING, name);
         SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     }
     select(chosen);
+    return changed;
+}
+
+void FileListBox::draw(const DRAWITEMSTRUCT& item) const {
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    RECT box = item.rcItem;
+    FillRect(item.hDC, &box, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID != static_cast<UINT>(-1) && item.itemID < names_.size()) {
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT text = box;
+        text.left += 2;
+        text.right -= 2;
+        const std::wstring name = toWide(names_[item.itemID]);
+        DrawTextW(item.hDC, name.c_str(), static_cast<int>(name.size()), &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    // An empty list with the focus still shows where the focus is.
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &box);
 }
 
 void FileListBox::select(const std::string& name) {

@@ -63,16 +63,19 @@ class FileListBox {
     // Shows the files of `folder` and follows its changes on disk; the selection is cleared.
     void setPath(const std::filesystem::path& folder);
     // Lists the folder again when it changed on disk since the last look, keeping the
-    // selection and the scroll position. Returns whether it was listed again.
+    // selection and the scroll position. Returns whether the names shown changed.
     bool followChanges();
     // Selects `name` (platform text) when it is listed; nothing otherwise.
     void select(const std::string& name);
     // The selected name, "" when none is selected.
     std::string selectedName() const;
     const std::vector<std::string>& names() const { return names_; }
+    // Draws one row: a name too long for the list ends in "...".
+    void draw(const DRAWITEMSTRUCT& item) const;
 
   private:
-    void list();
+    // Returns whether the names shown changed.
+    bool list();
     void stopWatching();
 
     HWND list_ = nullptr;

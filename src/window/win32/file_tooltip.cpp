@@ -36,6 +36,11 @@ void FileToolTip::attach(HWND owner, HWND list, TextFor textFor) {
     SetWindowSubclass(list, listProcedure, kToolTipSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
 
+void FileToolTip::forget() {
+    hovered_ = -1;
+    if (tip_ != nullptr) SendMessageW(tip_, TTM_POP, 0, 0);
+}
+
 int FileToolTip::entryAt(LPARAM clientPoint) const {
     const LRESULT found = SendMessageW(list_, LB_ITEMFROMPOINT, 0, clientPoint);
     // The high word says the point lies outside every entry (below the last one).

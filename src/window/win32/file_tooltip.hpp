@@ -24,6 +24,9 @@ class FileToolTip {
     // Gives `list` (a list box of `owner`) its tooltip.
     void attach(HWND owner, HWND list, TextFor textFor);
     HWND handle() const { return tip_; }
+    // Takes a shown tip away when the list's names change under it: the next one shows once
+    // the mouse rests on a name again.
+    void forget();
 
   private:
     static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,

@@ -193,6 +193,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 folders_.draw(*item, dpi_, openFolder_, closedFolder_);
             else if (item->hwndItem == control("Drive1"))
                 drives_.draw(*item);
+            else if (item->hwndItem == control("File1"))
+                files_.draw(*item);
             else
                 break;
             return TRUE;
@@ -279,7 +281,7 @@ void MainWindow::chooseDrive() {
     const std::string root = drives_.chosenRoot();
     std::error_code error;
     if (!folders_.path().empty() && drives_.rootHolding(folderShown()) == root &&
-        fs::is_directory(folders_.path(), error)) {
+        fs::is_directory(platform::systemPath(folders_.path()), error)) {
         return;
     }
     // A drive that can't be read leaves the lists where they were, and the drive list with
@@ -294,15 +296,19 @@ void MainWindow::openFolder(const fs::path& folder) {
 
 void MainWindow::showFolder(const fs::path& folder) {
     // Any change of the directory list's path sets the file list's path.
-    if (folders_.setPath(folder)) files_.setPath(folders_.path());
+    if (folders_.setPath(folder)) {
+        files_.setPath(folders_.path());
+        // A tip on show speaks of a file no longer listed.
+        fileTip_.forget();
+    }
 }
 
 void MainWindow::followChangesOnDisk() {
-    files_.followChanges();
+    if (files_.followChanges()) fileTip_.forget();
     // A folder renamed away or deleted gives its watch no word on every system, so it is
     // looked for at each look.
     std::error_code error;
-    if (!files_.path().empty() && !fs::is_directory(files_.path(), error))
+    if (!files_.path().empty() && !fs::is_directory(platform::systemPath(files_.path()), error))
         leaveGoneFolder(files_.path());
 }
 
@@ -344,7 +350,7 @@ void MainWindow::play() {
     // Play then says so rather than what the copy would.
     const fs::path shown = folders_.path();
     std::error_code error;
-    if (!shown.empty() && !fs::is_directory(shown, error)) {
+    if (!shown.empty() && !fs::is_directory(platform::systemPath(shown), error)) {
         leaveGoneFolder(shown);
         throw platform::PlatformError(kNothingPlayed, platformName(shown), kFolderGoneReason);
     }

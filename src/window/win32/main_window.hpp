@@ -68,6 +68,8 @@ class MainWindow : public launch::FormState {
     void createControls();
     void placeControls();
     void makeFonts();
+    // The height of a line of text in the window\'s font.
+    int textLineHeight() const;
     int folderItemHeight() const;
     void onCommand(int id, int code);
     // Moves the focus to the next control of the focus order that can take it.

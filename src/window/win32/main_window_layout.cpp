@@ -31,7 +31,8 @@ ControlClass classFor(ControlKind kind) {
         case ControlKind::RedStrip:
             return {WC_STATICW, 0, 0};
         case ControlKind::FileList:
-            return {WC_LISTBOXW, kList | WS_TABSTOP, WS_EX_CLIENTEDGE};
+            // Drawn here, so that a name too long for the list ends in "...".
+            return {WC_LISTBOXW, kList | LBS_OWNERDRAWFIXED | WS_TABSTOP, WS_EX_CLIENTEDGE};
         case ControlKind::DirectoryList:
             return {WC_LISTBOXW, kList | LBS_OWNERDRAWFIXED | WS_TABSTOP, WS_EX_CLIENTEDGE};
         case ControlKind::DriveList:
@@ -132,6 +133,7 @@ void MainWindow::placeControls() {
         }
     }
     SendMessageW(control("Dir1"), LB_SETITEMHEIGHT, 0, folderItemHeight());
+    SendMessageW(control("File1"), LB_SETITEMHEIGHT, 0, textLineHeight());
     // The pictures are drawn for this DPI: the folders at 16 pixels to the 96-dpi inch, the
     // program's icon at the sizes the system asks for.
     for (HICON icon : {openFolder_, closedFolder_, bigIcon_, smallIcon_}) DestroyIcon(icon);
@@ -177,15 +179,19 @@ void MainWindow::makeFonts() {
     font_ = chosen;
 }
 
-int MainWindow::folderItemHeight() const {
+int MainWindow::textLineHeight() const {
     TEXTMETRICW metrics{};
     HDC dc = GetDC(window_);
     HGDIOBJ old = SelectObject(dc, font_);
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(window_, dc);
+    return metrics.tmHeight;
+}
+
+int MainWindow::folderItemHeight() const {
     // A row holds a folder's picture and a line of text, whichever is taller.
-    return std::max<int>(metrics.tmHeight, MulDiv(16, dpi_, kStandardDpi)) + 2;
+    return std::max<int>(textLineHeight(), MulDiv(16, dpi_, kStandardDpi)) + 2;
 }
 
 HBRUSH MainWindow::colourFor(HWND control, HDC dc) {

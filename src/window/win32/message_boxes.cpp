@@ -1,5 +1,6 @@
 #include "message_boxes.hpp"
 
+#include "box_text.hpp"
 #include "launch/player_launch.hpp"
 #include "user32.hpp"
 #include "window/window_texts.hpp"
@@ -11,7 +12,8 @@ namespace {
 // The box belongs to the window the user is working in, so that it stays in front of it and
 // that window waits for the answer.
 int showModal(const std::string& prompt, UINT style, const std::string& title) {
-    const std::wstring text = toWide(prompt);
+    // The box wraps at blanks, but would grow past the screen's edge for a long path.
+    const std::wstring text = toWide(breakLongWords(prompt, kBoxLineWidth));
     const std::wstring caption = toWide(title.empty() ? launch::kApplicationTitle : title);
     // Without a window (at start-up) the box still keeps the program's windows waiting.
     HWND owner = GetActiveWindow();

@@ -11,6 +11,7 @@
 #include "fake_form.hpp"
 #include "forwarding_platform.hpp"
 #include "launch/player_launch.hpp"
+#include "long_folder.hpp"
 #include "own_window.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "platform/win32/windows_api.hpp"
@@ -163,6 +164,48 @@ TEST_F(Win32PlayerLaunch, PlayAtTheRootOfADrive) {
     ASSERT_NE(player, nullptr);
     launch.stop();
     EXPECT_EQ(player->waitForExit(), 0u);
+}
+
+// Whether two paths name one folder, however each spells it (a short name, say).
+bool sameFolder(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION identities[2] = {};
+    const std::string paths[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE folder =
+            CreateFileW(longFormOf(paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder == INVALID_HANDLE_VALUE) return false;
+        const bool known = GetFileInformationByHandle(folder, &identities[i]);
+        CloseHandle(folder);
+        if (!known) return false;
+    }
+    return identities[0].dwVolumeSerialNumber == identities[1].dwVolumeSerialNumber &&
+           identities[0].nFileIndexHigh == identities[1].nFileIndexHigh &&
+           identities[0].nFileIndexLow == identities[1].nFileIndexLow;
+}
+
+// A folder nested past MAX_PATH: the copy is made there and the player started there, reading
+// its song from that folder however Windows names it.
+TEST_F(Win32PlayerLaunch, PlayInAFolderNestedPastWindowsPathLimit) {
+    const LongFolder deep(folder.path());
+    form.directory = deep.path();
+    form.selection = "deep.spc";
+    deep.writeFile("deep.spc", "x");
+    launch::PlayerLaunch launch(form, *backend);
+    launch.play();
+    EXPECT_TRUE(deep.exists("xxxx.exe"));
+    const FixtureRecord record = waitForReady(recordOf(deep.path(), "xxxx.exe"));
+    ASSERT_TRUE(record.ready);
+    EXPECT_EQ(record.arguments.back(), "deep.spc");
+    EXPECT_TRUE(sameFolder(record.currentDirectory, deep.path())) << record.currentDirectory;
+    const platform::WindowHandle window = backend->FindWindowA(nullptr, "xxxx");
+    ASSERT_NE(window, 0);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &processId);
+    StartedProgram player(processId);
+    launch.stop();
+    EXPECT_EQ(player.waitForExit(), 0u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Win32PlayerLaunch, StartUpMakesTheProgramsOwnFolderCurrent) {

@@ -43,6 +43,13 @@ BOOL CALLBACK findIcon(HWND child, LPARAM found) {
     return FALSE;
 }
 
+int overhang(HWND box) {
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    return frame.right > screen ? frame.right - screen : 0;
+}
+
 std::string boxIcon(HWND box) {
     HICON icon = nullptr;
     EnumChildWindows(box, findIcon, reinterpret_cast<LPARAM>(&icon));
@@ -83,8 +90,8 @@ void BoxAnswerer::run() {
         if (box != nullptr && box != last) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                answered_.push_back(
-                    {windowText(box), windowText(GetDlgItem(box, kBoxTextId)), boxIcon(box)});
+                answered_.push_back({windowText(box), windowText(GetDlgItem(box, kBoxTextId)),
+                                     boxIcon(box), overhang(box)});
             }
             // OK, as the user presses it.
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(platform::IDOK, BN_CLICKED),

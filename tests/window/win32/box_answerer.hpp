@@ -16,6 +16,8 @@ struct AnsweredBox {
     std::string text;
     // The system icon the box showed (see systemIcon), "" for none.
     std::string icon;
+    // How far the box reached past the screen's right edge: 0 when it was whole on the screen.
+    int overhang = 0;
     bool operator==(const AnsweredBox&) const = default;
 };
 

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fixture_record.hpp"
 #include "launch/option_controls.hpp"
+#include "long_folder.hpp"
+#include "platform/win32/win32_backend.hpp"
 #include "window/folder_chain.hpp"
 #include "window_test.hpp"
 // clang-format off
@@ -131,6 +134,34 @@ TEST_F(Win32Browsing, ChoosingTheSameDriveAgainKeepsTheOpenFolder) {
     EXPECT_TRUE(boxes.answered().empty());
 }
 
+// A folder nested past MAX_PATH, opened with a song in it as "Open with" does: the lists show
+// that folder and no other, Play and Stop work there, and its subfolder opens.
+TEST_F(Win32Browsing, AFolderNestedPastWindowsPathLimitIsListedAndPlayedFrom) {
+    const LongFolder deep(folder.path());
+    deep.writeFile("deep.spc", "x");
+    deep.writeFile("notes.txt", "x");
+    deep.makeFolder("inner");
+    deep.writeFile("inner\\further.spc", "x");
+    open(deep / "deep.spc");
+    EXPECT_EQ(form->folderShown(), deep.path());
+    EXPECT_EQ(listed("Dir1"), chainTo(deep.path(), {"inner"}));
+    EXPECT_EQ(listed("File1"), std::vector<std::string>{"deep.spc"});
+    EXPECT_EQ(form->selectedFileName(), "deep.spc");
+
+    press('p', true);
+    const FixtureRecord started = waitForReady(deep / "xxxx.record");
+    ASSERT_TRUE(started.ready);
+    EXPECT_EQ(started.arguments.back(), "deep.spc");
+    press('s', true);
+    EXPECT_TRUE(pumpUntil([&] { return readRecord(deep / "xxxx.record").closed; }));
+
+    chooseFolderEntry("inner");
+    press(VK_RETURN);
+    EXPECT_EQ(form->folderShown(), deep / "inner");
+    EXPECT_EQ(listed("File1"), std::vector<std::string>{"further.spc"});
+    EXPECT_TRUE(boxes.answered().empty());
+}
+
 TEST_F(Win32Browsing, FilesThatComeAndGoAreFollowedAndTheChoiceKept) {
     open();
     SendMessageW(control("File1"), LB_SETCURSEL, 2, 0);
@@ -192,6 +223,29 @@ TEST_F(Win32Browsing, ASongThatCantBeOpenedIsReportedAndTheWindowOpensWithoutIt)
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].text, "Cannot open the song \"" + (folder / "notes.txt") +
                                     "\": the song list shows only files named *.spc;*.zs*");
+}
+
+// A song that is not there is told in Windows' own words, and its path, far longer than a line,
+// is broken between its folders so that the box stays on the screen.
+TEST_F(Win32Browsing, AMissingSongIsToldInWindowsWordsAndItsLongPathBroken) {
+    std::string missing = folder.path();
+    while (missing.size() < 400) missing += "\\no_such_folder_among_many";
+    missing += "\\gone.spc";
+    open(missing);
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].overhang, 0);
+    std::string joined;
+    std::size_t longestWord = 0;
+    std::size_t wordLength = 0;
+    for (const char c : answered[0].text) {
+        wordLength = c == ' ' || c == '\n' ? 0 : wordLength + 1;
+        longestWord = std::max(longestWord, wordLength);
+        if (c != '\n') joined += c;
+    }
+    EXPECT_LE(longestWord, 60u) << answered[0].text;
+    const std::string reason = platform::win32::systemError("", "", ERROR_PATH_NOT_FOUND).reason();
+    EXPECT_EQ(joined, "Cannot open the song \"" + missing + "\": " + reason);
 }
 
 TEST_F(Win32Browsing, TheOptionRulesShowTheExclusionMessageOnce) {

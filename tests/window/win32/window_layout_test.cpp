@@ -84,6 +84,30 @@ TEST_F(Win32Window, CaptionsAndColoursAreTheWindowsOwn) {
     EXPECT_NE(pixelAt(control("Command1"), 3, pixels(300)), kRed);
 }
 
+// A name too long for the file list ends in "..." at its right edge, as in the list of the
+// other face: the dots sit on the line's foot, where a cut letter would reach up into the line.
+TEST_F(Win32Window, ANameTooLongForTheFileListEndsInDots) {
+    writeFile(folder / (std::string(80, 'W') + ".spc"), "x");
+    open();
+    RECT row{};
+    SendMessageW(control("File1"), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const COLORREF background = pixelAt(control("File1"), row.right - 1, row.top);
+    int inkedColumns = 0;
+    int inkAboveTheFoot = 0;
+    const int foot = row.top + (row.bottom - row.top) * 2 / 3;
+    for (int x = row.right - 12; x < row.right; ++x) {
+        bool inked = false;
+        for (int y = row.top + 1; y < row.bottom - 1; ++y) {
+            if (pixelAt(control("File1"), x, y) == background) continue;
+            inked = true;
+            if (y < foot) ++inkAboveTheFoot;
+        }
+        inkedColumns += inked ? 1 : 0;
+    }
+    EXPECT_GT(inkedColumns, 0);
+    EXPECT_EQ(inkAboveTheFoot, 0);
+}
+
 TEST_F(Win32Window, TheWindowShowsTheProgramsIconAtItsDpi) {
     open();
     for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {

@@ -67,5 +67,26 @@ TEST_F(Win32ToolTip, HoveringANameShowsItWholeWithWhatTheSongsTagSays) {
     EXPECT_EQ(shownTip(first), "plain.spc");
 }
 
+// A folder renamed while a tip speaks of one of its songs: the lists move on, and the tip goes
+// with the names it spoke of.
+TEST_F(Win32ToolTip, ATipGoesWhenItsFolderIsRenamedAway) {
+    const std::string songs = folder.makeFolder("Songs");
+    writeFile(songs + "\\plain.spc", "not a song at all");
+    open(songs + "\\plain.spc");
+    hoverFileEntry(0);
+    ASSERT_EQ(shownTip(), "plain.spc");
+    ASSERT_TRUE(MoveFileW(window::win32::toWide(songs).c_str(),
+                          window::win32::toWide(folder / "Renamed").c_str()));
+    ASSERT_TRUE(pumpUntil([&] { return form->folderShown() == folder.path(); }));
+    const auto tipShown = [&] {
+        HWND tip = nullptr;
+        while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+            if (GetWindow(tip, GW_OWNER) == form->handle() && IsWindowVisible(tip)) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(tipShown());
+}
+
 }  // namespace
 }  // namespace corvalen::testing::win32
