@@ -88,6 +88,35 @@ std::string decodeTagText(std::span<const std::uint8_t> bytes) {
     return latin1ToUtf8(bytes);
 }
 
+namespace {
+
+// The code point of one whole UTF-8 sequence of two or three bytes.
+std::uint32_t codePoint(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(sequence[i])); };
+    if (sequence.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}
+
+// The length of the sequence at the start of `utf8` when it is a character that moves or
+// breaks the text around it rather than being seen: the marks and overrides of writing
+// direction (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the line and
+// paragraph separators (U+2028, U+2029). A name holding one can make a message read as
+// something else. 0 for any other.
+std::size_t reorderingMarkLength(std::string_view utf8) {
+    if (utf8.size() >= 2 && utf8.substr(0, 2) == "\xD8\x9C") return 2;
+    // U+2000 to U+207F are E2 80 xx and E2 81 xx.
+    if (utf8.size() < 3 || std::uint8_t(utf8[0]) != 0xE2 || std::uint8_t(utf8[1]) < 0x80 ||
+        std::uint8_t(utf8[1]) > 0x81 || !isContinuation(std::uint8_t(utf8[2])))
+        return 0;
+    const std::uint32_t point = codePoint(utf8.substr(0, 3));
+    const bool reordering = point == 0x200E || point == 0x200F ||
+                            (point >= 0x2028 && point <= 0x202E) ||
+                            (point >= 0x2066 && point <= 0x2069);
+    return reordering ? 3 : 0;
+}
+
+}  // namespace
+
 std::string showControlCharacters(std::string_view utf8) {
     std::string shown;
     shown.reserve(utf8.size());
@@ -98,6 +127,10 @@ std::string showControlCharacters(std::string_view utf8) {
         if (byte == 0xC2 && i + 1 < utf8.size() && std::uint8_t(utf8[i + 1]) < 0xA0 &&
             isContinuation(std::uint8_t(utf8[i + 1]))) {
             shown += "\\u00" + hex(std::uint8_t(utf8[++i]));  // C2 xx is U+00xx
+        } else if (const std::size_t length = reorderingMarkLength(utf8.substr(i))) {
+            const std::uint32_t point = codePoint(utf8.substr(i, length));
+            shown += "\\u" + hex(std::uint8_t(point >> 8)) + hex(std::uint8_t(point));
+            i += length - 1;
         } else if (byte == '\t') {
             shown += "\\t";
         } else if (byte == '\n') {

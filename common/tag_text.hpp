@@ -16,7 +16,9 @@ namespace corvalen {
 std::string decodeTagText(std::span<const std::uint8_t> bytes);
 
 // UTF-8 text with every control character (C0, DEL and C1) written as a visible escape:
-// \t, \n and \r by name, the others as \x1B or \u009B. Nothing else changes.
+// \t, \n and \r by name, the others as \x1B or \u009B; so are the marks that turn the
+// writing direction and the line and paragraph separators (\u202e, \u2028). Nothing else
+// changes.
 std::string showControlCharacters(std::string_view utf8);
 
 }  // namespace corvalen

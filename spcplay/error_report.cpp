@@ -7,6 +7,7 @@
 #include "error_box.hpp"
 #include "player_error.hpp"
 #include "system.hpp"
+#include "tag_text.hpp"
 
 namespace corvalen::spcplay {
 
@@ -17,7 +18,10 @@ void reportError(const std::string& program, const std::string& message) {
 
 void reportError(const std::string& program, const std::string& message,
                  std::optional<ControlWindow>& window) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+    // Messages carry names from outside (a song's, the program's own): a control character in
+    // one would be obeyed by the terminal, so each is shown as an escape, as tag texts are.
+    const std::string shown = showControlCharacters(message);
+    std::fprintf(stderr, "%s: %s\n", showControlCharacters(program).c_str(), shown.c_str());
     std::fflush(stderr);
     const char* noDialog = std::getenv(kNoDialogVariable);
     if (errorOutputIsTerminal() || (noDialog && *noDialog)) return;
@@ -26,7 +30,7 @@ void reportError(const std::string& program, const std::string& message,
     try {
         // Some systems' boxes show one line as it comes, however wide, cut off at the screen's
         // edges; broken into lines it stays readable everywhere.
-        showErrorBox(program, wrapForBox(message, kBoxLineWidth), window);
+        showErrorBox(program, wrapForBox(shown, kBoxLineWidth), window);
     } catch (const PlayerError&) {
     }
 }

@@ -15,14 +15,14 @@
 int main(int argc, char** argv) {
     using corvalen::window::answerWithoutWindow;
     using corvalen::window::parseProgramArguments;
-    // --help and --version need no display, so they are answered before the toolkit starts.
-    // Anything else is read again once the toolkit has taken its own options (-platform,
-    // -display, ...) out, so that those never count as unknown here.
-    const auto early = parseProgramArguments(corvalen::platform::programArguments(argc, argv));
-    if (early.action == corvalen::window::ProgramRequest::Action::ShowUsage ||
-        early.action == corvalen::window::ProgramRequest::Action::ShowVersion) {
+    // The command line is judged before the toolkit starts, its own options left out: --help,
+    // --version and a refusal need no display, and without one the toolkit would end the
+    // program before a word could be said. The rest is read again once the toolkit has taken
+    // its options, so that those never count as unknown here.
+    const auto early = parseProgramArguments(
+        corvalen::window::withoutToolkitOptions(corvalen::platform::programArguments(argc, argv)));
+    if (early.action != corvalen::window::ProgramRequest::Action::OpenWindow)
         return *answerWithoutWindow(early, std::cout, std::cerr);
-    }
     QApplication application(argc, argv);
     const auto request = parseProgramArguments(corvalen::platform::programArguments(argc, argv));
     if (const std::optional<int> status = answerWithoutWindow(request, std::cout, std::cerr))

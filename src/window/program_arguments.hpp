@@ -27,6 +27,11 @@ struct ProgramRequest {
 // A word starting with "-" is an option until "--", after which every word is a song's name.
 ProgramRequest parseProgramArguments(const std::vector<std::string>& words);
 
+// `words` without the options the toolkit takes for itself (Qt's "-platform offscreen",
+// "-style=fusion", "--reverse", ...; before "--" only), so that the command line can be judged
+// before the toolkit starts: a toolkit that can't start (no display) ends the program at once.
+std::vector<std::string> withoutToolkitOptions(const std::vector<std::string>& words);
+
 // Carries out a request that needs no window: usage and version on `out`, a refusal on
 // `errors`. Returns the program's exit status (2 for a refused command line, as command-line
 // programs do), or nothing when the window is to open.

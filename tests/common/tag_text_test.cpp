@@ -70,7 +70,13 @@ TEST(TagText, ShowsEveryControlCharacterAsAVisibleEscape) {
          "a\xC2\x85"
          "b",
          "a\\u0085b"},
-        {"text without controls", "Café\xC2\xA0ü クロノ \\ ~", "Café\xC2\xA0ü クロノ \\ ~"},
+        // A right-to-left override makes "gpj.exe" read as "exe.jpg"; a line separator starts a
+        // line of its own in some terminals and boxes.
+        {"direction overrides and marks", "\u202Egpj.exe \u2066x\u2069 \u200F\u061C",
+         "\\u202Egpj.exe \\u2066x\\u2069 \\u200F\\u061C"},
+        {"line and paragraph separators", "one\u2028two\u2029", "one\\u2028two\\u2029"},
+        {"text without controls", "Café\xC2\xA0ü クロノ \\ ~ \u2010\u2030",
+         "Café\xC2\xA0ü クロノ \\ ~ \u2010\u2030"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

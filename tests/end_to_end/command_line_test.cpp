@@ -58,5 +58,26 @@ TEST(CommandLine, AnUnknownOptionIsNamedWithStatus2AfterTheToolkitTookItsOwn) {
     EXPECT_NE(run.errors.find("corvalen --help"), std::string::npos) << run.errors;
 }
 
+// Without a display the toolkit can't start: a command line it would refuse is refused before
+// it starts, with the same words and status, and a name's control characters never reach the
+// terminal.
+TEST(CommandLine, ARefusalNeedsNoDisplayAndShowsControlCharactersAsEscapes) {
+    const struct {
+        std::vector<std::string> words;
+        std::string said;
+    } cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"-style=fusion", "--reverse", "--bogus\x1B[31m"}, "unknown option \"--bogus\\x1B[31m\""},
+        {{"a.spc", "b\r.spc"}, "only one song can be named, not also \"b\\r.spc\""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runCorvalen(c.words);
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find('\r'), std::string::npos) << run.errors;
+    }
+}
+
 }  // namespace
 }  // namespace corvalen::testing

@@ -44,5 +44,18 @@ TEST(Player, RefusesWhatIsNotARegularFileAtOnce) {
     }
 }
 
+// A name reaches the error output with its control characters as escapes: a terminal would
+// obey them (retitle its window, change colour, overwrite the line).
+TEST(Player, NamesInErrorsNeverCarryControlCharactersToTheTerminal) {
+    const std::string name = "evil\x1B]0;PWNED\x07\x1B[31mred\r\u202E.spc";
+    const testing::RunResult run = testing::runPlayer({"--info", name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errorOutput.find("evil\\x1B]0;PWNED\\x07\\x1B[31mred\\r\\u202E.spc"),
+              std::string::npos)
+        << run.errorOutput;
+    for (const char control : {'\x1B', '\x07', '\r'})
+        EXPECT_EQ(run.errorOutput.find(control), std::string::npos) << run.errorOutput;
+}
+
 }  // namespace
 }  // namespace corvalen::spcplay

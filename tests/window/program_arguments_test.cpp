@@ -94,5 +94,21 @@ TEST(ProgramArguments, EachCommandLineAsksForWhatItSays) {
     }
 }
 
+// The toolkit's own options are left out before the command line is judged, with their values,
+// in each of the forms the toolkit takes; the rest stays as it was, and after "--" all does.
+TEST(ProgramArguments, TheToolkitsOptionsAreLeftOutBeforeJudging) {
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{"-platform", "offscreen", "--bogus", "song.spc"}, {"--bogus", "song.spc"}},
+        {{"--style", "fusion", "-style=windows", "--reverse", "-sync", "a.spc"}, {"a.spc"}},
+        {{"-display", ":3", "-geometry", "10x10", "-qwindowtitle", "T"}, {}},
+        {{"--help", "-x", "-"}, {"--help", "-x", "-"}},
+        {{"--", "-platform", "x.spc"}, {"--", "-platform", "x.spc"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(window::withoutToolkitOptions(c.words), c.kept);
+}
+
 }  // namespace
 }  // namespace corvalen::testing
