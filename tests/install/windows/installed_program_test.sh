@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Corvalen on Windows as a user gets it, under Wine: the installer run silently into a fresh
 # Wine prefix, the installed front end started with a song on its command line, an option
-# ticked, Play, the song heard at its pitch, Stop, Exit, then the uninstaller. Everything is
+# ticked, Play, the song heard at its pitch, Stop, Exit; a song in a folder nested past 260
+# characters played and stopped; a song that is no song, whose box the player shows and Stop
+# closes; then the uninstaller. Everything is
 # done as a person would do it, with keys and clicks through the X server; nothing here calls
 # into the programs. It runs on its own X server, window manager and PulseAudio server (a null
 # sink whose recording is the sound Wine played), so nothing of the machine's own is touched.
@@ -18,6 +20,10 @@ mkdir -p "$output"
 
 fail() {
   echo "FAILED: $*" >&2
+  # What the screen showed, so that a failure explains itself.
+  [ -n "${DISPLAY:-}" ] && import -window root "$output/failure.png" 2>/dev/null &&
+    echo "the screen at the failure: $output/failure.png" >&2
+  [ -f "${work:-}/corvalen.log" ] && tail -n 20 "$work/corvalen.log" >&2
   exit 1
 }
 step() { echo "--- $*"; }
@@ -136,7 +142,9 @@ mkdir -p "$songs"
 
 # Starts the installed Corvalen on the song $1 ("Open with" does the same) and sets $window.
 start_corvalen_on() {
-  "$wine" "C:\\Program Files\\Corvalen\\corvalen.exe" "$("$wine" winepath -w "$1" 2>/dev/null)" \
+  # Wine's drive Z: is the root folder. winepath would cut a path past 260 characters.
+  local windows_path="Z:${1//\//\\}"
+  "$wine" "C:\\Program Files\\Corvalen\\corvalen.exe" "$windows_path" \
     >>"$work/corvalen.log" 2>&1 &
   wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
     fail "the window \"Corvalen v0.3\" did not open within 60 s"
@@ -229,11 +237,46 @@ echo "the player ended ${stop_ms} ms after Stop"
 # which it then reports as an error: whether Corvalen ended is what tells.
 exit_corvalen() {
   xdotool key --window "$window" alt+x 2>/dev/null || true
+  # A window that closes on the press leaves the releases unsent: Alt and X would stay held,
+  # and the next window to take the focus would see Alt+X again and close.
+  xdotool keyup alt x 2>/dev/null || true
   wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
   no_window() { ! xdotool search --name '^Corvalen v0\.3$' >/dev/null 2>&1; }
   wait_until 20 no_window || fail "the window \"Corvalen v0.3\" stays 20 s after Exit"
 }
 step "Exit"
+exit_corvalen
+
+# Windows' plain file calls stop at 260 characters; a folder nested deeper is opened with
+# Corvalen, listed, and played from like any other.
+step "a song in a folder nested past 260 characters, opened with Corvalen, played and stopped"
+deep="$songs"
+while [ ${#deep} -lt 400 ]; do deep="$deep/a folder nested deeper than most"; done
+mkdir -p "$deep"
+cp "$songs/tone.spc" "$deep/deep tone.spc"
+start_corvalen_on "$deep/deep tone.spc"
+xdotool key --window "$window" alt+p
+wait_until 20 test -f "$deep/xxxx.exe" || fail "Play left no xxxx.exe in the deep folder $deep"
+wait_until 20 running "$player" || fail "no player runs 20 s after Play in the deep folder"
+deep_command=$(tr '\0' ' ' <"/proc/$(our_processes "$player" | head -n1)/cmdline")
+[[ "$deep_command" == *'deep tone.spc'* ]] ||
+  fail "the player in the deep folder was not started on its song: $deep_command"
+xdotool key --window "$window" alt+s
+wait_until 10 not_running "$player" || fail "the player in the deep folder still runs 10 s after Stop"
+exit_corvalen
+
+# A song the player can't play: the player, started hidden, still shows why in its own box,
+# which Stop closes with the player.
+step "a song that is no song: the player's box says why, and Stop ends it"
+: >"$songs/empty.spc"
+start_corvalen_on "$songs/empty.spc"
+xdotool key --window "$window" alt+p
+shown_box() { xdotool search --onlyvisible --name '^xxxx$' >/dev/null 2>&1; }
+wait_until 20 shown_box || fail "no box of the player's says why empty.spc can't be played"
+import -window root "$output/player-box-windows.png"
+# The box has the focus: the user clicks Stop in the window.
+click_control 4680 120 1095 615
+wait_until 10 not_running "$player" || fail "the player showing its box still runs 10 s after Stop"
 exit_corvalen
 
 "$wineserver" -w
