@@ -3,9 +3,8 @@
 # Wine prefix, the installed front end started with a song on its command line, an option
 # ticked, Play, the song heard at its pitch, Stop, Exit; a song in a folder nested past 260
 # characters played and stopped; a song that is no song, whose box the player shows and Stop
-# closes; then the uninstaller. Everything is
-# done as a person would do it, with keys and clicks through the X server; nothing here calls
-# into the programs. It runs on its own X server, window manager and PulseAudio server (a null
+# closes; then the uninstaller. Everything is done as a person would do it, with keys and
+# clicks through the X server; nothing here calls into the programs. It runs on its own X server, window manager and PulseAudio server (a null
 # sink whose recording is the sound Wine played), so nothing of the machine's own is touched.
 #
 #   installed_program_test.sh <installer.exe> <tone-song writer.exe> <output folder>
