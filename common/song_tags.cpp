@@ -32,8 +32,10 @@ std::string fixedText(std::span<const std::uint8_t> bytes, std::size_t offset, s
     auto field = bytes.subspan(offset, size);
     std::size_t length =
         std::size_t(std::find(field.begin(), field.end(), std::uint8_t{0}) - field.begin());
+    // A text that runs to the field's end may have lost the second half of its last character.
+    const bool full = length == field.size();
     while (length > 0 && field[length - 1] == ' ') --length;
-    return decodeTagText(field.first(length));
+    return decodeTagText(field.first(length), full);
 }
 
 bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
@@ -89,8 +91,9 @@ void readId666(std::span<const std::uint8_t> file, SongTags& tags) {
 void readExtendedTag(std::span<const std::uint8_t> chunk, SongTags& tags) {
     if (chunk.size() < 8 || !std::equal(std::begin(kXidMagic), std::end(kXidMagic), chunk.begin()))
         return;
-    std::size_t end =
-        std::min<std::size_t>(chunk.size(), 8 + std::size_t(readLittleEndian(chunk, 4, 4)));
+    const std::size_t claimed =
+        std::min<std::size_t>(readLittleEndian(chunk, 4, 4), kLargestExtendedTag);
+    const std::size_t end = std::min<std::size_t>(chunk.size(), 8 + claimed);
     std::uint32_t intro = 0, loop = 0, ending = 0, loopCount = 1;
     bool hasIntro = false;
     for (std::size_t at = 8; at + 4 <= end;) {

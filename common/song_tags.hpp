@@ -4,6 +4,7 @@
 // xid6 chunk after the image. Tags only describe the song, so damaged tag fields are skipped
 // instead of failing the file. Texts come out as UTF-8, whatever encoding the file used.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +22,11 @@ struct SongTags {
     std::uint64_t lengthMs = 0;  // play time before the fade; 0 when unknown
     std::uint64_t fadeMs = 0;
 };
+
+// An xid6 chunk holds a few short texts and numbers: only its first 64 KiB are read, whoever
+// reads it and however much of the file they hold, so that every reader shows the same tags
+// (a larger size is damage, or a file made to be slow).
+inline constexpr std::size_t kLargestExtendedTag = 64 * 1024;
 
 // Reads every tag a whole SPC file holds; fields it does not hold stay empty.
 SongTags readSpcTags(std::span<const std::uint8_t> file);

@@ -10,9 +10,6 @@
 namespace corvalen {
 namespace {
 
-// An xid6 chunk holds a few short texts and numbers; a size past this is damage, and reading
-// it would be reading whatever follows.
-constexpr std::size_t kLargestExtendedTag = 64 * 1024;
 constexpr std::size_t kChunkHeaderSize = 8;
 
 // Up to `size` bytes from `offset`; fewer where the file ends.
@@ -37,7 +34,8 @@ std::optional<SongTags> readSpcFileTags(const std::filesystem::path& path) {
     if (!file) return std::nullopt;
     const std::vector<std::uint8_t> header = readAt(file, 0, spc_layout::kRam);
     if (header.size() < spc_layout::kRam || !looksLikeSpc(header)) return std::nullopt;
-    // The chunk's own header gives its size; only that much is read, never past the cap.
+    // The chunk's own header gives its size; only that much is read, never more than any
+    // reader of tags reads (kLargestExtendedTag).
     std::vector<std::uint8_t> extended = readAt(file, spc_layout::kExtendedTag, kChunkHeaderSize);
     if (extended.size() == kChunkHeaderSize) {
         const std::size_t chunkSize =

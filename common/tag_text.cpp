@@ -81,10 +81,56 @@ std::string hex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits
 
 }  // namespace
 
-std::string decodeTagText(std::span<const std::uint8_t> bytes) {
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// How many bytes at the end are the start of a UTF-8 character the end cut short: 0 when the
+// text ends on a whole character.
+std::size_t cutUtf8Tail(std::span<const std::uint8_t> bytes) {
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const std::uint8_t byte = bytes[bytes.size() - back];
+        if (isContinuation(byte)) continue;
+        const std::size_t needed = byte >= 0xF0 && byte <= 0xF4   ? 4
+                                   : byte >= 0xE0 && byte <= 0xEF ? 3
+                                   : byte >= 0xC2 && byte <= 0xDF ? 2
+                                                                  : 0;
+        return needed > back ? back : 0;
+    }
+    return 0;
+}
+
+// Whether the last byte is the lead byte of a two-byte Shift-JIS character left without its
+// second byte.
+bool endsInCutShiftJis(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t byte = bytes[i];
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        if (!lead) continue;
+        if (i + 1 == bytes.size()) return true;
+        ++i;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string decodeTagText(std::span<const std::uint8_t> bytes, bool mayBeCut) {
     if (isValidUtf8(bytes)) return std::string(bytes.begin(), bytes.end());
-    if (looksLikeShiftJis(bytes))
+    if (mayBeCut) {
+        const std::size_t tail = cutUtf8Tail(bytes);
+        if (tail > 0 && isValidUtf8(bytes.first(bytes.size() - tail))) {
+            const auto whole = bytes.first(bytes.size() - tail);
+            return std::string(whole.begin(), whole.end()) + kReplacement;
+        }
+    }
+    if (looksLikeShiftJis(bytes)) {
         if (std::optional<std::string> text = shiftJisToUtf8(bytes)) return *text;
+        if (mayBeCut && endsInCutShiftJis(bytes)) {
+            if (std::optional<std::string> text = shiftJisToUtf8(bytes.first(bytes.size() - 1)))
+                return *text + kReplacement;
+        }
+    }
     return latin1ToUtf8(bytes);
 }
 

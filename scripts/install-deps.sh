@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libx11-xcb-dev libxcb1-dev
   libsdl2-dev libsoxr-dev
+  # Running, not building: song names and tags are often Japanese, which without a font that
+  # has kana and kanji show as boxes (the Debian package recommends the same).
+  fonts-ipafont-gothic
 )
 # cpack's DEB generator works out the package's dependencies with dpkg-shlibdeps; dpkg-source,
 # also in dpkg-dev, unpacks the Debian sources that scripts/build-windows-deps.sh builds.

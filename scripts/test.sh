@@ -57,6 +57,9 @@ stage "package: cpack and lintian"
 rm -f build/optimised/corvalen_*.deb
 (cd build/optimised && cpack -G DEB >/dev/null)
 lintian --fail-on error build/optimised/corvalen_*.deb
+recommends=$(dpkg-deb -f build/optimised/corvalen_*.deb Recommends)
+[[ "$recommends" == *fonts-noto-cjk* ]] ||
+  { echo "the package recommends no font for Japanese names (Recommends: $recommends)" >&2; exit 1; }
 
 if [ -n "$deps_pid" ]; then
   stage "the Windows libraries, built in the background"

@@ -35,6 +35,19 @@ void PlayerLaunch::startUp() {
 }
 
 void PlayerLaunch::play() {
+    // The stopped player holds its copy until it has ended: a Play pressed in that moment
+    // (Play, Stop, Play typed quickly) would be refused for it, and the last press lost.
+    if (stoppedPlayer_ && platform_.programIsRunning(*stoppedPlayer_)) {
+        playOwed_ = true;
+        pollsPlayWaited_ = 0;
+        form_.setPlayEnabled(false);
+        return;
+    }
+    stoppedPlayer_.reset();
+    startPlayer();
+}
+
+void PlayerLaunch::startPlayer() {
     const std::string folder = form_.directoryPath();
     // With no folder shown (the one the program started in has gone), appending the copy's
     // name would aim at the top of the drive.
@@ -54,6 +67,8 @@ void PlayerLaunch::play() {
 void PlayerLaunch::stop() {
     form_.setPlayEnabled(true);
     owedPlayer_.reset();
+    playOwed_ = false;
+    if (lastPlayer_) stoppedPlayer_ = lastPlayer_;
     if (const platform::WindowHandle window = findPlayerWindow()) {
         closePlayerWindow(window);
         return;
@@ -64,17 +79,26 @@ void PlayerLaunch::stop() {
     if (lastPlayer_ && platform_.programIsRunning(*lastPlayer_)) owedPlayer_ = lastPlayer_;
 }
 
-bool PlayerLaunch::stopOwed() const { return owedPlayer_.has_value(); }
+bool PlayerLaunch::owesWork() const { return owedPlayer_.has_value() || playOwed_; }
 
-void PlayerLaunch::settleOwedStop() {
-    if (!owedPlayer_) return;
-    if (const platform::WindowHandle window = findPlayerWindow()) {
-        owedPlayer_.reset();
-        closePlayerWindow(window);
-        return;
+void PlayerLaunch::settleOwedWork() {
+    if (owedPlayer_) {
+        if (const platform::WindowHandle window = findPlayerWindow()) {
+            owedPlayer_.reset();
+            closePlayerWindow(window);
+        } else if (!platform_.programIsRunning(*owedPlayer_)) {
+            // A player that ends before it makes a window (no display, say) is past stopping.
+            owedPlayer_.reset();
+        }
     }
-    // A player that ends before it makes a window (no display, say) is past stopping.
-    if (!platform_.programIsRunning(*owedPlayer_)) owedPlayer_.reset();
+    if (!playOwed_) return;
+    const bool ending = stoppedPlayer_ && platform_.programIsRunning(*stoppedPlayer_);
+    if (ending && ++pollsPlayWaited_ < kOwedPlayWaitMs / kOwedStopPollMs) return;
+    playOwed_ = false;
+    stoppedPlayer_.reset();
+    // Enabled first: if the Play fails, it is offered again, as after any failed Play.
+    form_.setPlayEnabled(true);
+    startPlayer();
 }
 
 void PlayerLaunch::exit() { platform_.endProgram(); }

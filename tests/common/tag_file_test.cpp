@@ -29,11 +29,25 @@ TEST(TagFile, ReadsTheTagsTheWholeFileHolds) {
     // The chunk says it holds 4 GiB: only what the file has is read, and no more than a tag
     // can sensibly be.
     writeLittleEndian(claimingTooMuch, spc_layout::kExtendedTag + 4, 0xFFFFFFFF, 4);
+    // A chunk of 10 MB: its title within the first 64 KiB, other items after it up to the
+    // cap, and another title past it, which no reader takes.
+    auto huge = makeTaggedSpc({.title = "Header title", .extendedTitle = "Within"});
+    const std::vector<std::uint8_t> filler = {0x10, 1, 252, 0};  // an unknown text item
+    while (huge.size() < spc_layout::kExtendedTag + 8 + kLargestExtendedTag) {
+        huge.insert(huge.end(), filler.begin(), filler.end());
+        huge.insert(huge.end(), 252, std::uint8_t{'x'});
+    }
+    const std::vector<std::uint8_t> lastTitle = {0x01, 1, 4, 0, 'L', 'a', 's', 't'};
+    huge.insert(huge.end(), lastTitle.begin(), lastTitle.end());
+    huge.resize(spc_layout::kExtendedTag + 10'000'000, 0);
+    writeLittleEndian(huge, spc_layout::kExtendedTag + 4,
+                      std::uint32_t(huge.size() - spc_layout::kExtendedTag - 8), 4);
     const struct {
         const char* label;
         std::vector<std::uint8_t> file;
         std::string title;
     } cases[] = {
+        {"xid6 chunk of 10 MB", huge, "Within"},
         {"ID666 only",
          makeTaggedSpc({.title = "Title", .game = "Game", .artist = "Artist", .lengthSeconds = 95}),
          "Title"},

@@ -52,6 +52,32 @@ TEST(TagText, DecodesEachFieldByTheFirstEncodingThatFits) {
     }
 }
 
+// A text that fills its field may have lost the second half of its last character to the
+// field's end: the rest is still read in its encoding, the half shown as one U+FFFD.
+TEST(TagText, AFullFieldsCutLastCharacterIsOneReplacement) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"Shift-JIS cut after a lead byte", "\x83\x4E\x83\x8D\x83\x6D\x83", "クロノ\uFFFD"},
+        {"Shift-JIS kanji cut", "\x90\xB9\x8C\x95\x93\x60\x90", "聖剣伝\uFFFD"},
+        {"UTF-8 cut after two of three bytes", "クロ\xE3\x83", "クロ\uFFFD"},
+        {"UTF-8 cut after its lead byte", "Pok\xC3", "Pok\uFFFD"},
+        {"whole Shift-JIS stays whole", "\x83\x4E\x83\x8D", "クロ"},
+        {"Latin-1 that only looks cut", "Se\xF1or", "Señor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(
+            decodeTagText({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()},
+                          true),
+            c.text);
+    }
+    // Not at a field's end, a lone last byte is read as Latin-1, as before.
+    EXPECT_EQ(decode("Caf\xE9"), "Café");
+}
+
 TEST(TagText, ShowsEveryControlCharacterAsAVisibleEscape) {
     const struct {
         const char* label;

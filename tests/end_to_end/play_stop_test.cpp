@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "child_process.hpp"
 #include "desktop_driver.hpp"
@@ -405,6 +406,39 @@ TEST(EndToEnd, StopTypedRightAfterPlayEndsTheStartingPlayer) {
     EXPECT_EQ(on.corvalen->waitFor(std::chrono::seconds(10)), 0);
     EXPECT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
         << "a player goes on after its Stop";
+}
+
+// Play, Stop, Play typed back to back: the first player ends, and the last Play plays, however
+// long the first takes to start and to end (its copy is in use until it has ended).
+TEST(EndToEnd, PlayStopPlayTypedQuicklyLeavesTheLastPlayPlaying) {
+    if (!PulseServer::available()) GTEST_SKIP() << "pulseaudio is not installed";
+    RealPlayerDesktop on;
+    on.openOnTheSong();
+    if (HasFatalFailure()) return;
+    DesktopDriver& desktop = on.desktop;
+    const fs::path copy = on.installed.album / "xxxx.exe";
+    for (int cycle = 1; cycle <= 5; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(desktop.keys({"alt+p", "alt+s", "alt+p"}));
+        // One player plays on, on the sound server, and only one: so it stays for two seconds
+        // (longer than the first player, typed away at once, plays alone).
+        const auto onePlays = [&] {
+            return livingProcessesOf(copy).size() == 1 && on.pulse.sinkInputs().size() == 1;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            const auto since = std::chrono::steady_clock::now();
+            while (onePlays()) {
+                if (std::chrono::steady_clock::now() - since > std::chrono::seconds(2)) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        })) << "the last Play does not play";
+        ASSERT_TRUE(desktop.key("alt+s"));
+        ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
+            << "the player goes on after Stop";
+    }
+    ASSERT_TRUE(desktop.key("alt+x"));
+    EXPECT_EQ(on.corvalen->waitFor(std::chrono::seconds(10)), 0);
 }
 
 }  // namespace

@@ -168,11 +168,11 @@ TEST_P(StopWhileStartingTest, ClosesTheStartingPlayersWindowWhenItComes) {
     // Play is enabled at once; nothing waits inside the handling.
     EXPECT_TRUE(form.playEnabled());
     int polls = 0;
-    while (launch.stopOwed() && polls < kMinuteOfPolls) {
+    while (launch.owesWork() && polls < kMinuteOfPolls) {
         ++polls;
         platform.clock = polls;
         if (polls == c.windowAtPoll) platform.windows = {{31, c.windowOwner}};
-        launch.settleOwedStop();
+        launch.settleOwedWork();
     }
     EXPECT_EQ(polls, c.owedForPolls);
     EXPECT_EQ(platform.posted, c.expectedPosted);
@@ -182,10 +182,10 @@ TEST_P(StopWhileStartingTest, ClosesTheStartingPlayersWindowWhenItComes) {
     }
     // A player that runs on without a window keeps the Stop owed to it; once settled, later
     // polls do nothing.
-    EXPECT_EQ(launch.stopOwed(), c.owedForPolls == kMinuteOfPolls);
-    if (launch.stopOwed()) return;
+    EXPECT_EQ(launch.owesWork(), c.owedForPolls == kMinuteOfPolls);
+    if (launch.owesWork()) return;
     const std::size_t callsSoFar = platform.calls.size();
-    launch.settleOwedStop();
+    launch.settleOwedWork();
     EXPECT_EQ(platform.calls.size(), callsSoFar);
 }
 
@@ -211,19 +211,19 @@ TEST_F(PlayerLaunchTest, StopFindingTheWindowAtOnceOwesNothing) {
     launch.stop();
     EXPECT_EQ(platform.posted, std::vector<platform::WindowHandle>{41});
     EXPECT_TRUE(platform.callsTo("programIsRunning").empty());
-    EXPECT_FALSE(launch.stopOwed());
+    EXPECT_FALSE(launch.owesWork());
 }
 
 TEST_F(PlayerLaunchTest, AFailedPostOfAnOwedStopIsReportedOnce) {
     launch.play();
     platform.runningUntil = kForever;
     launch.stop();
-    ASSERT_TRUE(launch.stopOwed());
+    ASSERT_TRUE(launch.owesWork());
     platform.windows = {{51, "xxxx.exe"}};
     platform.postResult = 0;
-    launch.settleOwedStop();
-    launch.settleOwedStop();
-    EXPECT_FALSE(launch.stopOwed());
+    launch.settleOwedWork();
+    launch.settleOwedWork();
+    EXPECT_FALSE(launch.owesWork());
     EXPECT_EQ(platform.callsTo("messageBox"),
               Calls{"messageBox [Error posting message.] 0 [Corvalen]"});
 }
@@ -232,12 +232,73 @@ TEST_F(PlayerLaunchTest, AnotherStopStartsTheDebtAfresh) {
     launch.play();
     platform.runningUntil = kForever;
     launch.stop();
-    ASSERT_TRUE(launch.stopOwed());
+    ASSERT_TRUE(launch.owesWork());
     // The second Stop finds the window itself; nothing is owed afterwards.
     platform.windows = {{61, "xxxx.exe"}};
     launch.stop();
-    EXPECT_FALSE(launch.stopOwed());
+    EXPECT_FALSE(launch.owesWork());
     EXPECT_EQ(platform.posted, std::vector<platform::WindowHandle>{61});
+}
+
+// Play, Stop, Play typed quickly: the stopped player holds its copy until it has ended, so the
+// last Play is owed and carried out then, with Play disabled meanwhile; whichever way the
+// Stop went, and for a player that never ends, after the wait (its failure then says why).
+TEST_F(PlayerLaunchTest, APlayPressedWhileTheStoppedPlayerEndsPlaysOnceItHasEnded) {
+    const struct {
+        const char* name;
+        bool windowAtStop;  // the Stop found the player's window (else it is owed)
+        int runningUntil;   // the stopped player ends at this poll
+        int playedAtPoll;   // the owed Play starts the player at this poll
+    } cases[] = {
+        {"stopped by its window, ends at the third poll", true, 3, 3},
+        {"Stop owed, window and end come later", false, 5, 5},
+        {"never ends: tried after the wait", true, kForever, kOwedPlayWaitMs / kOwedStopPollMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::RecordingPlatform recorded;
+        testing::FakeForm shown = form;
+        PlayerLaunch quick{shown, recorded};
+        quick.play();
+        recorded.runningUntil = c.runningUntil;
+        if (c.windowAtStop) recorded.windows = {{71, "xxxx.exe"}};
+        quick.stop();
+        recorded.calls.clear();
+        quick.play();
+        EXPECT_FALSE(shown.playEnabled());
+        EXPECT_TRUE(recorded.callsTo("copyFile").empty());
+        int polls = 0;
+        while (quick.owesWork() && polls < kMinuteOfPolls) {
+            ++polls;
+            recorded.clock = polls;
+            if (polls == 2) recorded.windows = {{71, "xxxx.exe"}};
+            quick.settleOwedWork();
+            if (quick.owesWork()) {
+                EXPECT_TRUE(recorded.callsTo("startProgram").empty());
+            }
+        }
+        EXPECT_EQ(polls, c.playedAtPoll);
+        EXPECT_EQ(recorded.callsTo("startProgram"),
+                  Calls{"startProgram [xxxx  -q  -r 3 song.spc] style 0"});
+        EXPECT_FALSE(shown.playEnabled());
+    }
+}
+
+// A Stop pressed while a Play is owed wins: nothing starts.
+TEST_F(PlayerLaunchTest, AStopPressedWhileAPlayIsOwedDropsIt) {
+    launch.play();
+    platform.runningUntil = kForever;
+    platform.windows = {{81, "xxxx.exe"}};
+    launch.stop();
+    launch.play();
+    ASSERT_TRUE(launch.owesWork());
+    launch.stop();
+    EXPECT_TRUE(form.playEnabled());
+    EXPECT_FALSE(launch.owesWork());
+    platform.calls.clear();
+    platform.clock = kForever;
+    launch.settleOwedWork();
+    EXPECT_TRUE(platform.callsTo("startProgram").empty());
 }
 
 TEST_F(PlayerLaunchTest, ExitEndsTheProgramAndLeavesThePlayerAlone) {

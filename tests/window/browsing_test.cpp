@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -361,8 +362,30 @@ class BrowsingTest : public QObject {
         const QString& song = answerer.seen[0].text;
         QVERIFY2(song.startsWith("Cannot open the song \"" + gone + "/song.spc\": No such file"),
                  qPrintable(song));
-        // No folder is shown, so Play says why rather than aiming anywhere.
-        QCOMPARE(form.directoryPath(), std::string());
+        // The lists show the nearest folder that is there.
+        QCOMPARE(QString::fromStdString(form.directoryPath()), QFileInfo(gone).path());
+    }
+
+    // The drive already chosen, chosen again from the list: the open folder stays when it is
+    // there, and the drive's root comes back when it is not.
+    void choosingTheSameDriveAgainKeepsTheFolderOrBringsTheRootBack() {
+        const QString drive = freshFolder();
+        QVERIFY(QDir(drive).mkpath("songs/old"));
+        OpenForm open(drive + "/songs/old");
+        auto* drives = open.control<window::DriveList>("Drive1");
+        auto* folders = open.control<window::DirectoryList>("Dir1");
+        drives->setDrives({{drive, "drive"}});
+        drives->showDriveOf(folders->path());
+        const auto chooseAgain = [&] {
+            drives->showPopup();
+            emit drives->activated(drives->currentIndex());
+            drives->hidePopup();
+        };
+        chooseAgain();
+        QCOMPARE(folders->path(), drive + "/songs/old");
+        QVERIFY(QDir(drive + "/songs").removeRecursively());
+        chooseAgain();
+        QCOMPARE(folders->path(), drive);
     }
 
     // `corvalen song.spc` in a folder whose absolute path is too long for the system: the song

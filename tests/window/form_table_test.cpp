@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "window/qt/twips.hpp"
 #include "window_tests.hpp"
 
 namespace corvalen::testing {
@@ -57,6 +58,29 @@ class FormTableTest : public QObject {
         window::Form1& form = *open_->form;
         const QRect wanted = pixelsFromTwips(2325, 2415, 7335, 2535);
         QTRY_COMPARE(form.geometry(), wanted);
+    }
+
+    // A screen scaled up has less room than the layout's place needs: the window then goes in
+    // the middle of the screen's free area, never past its edges.
+    void windowStaysOnAScreenWithLessRoom_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        const QRect wanted = pixelsFromTwips(2325, 2415, 7335, 2535);
+        QTest::newRow("room enough") << QRect(0, 0, 1280, 1024) << wanted;
+        QTest::newRow("scaled twice")
+            << QRect(0, 0, 640, 512) << QRect(QPoint(75, 171), wanted.size());
+        QTest::newRow("panel on the left")
+            << QRect(200, 0, 1080, 1024) << QRect(QPoint(495, 427), wanted.size());
+        QTest::newRow("smaller than the window")
+            << QRect(0, 0, 400, 100) << QRect(QPoint(32, 32), wanted.size());
+    }
+    void windowStaysOnAScreenWithLessRoom() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        const QRect wanted = pixelsFromTwips(2325, 2415, 7335, 2535);
+        QCOMPARE(window::placedOnScreen(wanted, available, 32), placed);
+        QVERIFY(available.isEmpty() || placed.width() > available.width() ||
+                available.contains(placed));
     }
 
     void controls_data() {

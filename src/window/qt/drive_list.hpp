@@ -19,10 +19,18 @@ class DriveList : public QComboBox {
     QString chosenRoot() const;
     // Chooses the drive that holds `path` (the longest matching root) without raising Change.
     void showDriveOf(const QString& path);
+    // The root of the drive that holds `path`; empty when none does.
+    QString rootHolding(const QString& path) const;
+    // Drops the list down, noting which drive was chosen then.
+    void showPopup() override;
 
   signals:
-    // Change: a drive was chosen, by the user or by the program.
+    // Change: a drive was chosen, by the user or by the program; the drive already chosen,
+    // chosen again from the list, raises it too.
     void driveChanged(const QString& root);
+
+  private:
+    int indexAtPopup_ = -1;  // the drive chosen when the list last dropped down
 };
 
 }  // namespace corvalen::window

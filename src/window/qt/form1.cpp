@@ -33,8 +33,9 @@ Form1::Form1(platform::Platform& platform, const std::optional<QString>& song, Q
     if (song) runHandling([&] { place = locateSong(*song, startFolder, kSoundFilePatterns); });
     if (place && openStartFolder(place->folder))
         File1->selectWhenListed(place->name);
-    else
-        openStartFolder(startFolder);
+    else if (!openStartFolder(startFolder))
+        // Started in a folder deleted since: the lists show the nearest one that is there.
+        showNearestFolder(startFolder);
     // Load: the controls exist, the user can't act yet.
     runHandling([this] { launch_.startUp(); });
 }
@@ -67,16 +68,20 @@ void Form1::wireOptions() {
 }
 
 void Form1::wireButtons() {
-    connect(Command1, &QPushButton::clicked, this, [this] { runHandling([&] { play(); }); });
+    // The window goes on with its events while a Stop waits for a starting player's window,
+    // or a Play for a stopped player to end.
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        runHandling([&] { play(); });
+        if (launch_.owesWork()) owedWorkTimer_->start();
+    });
     connect(Command2, &QPushButton::clicked, this, [this] {
         runHandling([&] { launch_.stop(); });
-        // The window goes on with its events while the starting player makes its window.
-        if (launch_.stopOwed()) owedStopTimer_->start();
+        if (launch_.owesWork()) owedWorkTimer_->start();
     });
-    owedStopTimer_->setInterval(launch::kOwedStopPollMs);
-    connect(owedStopTimer_, &QTimer::timeout, this, [this] {
-        runHandling([&] { launch_.settleOwedStop(); });
-        if (!launch_.stopOwed()) owedStopTimer_->stop();
+    owedWorkTimer_->setInterval(launch::kOwedStopPollMs);
+    connect(owedWorkTimer_, &QTimer::timeout, this, [this] {
+        runHandling([&] { launch_.settleOwedWork(); });
+        if (!launch_.owesWork()) owedWorkTimer_->stop();
     });
     connect(Command3, &QPushButton::clicked, this,
             [this] { runHandling([&] { launch_.exit(); }); });
@@ -89,6 +94,9 @@ bool Form1::openStartFolder(const QString& folder) {
 }
 
 void Form1::chooseDrive(const QString& root) {
+    // The drive of the open folder chosen again changes nothing: the folder stays open.
+    const QString open = Dir1->path();
+    if (!open.isEmpty() && folderStillExists(open) && Drive1->rootHolding(open) == root) return;
     // A drive that can't be read leaves the lists where they were, and the drive list with them.
     if (!runHandling([&] { Dir1->setPath(root); })) Drive1->showDriveOf(Dir1->path());
 }
@@ -98,6 +106,10 @@ void Form1::leaveGoneFolder(const QString& gone) {
     // A folder deleted by another program, or on a drive taken away, can no longer be played
     // from; the lists move up to the nearest folder that still exists, as quietly as they
     // follow files that come and go.
+    showNearestFolder(gone);
+}
+
+void Form1::showNearestFolder(const QString& gone) {
     std::filesystem::path folder = toFileSystemPath(gone);
     while (folder.has_relative_path()) {
         folder = folder.parent_path();

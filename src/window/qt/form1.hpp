@@ -56,6 +56,8 @@ class Form1 : public QWidget, public launch::FormState {
     bool openStartFolder(const QString& folder);
     void chooseDrive(const QString& root);
     void leaveGoneFolder(const QString& gone);
+    // Opens the nearest folder above `gone` that can be opened, and its drive.
+    void showNearestFolder(const QString& gone);
     void play();
 
     QCheckBox* checkBox(launch::CheckBox box) const;
@@ -82,7 +84,7 @@ class Form1 : public QWidget, public launch::FormState {
     QRadioButton* opt44100 = nullptr;
     QButtonGroup* rateGroup_ = nullptr;
     // Runs while a Stop is owed to a player that is still starting.
-    QTimer* owedStopTimer_ = new QTimer(this);
+    QTimer* owedWorkTimer_ = new QTimer(this);
     QLabel* Label1 = nullptr;
     QLabel* lbl8bit = nullptr;
     QLabel* lblBuffer = nullptr;

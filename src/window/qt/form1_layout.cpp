@@ -1,5 +1,8 @@
 // How Form1 looks: its frame, where each control sits (in twips), and the focus order.
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "window/qt/control_factory.hpp"
 #include "window/qt/corvalen_icon.hpp"
 #include "window/qt/form1.hpp"
@@ -16,7 +19,11 @@ void Form1::buildFrame() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    const QRect client = twipsRect(kFormClient);
+    // Room for a frame's title bar and edges around the client area.
+    constexpr int kFrameRoom = 32;
+    QRect client = twipsRect(kFormClient);
+    if (const QScreen* shown = QGuiApplication::primaryScreen())
+        client = placedOnScreen(client, shown->availableGeometry(), kFrameRoom);
     setGeometry(client);
     setFixedSize(client.size());
 }

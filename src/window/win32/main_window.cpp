@@ -23,8 +23,8 @@ constexpr wchar_t kWindowClass[] = L"CorvalenForm1";
 // copy writes many times), and one listing follows each burst.
 constexpr UINT kChangeLookMs = 100;
 constexpr UINT_PTR kChangeTimer = 1;
-// Runs while a Stop is owed to a player that is still starting.
-constexpr UINT_PTR kOwedStopTimer = 2;
+// Runs while a Stop is owed to a player that is still starting, or a Play to one ending.
+constexpr UINT_PTR kOwedWorkTimer = 2;
 constexpr UINT_PTR kFolderListSubclass = 1;
 
 // The window's blue, for as long as the program runs: the window class paints with it.
@@ -210,9 +210,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (wParam == kChangeTimer) followChangesOnDisk();
-            if (wParam == kOwedStopTimer) {
-                runHandling([this] { launch_.settleOwedStop(); });
-                if (!launch_.stopOwed()) KillTimer(window_, kOwedStopTimer);
+            if (wParam == kOwedWorkTimer) {
+                runHandling([this] { launch_.settleOwedWork(); });
+                if (!launch_.owesWork()) KillTimer(window_, kOwedWorkTimer);
             }
             return 0;
         case WM_DPICHANGED: {
@@ -236,8 +236,13 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::stop() {
     runHandling([this] { launch_.stop(); });
-    // The window goes on with its events while the starting player makes its window.
-    if (launch_.stopOwed()) SetTimer(window_, kOwedStopTimer, launch::kOwedStopPollMs, nullptr);
+    followOwedWork();
+}
+
+void MainWindow::followOwedWork() {
+    // The window goes on with its events while a Stop waits for a starting player's window,
+    // or a Play for a stopped player to end.
+    if (launch_.owesWork()) SetTimer(window_, kOwedWorkTimer, launch::kOwedStopPollMs, nullptr);
 }
 
 void MainWindow::onCommand(int id, int code) {
@@ -246,7 +251,10 @@ void MainWindow::onCommand(int id, int code) {
     const std::string_view name = kFormControls[index].name;
     HWND source = controls_[index];
     if (code == BN_CLICKED) {
-        if (name == "Command1") runHandling([this] { play(); });
+        if (name == "Command1") {
+            runHandling([this] { play(); });
+            followOwedWork();
+        }
         if (name == "Command2") stop();
         if (name == "Command3") runHandling([this] { launch_.exit(); });
         for (const launch::CheckBoxControl& row : launch::kCheckBoxControls) {

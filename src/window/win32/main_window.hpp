@@ -85,6 +85,8 @@ class MainWindow : public launch::FormState {
     void leaveGoneFolder(const std::filesystem::path& gone);
     void play();
     void stop();
+    // Keeps the timer that settles an owed Stop or Play running while one is owed.
+    void followOwedWork();
 
     platform::Platform& platform_;
     launch::PlayerLaunch launch_;
