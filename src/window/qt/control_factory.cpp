@@ -1,5 +1,6 @@
 #include "window/qt/control_factory.hpp"
 
+#include <QShortcutEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -45,6 +46,26 @@ class WholeAreaButton : public Button {
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
+// A push button that its marked letter (Alt+P) presses at once, in the order the keys came.
+// Qt's own buttons press themselves 100 ms after the key, to be seen going down and up: Play,
+// Stop, Play typed within those 100 ms then reached a Play still disabled by the first, and
+// the last Play was lost.
+class KeyedButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QPushButton::event(event);
+        if (isEnabled()) {
+            setFocus(Qt::ShortcutFocusReason);
+            click();
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 void place(QWidget* widget, const char* name, TwipsBox box) {
@@ -61,7 +82,7 @@ void paintBackground(QWidget* widget, const QColor& colour) {
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, TwipsBox box) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    auto* button = new KeyedButton(QString::fromLatin1(caption), parent);
     place(button, name, box);
     // Enter presses the button that has the focus, never a default button elsewhere.
     button->setAutoDefault(false);
