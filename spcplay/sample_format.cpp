@@ -44,8 +44,12 @@ void convertSamples(std::span<const std::int16_t> stereo, const SampleFormat& fo
 }
 
 int bufferFramesFor(int sampleRate, bool largeBuffer) {
+    // A music player's buffer, not a game's: measured on a private PulseAudio server with both
+    // cores kept busy (bench/spcplay/gap_bench.cpp), 23 ms buffers dropped out 3 to 22 times a
+    // minute and 93 ms ones never. Its cost is latency no one hears: the sound starts that much
+    // later, and Stop ends the player at once whatever the buffer holds.
     int frames = 64;
-    while (frames < sampleRate / 50) frames *= 2;
+    while (frames < sampleRate / 12) frames *= 2;
     return largeBuffer ? frames * 4 : frames;
 }
 

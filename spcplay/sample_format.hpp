@@ -26,8 +26,8 @@ struct SampleFormat {
 void convertSamples(std::span<const std::int16_t> stereo, const SampleFormat& format,
                     std::span<std::uint8_t> out);
 
-// Frames per sound device buffer: 20 to 32 ms of sound, or four times that with a large
-// buffer (-q).
+// Frames per sound device buffer: 83 to 128 ms of sound (a power of two), or four times that
+// with a large buffer (-q), for a machine busier still.
 int bufferFramesFor(int sampleRate, bool largeBuffer);
 
 }  // namespace corvalen::spcplay

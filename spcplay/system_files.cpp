@@ -57,7 +57,10 @@ FileReplacement::FileReplacement(const std::string& target) : target_(target) {
     }
     // Only once the file is ours: a signal must never remove a file of that name made by
     // someone else.
-    if (file_) removeOnInterruption(temporary_);
+    if (file_) {
+        removeOnInterruption(temporary_);
+        keepPermissionsOf(target, file_);
+    }
     if (!file_)
         throw PlayerError("cannot create '" + target + "': " + std::strerror(error) +
                           " (on making the temporary file '" + temporary_ + "' beside it)");

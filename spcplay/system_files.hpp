@@ -37,14 +37,23 @@ const char* notRegularReason(FileKind kind);
 // What the name itself is, a link not followed; nothing when there is no such entry.
 std::optional<FileKind> entryKind(const std::string& path);
 
+// What the name leads to, links followed; nothing when it leads nowhere (or to nothing yet).
+std::optional<FileKind> resolvedKind(const std::string& path);
+
+// Whether the file at `path` (links followed) is marked read-only: no write permission for
+// anyone on Linux, the read-only mark on Windows.
+bool isReadOnlyFile(const std::string& path);
+
 // True when both names lead to one file: the same name, a link to it, or another hard link
 // of it. False when either cannot be looked at (a file not yet made is no other file).
 bool isSameFile(const std::string& first, const std::string& second);
 
 // A file written under a temporary name beside `target` and put in its place by a rename
 // only when complete, so that a failed or interrupted write leaves what was at `target` as
-// it was. Until then, leaving the scope or an interrupting signal (Ctrl+C, a hang-up or a
-// termination request) removes the temporary file.
+// it was; the new file keeps the old one's permissions. Until then, leaving the scope or an
+// interrupting signal (Ctrl+C, a hang-up, a termination request, a timer's or a user signal,
+// the processor time limit) removes the temporary file; past the file size limit a write
+// fails like any other.
 class FileReplacement {
   public:
     // Creates the temporary file. Throws PlayerError naming `target` and the reason.
@@ -74,6 +83,9 @@ const char* pathSeparators();
 std::FILE* createNewFile(const std::string& path);
 // Writes what the system holds of the file to the disk; false with errno set when it cannot.
 bool flushToDisk(std::FILE* file);
+// Gives `file` the permissions of the file at `target` when there is one, so that replacing
+// a private file never makes it readable by everyone; nothing where files carry no such bits.
+void keepPermissionsOf(const std::string& target, std::FILE* file);
 // Renames `from` to `to`, replacing any file there; false with `whyNot` when it cannot.
 bool replaceFile(const std::string& from, const std::string& to, std::string& whyNot);
 void removeFile(const std::string& path);

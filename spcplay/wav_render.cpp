@@ -44,9 +44,18 @@ void checkOutputName(const Options& options) {
         throw PlayerError("cannot render '" + options.file + "' into '" + output +
                           "': that is the song's own file (by that name, a link or another "
                           "name of it); name another file for --wav");
-    const std::optional<FileKind> kind = entryKind(output);
-    if (kind && *kind != FileKind::Regular && *kind != FileKind::Link)
+    // A link is judged by what it leads to: "/dev/stdout" is a link to a terminal or a pipe,
+    // which a render must not replace with a file.
+    std::optional<FileKind> kind = entryKind(output);
+    if (kind == FileKind::Link) kind = resolvedKind(output);
+    if (kind && *kind != FileKind::Regular)
         throw PlayerError("cannot write '" + output + "': " + notRegularReason(*kind));
+    // A file someone protected is theirs, as Play leaves a protected copy of the player.
+    if (kind && isReadOnlyFile(output))
+        throw PlayerError("cannot write '" + output +
+                          "': the file is read-only, and a render does not replace a file that "
+                          "was protected. Remove its read-only mark (or delete it) to render "
+                          "there, or name another file");
 }
 
 }  // namespace

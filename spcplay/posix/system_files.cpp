@@ -25,7 +25,10 @@ FileKind kindOf(mode_t mode) {
 // The temporary file to remove when a signal ends the player, kept where a signal handler can
 // read it without allocating. An empty name: none.
 char pendingRemoval[PATH_MAX + 1];
-constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default ends the player and that can be caught. SIGPIPE ends it only for
+// a closed pipe, which a render never writes to; SIGKILL can't be caught at all.
+constexpr int kInterruptingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,
+                                        SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE};
 
 extern "C" void removeAndEnd(int signal) {
     if (pendingRemoval[0] != '\0') unlink(pendingRemoval);
@@ -74,6 +77,18 @@ std::FILE* openRegularFile(const std::string& path, std::string& whyNot) {
     return file;
 }
 
+std::optional<FileKind> resolvedKind(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return kindOf(info.st_mode);
+}
+
+bool isReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::optional<FileKind> entryKind(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return std::nullopt;
@@ -108,6 +123,12 @@ std::FILE* createNewFile(const std::string& path) {
 
 bool flushToDisk(std::FILE* file) { return fsync(fileno(file)) == 0; }
 
+void keepPermissionsOf(const std::string& target, std::FILE* file) {
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        fchmod(fileno(file), info.st_mode & 07777);
+}
+
 bool replaceFile(const std::string& from, const std::string& to, std::string& whyNot) {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     whyNot = std::strerror(errno);
@@ -130,6 +151,9 @@ void removeOnInterruption(const std::string& path) {
                 continue;
             sigaction(signal, &action, nullptr);
         }
+        // Past the file size limit (ulimit -f) a write then fails, and the render says so and
+        // removes its file, instead of ending without a word.
+        std::signal(SIGXFSZ, SIG_IGN);
         handlersSet = true;
     }
     // The handlers read the name: block them while it changes.

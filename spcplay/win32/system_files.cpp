@@ -149,6 +149,30 @@ std::optional<FileKind> entryKind(const std::string& path) {
     return FileKind::Regular;
 }
 
+std::optional<FileKind> resolvedKind(const std::string& path) {
+    const std::optional<FileKind> kind = entryKind(path);
+    if (kind != FileKind::Link) return kind;
+    // What a link leads to: Windows opens the target unless asked for the link itself.
+    HANDLE target =
+        CreateFileW(toWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(target, &information) != 0;
+    const DWORD type = GetFileType(target);
+    CloseHandle(target);
+    if (type != FILE_TYPE_DISK) return FileKind::Device;
+    if (!known) return FileKind::Other;
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder
+                                                                     : FileKind::Regular;
+}
+
+bool isReadOnlyFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool isSameFile(const std::string& first, const std::string& second) {
     const std::optional<FileIdentity> a = identityOf(first), b = identityOf(second);
     return a && b && a->volume == b->volume && a->indexHigh == b->indexHigh &&
@@ -158,6 +182,10 @@ bool isSameFile(const std::string& first, const std::string& second) {
 namespace system_detail {
 
 const char* pathSeparators() { return "/\\"; }
+
+void keepPermissionsOf(const std::string&, std::FILE*) {
+    // A new file takes its folder's access rules, as the one it replaces did.
+}
 
 std::FILE* createNewFile(const std::string& path) {
     // _O_EXCL: fail when the file exists. The C run time's own "x" mode is not in every one.

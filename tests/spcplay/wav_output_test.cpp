@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +240,38 @@ TEST_F(WavOutput, RefusesFilesItCannotWrite) {
     EXPECT_EQ(names(), (std::set<std::string>{"tone.spc", "tone.zst", "folder.wav"}));
 }
 
+// A link is judged by what it leads to ("/dev/stdout" is a link to a terminal or a pipe), and
+// a file someone protected is theirs; each is refused and left as it was. A file that is
+// replaced keeps its permissions: a private render stays private.
+TEST_F(WavOutput, LinksAreJudgedByTheirTargetAndAReplacedFileKeepsItsPermissions) {
+    std::filesystem::create_symlink("/dev/null", folder / "null.wav");
+    corvalen::testing::writeFile(folder / "ro.wav", "protected", 0444);
+    const struct {
+        std::string output;
+        std::string expected;
+    } refused[] = {
+        {"null.wav", "cannot write 'null.wav': it is a device, not a regular file"},
+        {"ro.wav", "cannot write 'ro.wav': the file is read-only"},
+    };
+    for (const auto& c : refused) {
+        auto result = runPlayer({"--wav", c.output, "--seconds", "1", "tone.spc"}, folder.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errorOutput.find(c.expected), std::string::npos) << result.errorOutput;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "null.wav"));
+    EXPECT_EQ(corvalen::testing::readFile(folder / "ro.wav"), "protected");
+    for (const unsigned mode : {0600u, 0640u, 0664u}) {
+        corvalen::testing::writeFile(folder / "mine.wav", "old", mode);
+        ASSERT_EQ(chmod((folder / "mine.wav").c_str(), mode), 0);
+        auto result = runPlayer({"--wav", "mine.wav", "--seconds", "1", "tone.spc"}, folder.path());
+        EXPECT_EQ(result.status, 0) << result.errorOutput;
+        struct stat info {};
+        ASSERT_EQ(stat((folder / "mine.wav").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_NE(corvalen::testing::readFile(folder / "mine.wav"), "old");
+    }
+}
+
 // The output never takes the place of the song it is made from, whatever name leads to it.
 TEST_F(WavOutput, RefusesToWriteOverTheSongItRenders) {
     const std::string song = corvalen::testing::readFile(folder / "tone.spc");
@@ -264,11 +297,11 @@ TEST_F(WavOutput, RefusesToWriteOverTheSongItRenders) {
 // leaves the file it was to replace as it was, and nothing beside it.
 TEST_F(WavOutput, AFailedRenderKeepsTheOldFileAndLeavesNothingBehind) {
     corvalen::testing::writeFile(folder / "out.wav", "the old render");
-    // The shell lowers the largest file size and ignores the signal that would end the
-    // player at that size, so that the write fails instead.
+    // The shell lowers the largest file size; the signal that would end the player there
+    // without a word is the player's own to turn into a failed write.
     corvalen::testing::ChildProcess player(
-        {.argv = {"sh", "-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"",
-                  testing::playerPath(), "--wav", "out.wav", "--seconds", "10", "tone.spc"},
+        {.argv = {"sh", "-c", "ulimit -f 64; exec \"$0\" \"$@\"", testing::playerPath(), "--wav",
+                  "out.wav", "--seconds", "10", "tone.spc"},
          .program = "/bin/sh",
          .folder = folder.path(),
          .env = {{"SPCPLAY_NO_DIALOG", "1"}},
@@ -281,10 +314,11 @@ TEST_F(WavOutput, AFailedRenderKeepsTheOldFileAndLeavesNothingBehind) {
     EXPECT_EQ(names(), (std::set<std::string>{"tone.spc", "tone.zst", "out.wav"}));
 }
 
-// Ctrl+C, a closed terminal or a termination request in the middle of a render: the old file
-// stays whole, the half-made one goes, and the player ends by the signal as it would have.
+// Ctrl+C, a closed terminal, a termination request, a user's or a timer's signal, or the
+// processor time limit in the middle of a render: the old file stays whole, the half-made one
+// goes, and the player ends by the signal as it would have.
 TEST_F(WavOutput, AnInterruptedRenderKeepsTheOldFileAndLeavesNothingBehind) {
-    std::vector<int> signals = {SIGTERM, SIGHUP};
+    std::vector<int> signals = {SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU};
     // A child started with Ctrl+C ignored (a background job) keeps ignoring it.
     struct sigaction interrupt {};
     if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler != SIG_IGN)
