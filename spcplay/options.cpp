@@ -122,6 +122,7 @@ std::string usageText(const std::string& program) {
            "  -r N        sample rate: 0 = 8000, 1 = 11025, 2 = 22050, 3 = 44100 Hz\n"
            "              (default 32000 Hz, the sound chip's own rate)\n"
            "  --wav OUT   write the sound to the WAV file OUT instead of playing it\n"
+           "              (OUT \"-\": to the standard output)\n"
            "  --seconds N length of the WAV file (default: the song's length and fade from\n"
            "              its tags, else 180 seconds)\n"
            "  --info      print the song's tags\n"

@@ -37,6 +37,9 @@ const char* notRegularReason(FileKind kind);
 // What the name itself is, a link not followed; nothing when there is no such entry.
 std::optional<FileKind> entryKind(const std::string& path);
 
+// Makes the standard output take bytes as they are (Windows would turn each 0x0A into two).
+void setBinaryOutput();
+
 // What the name leads to, links followed; nothing when it leads nowhere (or to nothing yet).
 std::optional<FileKind> resolvedKind(const std::string& path);
 

@@ -39,8 +39,14 @@ std::vector<std::uint8_t> header(const SampleFormat& format, std::uint32_t dataB
 }  // namespace
 
 WavFile::WavFile(const std::string& path, const SampleFormat& format)
-    : path_(path), format_(format), file_(path) {
+    : path_(path), format_(format), file_(std::in_place, path) {
     auto h = header(format_, 0);
+    put(h.data(), h.size());
+}
+
+WavFile::WavFile(const SampleFormat& format, std::uint32_t dataBytes)
+    : path_("the standard output"), format_(format) {
+    auto h = header(format_, dataBytes);
     put(h.data(), h.size());
 }
 
@@ -50,15 +56,20 @@ void WavFile::write(std::span<const std::uint8_t> samples) {
 }
 
 void WavFile::finish() {
+    if (!file_) {
+        if (std::fflush(stdout) != 0)
+            throw PlayerError("cannot write " + path_ + ": " + std::strerror(errno));
+        return;
+    }
     auto h = header(format_, dataBytes_);
-    if (std::fseek(file_.file(), 0, SEEK_SET) != 0)
+    if (std::fseek(file_->file(), 0, SEEK_SET) != 0)
         throw PlayerError("cannot write '" + path_ + "': " + std::strerror(errno));
     put(h.data(), h.size());
-    file_.commit();
+    file_->commit();
 }
 
 void WavFile::put(const void* data, std::size_t size) {
-    if (std::fwrite(data, 1, size, file_.file()) != size)
+    if (std::fwrite(data, 1, size, stream()) != size)
         throw PlayerError("cannot write '" + path_ + "': " + std::strerror(errno));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,6 +19,9 @@ class WavFile {
     // Starts the file that is to replace whatever is at `path`. Throws PlayerError naming
     // the path.
     WavFile(const std::string& path, const SampleFormat& format);
+    // Starts a WAV stream on the standard output, which can't be gone back over: its header
+    // says `dataBytes` from the start, and exactly that many must follow.
+    WavFile(const SampleFormat& format, std::uint32_t dataBytes);
 
     // Appends sample bytes in `format`, host byte order for 16-bit samples.
     void write(std::span<const std::uint8_t> samples);
@@ -29,9 +33,11 @@ class WavFile {
   private:
     void put(const void* data, std::size_t size);
 
+    std::FILE* stream() const { return file_ ? file_->file() : stdout; }
+
     std::string path_;
     SampleFormat format_;
-    FileReplacement file_;
+    std::optional<FileReplacement> file_;  // none: the standard output
     std::uint32_t dataBytes_ = 0;
 };
 

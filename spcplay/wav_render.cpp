@@ -61,7 +61,9 @@ void checkOutputName(const Options& options) {
 }  // namespace
 
 void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& options) {
-    checkOutputName(options);
+    // "-" is the standard output, for a pipe or a terminal; any other name is a file.
+    const bool toOutput = *options.wavPath == "-";
+    if (!toOutput) checkOutputName(options);
     const SampleFormat format = sampleFormatFor(options);
     const RenderLength length = renderLength(tags, options);
     const std::uint64_t rate = std::uint64_t(format.sampleRate);
@@ -73,7 +75,9 @@ void renderToWav(SoundEngine& engine, const SongTags& tags, const Options& optio
         throw PlayerError("cannot write '" + *options.wavPath +
                           "': that many seconds do not fit in a WAV file (4 GiB at most)");
 
-    WavFile wav(*options.wavPath, format);
+    const std::uint32_t dataBytes = std::uint32_t(totalFrames * format.bytesPerFrame());
+    if (toOutput) setBinaryOutput();
+    WavFile wav = toOutput ? WavFile(format, dataBytes) : WavFile(*options.wavPath, format);
     std::vector<std::int16_t> stereo(kFramesPerPiece * 2);
     std::vector<std::uint8_t> bytes(kFramesPerPiece * format.bytesPerFrame());
     for (std::uint64_t done = 0; done < totalFrames;) {

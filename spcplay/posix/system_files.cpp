@@ -77,6 +77,8 @@ std::FILE* openRegularFile(const std::string& path, std::string& whyNot) {
     return file;
 }
 
+void setBinaryOutput() {}
+
 std::optional<FileKind> resolvedKind(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -149,6 +149,8 @@ std::optional<FileKind> entryKind(const std::string& path) {
     return FileKind::Regular;
 }
 
+void setBinaryOutput() { _setmode(_fileno(stdout), _O_BINARY); }
+
 std::optional<FileKind> resolvedKind(const std::string& path) {
     const std::optional<FileKind> kind = entryKind(path);
     if (kind != FileKind::Link) return kind;

@@ -240,6 +240,19 @@ TEST_F(WavOutput, RefusesFilesItCannotWrite) {
     EXPECT_EQ(names(), (std::set<std::string>{"tone.spc", "tone.zst", "folder.wav"}));
 }
 
+// "--wav -" writes the same WAV to the standard output, its header sized from the start, so
+// that a pipe (which can't be gone back over) gets a whole file.
+TEST_F(WavOutput, ADashWritesTheSameFileToTheStandardOutput) {
+    const auto toFile =
+        runPlayer({"--wav", "out.wav", "--seconds", "1", "-z", "tone.spc"}, folder.path());
+    ASSERT_EQ(toFile.status, 0) << toFile.errorOutput;
+    const auto toOutput =
+        runPlayer({"--wav", "-", "--seconds", "1", "-z", "tone.spc"}, folder.path());
+    ASSERT_EQ(toOutput.status, 0) << toOutput.errorOutput;
+    EXPECT_EQ(toOutput.output, corvalen::testing::readFile(folder / "out.wav"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+}
+
 // A link is judged by what it leads to ("/dev/stdout" is a link to a terminal or a pipe), and
 // a file someone protected is theirs; each is refused and left as it was. A file that is
 // replaced keeps its permissions: a private render stays private.
