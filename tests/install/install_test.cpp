@@ -228,7 +228,9 @@ TEST_F(InstallTest, TheInstalledFrontEndStartedThroughItsLinkPlaysWithThePlayerB
     ASSERT_TRUE(typeIntoWindow(server.display(), "alt+s"));
     EXPECT_TRUE(waitFor([&] { return runningCopiesOf(copy) == 0; }, 20s))
         << "Stop did not end the player";
-    ASSERT_TRUE(typeIntoWindow(server.display(), "alt+x"));
+    // Exit ends the program on the key's press: xdotool may then find the window gone before
+    // it has let go of the keys, and say so. Whether Corvalen ended is what tells.
+    typeIntoWindow(server.display(), "alt+x");
     EXPECT_EQ(corvalen.waitFor(20s), 0);
 }
 
