@@ -5,16 +5,6 @@
 
 namespace corvalen::platform::win32 {
 
-namespace {
-
-bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-bool startsWithDrive(const std::wstring& path) {
-    return path.size() >= 2 && isDriveLetter(path[0]) && path[1] == L':';
-}
-
-}  // namespace
-
 std::string ownDirectory() {
     std::wstring file(MAX_PATH, L'\0');
     while (true) {

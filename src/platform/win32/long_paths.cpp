@@ -25,7 +25,13 @@ bool startsWith(const std::wstring& text, const wchar_t* prefix) {
 
 bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-std::wstring fullPathOf(const std::wstring& path) {
+}  // namespace
+
+bool startsWithDrive(const std::wstring& path) {
+    return path.size() >= 2 && isDriveLetter(path[0]) && path[1] == L':';
+}
+
+std::wstring fullPath(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
     std::wstring full(size, L'\0');
@@ -35,17 +41,14 @@ std::wstring fullPathOf(const std::wstring& path) {
     return full;
 }
 
-}  // namespace
-
 std::wstring longForm(const std::wstring& path) {
     if (path.size() < kLongPathFrom || startsWith(path, kLongPrefix) ||
         startsWith(path, L"\\\\.\\"))
         return path;
     // The long form is taken word for word: ".." and "/" are resolved first.
-    const std::wstring full = fullPathOf(path);
+    const std::wstring full = fullPath(path);
     if (startsWith(full, L"\\\\")) return kLongNetworkPrefix + full.substr(2);
-    if (full.size() >= 3 && isDriveLetter(full[0]) && full[1] == L':' && full[2] == L'\\')
-        return kLongPrefix + full;
+    if (full.size() >= 3 && startsWithDrive(full) && full[2] == L'\\') return kLongPrefix + full;
     return path;
 }
 

@@ -20,6 +20,11 @@ using corvalen::win32::toWide;
 PlatformError systemError(const std::string& operation, const std::string& path,
                           unsigned long error);
 
+// Whether `path` starts with a drive letter and its colon ("C:").
+bool startsWithDrive(const std::wstring& path);
+// `path` made full as Windows resolves it (the current folder, "." and ".."); `path` itself
+// when that fails.
+std::wstring fullPath(const std::wstring& path);
 // `path` as the file calls take it however long it is: from MAX_PATH on, its long form
 // ("\\?\" before the full path); shorter paths as they are.
 std::wstring longForm(const std::wstring& path);
