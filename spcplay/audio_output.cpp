@@ -1,15 +1,44 @@
 #include "audio_output.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "player_error.hpp"
 #include "sdl_library.hpp"
 
 namespace corvalen::spcplay {
+namespace {
+
+// How much is rendered ahead: four device buffers and at least half a second, so that the
+// renderer, topping the ring up four times per ring, may be kept off the processor for a
+// third of a second or more before the device could run dry.
+std::size_t aheadFramesFor(const SampleFormat& format, int bufferFrames) {
+    return std::max(std::size_t(bufferFrames) * 4, std::size_t(format.sampleRate) / 2);
+}
+
+std::chrono::milliseconds refillPeriodFor(const SampleFormat& format, std::size_t aheadFrames) {
+    return std::chrono::milliseconds(aheadFrames * 1000 / std::size_t(format.sampleRate) / 4);
+}
+
+// A music player's renderer asks for the raised priority that desktops grant one without
+// special rights (a lower nice value through the desktop's realtime service on Linux, a
+// higher thread priority on Windows). Where it is refused, the ring's margin still holds.
+void raiseRendererPriority() {
+    try {
+        sdl().SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+    } catch (const PlayerError&) {
+        // No SDL: opening the device says so on the player's own thread.
+    }
+}
+
+}  // namespace
 
 AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bufferFrames)
-    : engine_(engine), format_(format), stereo_(std::size_t(bufferFrames) * 2) {
+    : format_(format),
+      stereo_(std::size_t(bufferFrames) * 2),
+      ahead_(engine, aheadFramesFor(format, bufferFrames),
+             refillPeriodFor(format, aheadFramesFor(format, bufferFrames)), raiseRendererPriority) {
     if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw PlayerError(std::string("no sound output: ") + sdl().GetError());
     SDL_AudioSpec wanted{};
@@ -47,7 +76,7 @@ void AudioOutput::fill(void* self, std::uint8_t* stream, int length) {
     while (frames > 0) {
         std::size_t piece = std::min(frames, out.stereo_.size() / 2);
         std::span<std::int16_t> stereo(out.stereo_.data(), piece * 2);
-        out.engine_.render(stereo);
+        out.ahead_.take(stereo);
         convertSamples(stereo, out.format_, std::span<std::uint8_t>(stream, piece * frameBytes));
         stream += piece * frameBytes;
         frames -= piece;

@@ -25,6 +25,7 @@ struct SdlLibrary {
     decltype(&::SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&::SDL_CloseAudioDevice) CloseAudioDevice;
     decltype(&::SDL_ShowSimpleMessageBox) ShowSimpleMessageBox;
+    decltype(&::SDL_SetThreadPriority) SetThreadPriority;
 };
 
 // The functions, loaded on the first call where SDL is loaded at run time. Throws PlayerError

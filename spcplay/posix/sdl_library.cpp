@@ -46,6 +46,7 @@ SdlLibrary load() {
     bind(library, s.PauseAudioDevice, "SDL_PauseAudioDevice");
     bind(library, s.CloseAudioDevice, "SDL_CloseAudioDevice");
     bind(library, s.ShowSimpleMessageBox, "SDL_ShowSimpleMessageBox");
+    bind(library, s.SetThreadPriority, "SDL_SetThreadPriority");
     // The library stays loaded for the rest of the run: SDL's threads run its code.
     return s;
 }
