@@ -1,13 +1,20 @@
 // Hovering a name in File1, whose width cuts long names: the tooltip shows the whole name and
 // what the song's tag says, decoded, with nothing in it acting as markup or control.
 
+#include <QAbstractButton>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 
 #include "tagged_spc.hpp"
+#include "window/song_details.hpp"
 #include "window_tests.hpp"
 
 namespace corvalen::testing {
@@ -19,6 +26,36 @@ void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
+
+// The pointer resting on row `row` of `files`, as the view sees it.
+void hover(window::FileList& files, int row) {
+    const QRect rect = files.visualRect(files.model()->index(row, 0));
+    const QPoint global = files.viewport()->mapToGlobal(rect.center());
+    QCursor::setPos(global);
+    QHelpEvent event(QEvent::ToolTip, rect.center(), global);
+    QApplication::sendEvent(files.viewport(), &event);
+}
+
+QString shownToolTip() {
+    QTextDocument tooltip;
+    tooltip.setHtml(QToolTip::text());
+    return tooltip.toPlainText();
+}
+
+// A file system whose reads wait until it is let go (or a quarter of a minute has passed).
+struct SlowFiles {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+
+    void letGo() { set(true); }
+    void close() { set(false); }
+    void set(bool isOpen) {
+        std::lock_guard lock(mutex);
+        open = isOpen;
+        changed.notify_all();
+    }
+};
 
 }  // namespace
 
@@ -74,15 +111,60 @@ class ToolTipTest : public QObject {
         OpenForm open(folder);
         auto* files = open.control<window::FileList>("File1");
         QTRY_COMPARE(files->names(), QStringList{name});
-        // The pointer resting on the name, as the view sees it.
-        const QRect row = files->visualRect(files->model()->index(0, 0));
-        QHelpEvent hover(QEvent::ToolTip, row.center(),
-                         files->viewport()->mapToGlobal(row.center()));
-        QApplication::sendEvent(files->viewport(), &hover);
+        hover(*files, 0);
+        // A busy machine may take longer than the hover waits: then the tag follows the name.
+        QTRY_COMPARE(shownToolTip(), shown);
+        QToolTip::hideText();
+    }
+
+    // A tag on a file system that takes seconds to answer (a network share, a sleeping disk):
+    // the window goes on answering, the tooltip shows the name at once and the tag when it
+    // has been read, and a tooltip taken away meanwhile is not brought back.
+    void aSlowFileSystemNeverHoldsTheWindowUp() {
+        const QString folder = root_.filePath(QString::number(++folders_));
+        QVERIFY(QDir().mkpath(folder));
+        writeBytes(folder + "/slow.spc", makeTaggedSpc({.title = "Far Away"}));
+        writeBytes(folder + "/later.spc", makeTaggedSpc({.title = "Later"}));
+        OpenForm open(folder);
+        auto* files = open.control<window::FileList>("File1");
+        QTRY_COMPARE(files->names(), (QStringList{"later.spc", "slow.spc"}));
+        auto slow = std::make_shared<SlowFiles>();
+        files->readDetailsWith([slow](const std::filesystem::path& file, const std::string& name) {
+            std::unique_lock lock(slow->mutex);
+            slow->changed.wait_for(lock, std::chrono::seconds(15), [&] { return slow->open; });
+            return window::songDetailLines(file, name);
+        });
+
+        QElapsedTimer waited;
+        waited.start();
+        hover(*files, 1);
         QTRY_VERIFY(QToolTip::isVisible());
-        QTextDocument tooltip;
-        tooltip.setHtml(QToolTip::text());
-        QCOMPARE(tooltip.toPlainText(), shown);
+        QCOMPARE(shownToolTip(), QString("slow.spc"));
+        auto* box = open.control<QAbstractButton>("chkStereo");
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->isChecked());
+        // The click took the tip away; the pointer comes back to rest on the name.
+        hover(*files, 1);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(shownToolTip(), QString("slow.spc"));
+        QVERIFY2(waited.elapsed() < 10000, "the window waited for the slow file");
+
+        slow->letGo();
+        QTRY_COMPARE(shownToolTip(), QString("slow.spc\nTitle: Far Away"));
+        QToolTip::hideText();
+
+        // Hovered while the tag is on its way, then left: the tag arrives to no tooltip.
+        slow->close();
+        hover(*files, 0);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(shownToolTip(), QString("later.spc"));
+        QCursor::setPos(files->mapToGlobal(QPoint(files->width() + 40, 0)));
+        QToolTip::hideText();
+        slow->letGo();
+        QTest::qWait(500);
+        QVERIFY(!QToolTip::isVisible());
+        hover(*files, 0);
+        QTRY_COMPARE(shownToolTip(), QString("later.spc\nTitle: Later"));
         QToolTip::hideText();
     }
 

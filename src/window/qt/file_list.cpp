@@ -1,6 +1,9 @@
 #include "window/qt/file_list.hpp"
 
+#include <QCursor>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <utility>
 
 namespace corvalen::window {
@@ -35,6 +38,29 @@ FileList::FileList(const QString& patternList, QWidget* parent)
         if (folder == path_) rescanDelay_.start();
     });
     connect(&scanner_, &FolderScanner::listed, this, &FileList::showListing);
+    connect(&model_, &FileNameModel::detailsArrived, this, &FileList::showArrivedDetails);
+}
+
+bool FileList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    tipIndex_ = indexAt(help->pos());
+    tipAt_ = help->globalPos();
+    const bool handled = QListView::viewportEvent(event);
+    tipText_ = QToolTip::isVisible() ? QToolTip::text() : QString();
+    return handled;
+}
+
+void FileList::showArrivedDetails() {
+    // A tooltip that has gone, or shows something else by now, stays as it is: the next hover
+    // finds the tag already read.
+    if (!tipIndex_.isValid() || !QToolTip::isVisible() || QToolTip::text() != tipText_) return;
+    // A tip fades for a moment after the pointer has left its name.
+    if (indexAt(viewport()->mapFromGlobal(QCursor::pos())) != tipIndex_) return;
+    const QString text = tipIndex_.data(Qt::ToolTipRole).toString();
+    if (text == tipText_) return;
+    tipText_ = text;
+    QToolTip::showText(tipAt_, text, viewport(), visualRect(tipIndex_));
 }
 
 void FileList::setPath(const QString& folder) {

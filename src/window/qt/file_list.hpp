@@ -5,6 +5,7 @@
 // folder itself has gone.
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QTimer>
 
 #include "window/qt/file_name_model.hpp"
@@ -28,6 +29,8 @@ class FileList : public QListView {
     QString selectedName() const;
     // The names now shown, in order.
     const QStringList& names() const { return model_.names(); }
+    // How the tooltips' tags are read (a test's slow file system).
+    void readDetailsWith(SongDetailsReader::Read read) { model_.readDetailsWith(std::move(read)); }
 
   signals:
     // A listing of the path has landed in the list.
@@ -35,14 +38,24 @@ class FileList : public QListView {
     // The folder shown no longer exists (deleted, or its drive taken away).
     void folderGone(const QString& folder);
 
+  protected:
+    bool viewportEvent(QEvent* event) override;
+
   private:
     void showListing(const QString& folder, const QStringList& names);
+    // Shows the whole tooltip in place of the name alone once the tag has been read, if the
+    // pointer still rests where that tooltip was shown.
+    void showArrivedDetails();
 
     QString path_;
     QString pendingChoice_;
     FileNameModel model_;
     FolderScanner scanner_;
     QTimer rescanDelay_;
+    // The tooltip shown last: for which name, where, and its text.
+    QPersistentModelIndex tipIndex_;
+    QPoint tipAt_;
+    QString tipText_;
 };
 
 }  // namespace corvalen::window

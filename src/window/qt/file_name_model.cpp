@@ -5,6 +5,17 @@
 
 namespace corvalen::window {
 
+FileNameModel::FileNameModel(QObject* parent) : QAbstractListModel(parent) { readDetailsWith({}); }
+
+void FileNameModel::readDetailsWith(SongDetailsReader::Read read) {
+    // The reader's thread only queues the news; the signal is sent on the window's thread.
+    details_ = std::make_unique<SongDetailsReader>(
+        [this] {
+            QMetaObject::invokeMethod(this, &FileNameModel::detailsArrived, Qt::QueuedConnection);
+        },
+        std::move(read));
+}
+
 int FileNameModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(names_.size());
 }
@@ -14,11 +25,18 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return displayText(names_.at(index.row()));
     if (role == kNameRole) return names_.at(index.row());
     // Asked for only when the pointer rests on the name: listing a folder reads no file.
-    if (role == Qt::ToolTipRole) return songToolTip(folder_, names_.at(index.row()));
+    if (role == Qt::ToolTipRole) {
+        const QString& name = names_.at(index.row());
+        return songToolTip(details_
+                               ->details(toFileSystemPath(folder_) / toFileSystemPath(name),
+                                         displayText(name).toStdString(), kDetailsPatience)
+                               .lines);
+    }
     return {};
 }
 
 void FileNameModel::replaceNames(const QString& folder, const QStringList& names) {
+    details_->forget();
     if (folder == folder_ && names == names_) return;
     beginResetModel();
     folder_ = folder;

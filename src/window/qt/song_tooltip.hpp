@@ -4,12 +4,13 @@
 // may cut, and for an SPC file what its tag says about the song.
 
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace corvalen::window {
 
-// The tooltip for `name` in `folder`, as rich text: the name, then the tag's title, game,
-// artist and length where the file has them. Reads only the file's tag bytes; a save state,
-// a file that is no SPC or one that cannot be read gives the name alone.
-QString songToolTip(const QString& folder, const QString& name);
+// The tooltip showing `lines` (songDetailLines: the name, then the tag's title, game, artist
+// and length where the file has them), as rich text with every line kept whole.
+QString songToolTip(const std::vector<std::string>& lines);
 
 }  // namespace corvalen::window

@@ -41,6 +41,18 @@ void FileToolTip::forget() {
     if (tip_ != nullptr) SendMessageW(tip_, TTM_POP, 0, 0);
 }
 
+void FileToolTip::showArrivedText() {
+    if (tip_ == nullptr || hovered_ < 0 || !IsWindowVisible(tip_)) return;
+    // Setting the tool's text to "ask for it" again makes a shown tip ask at once and show the
+    // answer in place; a tip that is not showing asks when it next shows.
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = list_;
+    tool.uId = reinterpret_cast<UINT_PTR>(list_);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 int FileToolTip::entryAt(LPARAM clientPoint) const {
     const LRESULT found = SendMessageW(list_, LB_ITEMFROMPOINT, 0, clientPoint);
     // The high word says the point lies outside every entry (below the last one).

@@ -27,6 +27,8 @@ class FileToolTip {
     // Takes a shown tip away when the list's names change under it: the next one shows once
     // the mouse rests on a name again.
     void forget();
+    // Asks a shown tip for its text again: the name's tag has been read since it showed.
+    void showArrivedText();
 
   private:
     static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,

@@ -26,6 +26,8 @@ constexpr UINT_PTR kChangeTimer = 1;
 // Runs while a Stop is owed to a player that is still starting, or a Play to one ending.
 constexpr UINT_PTR kOwedWorkTimer = 2;
 constexpr UINT_PTR kFolderListSubclass = 1;
+// Posted by the tag reader's thread when a hovered file's tag has been read.
+constexpr UINT kDetailsArrived = WM_APP + 1;
 
 // The window's blue, for as long as the program runs: the window class paints with it.
 HBRUSH formBlue() {
@@ -208,6 +210,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 moveFocus(wParam != 0);
             return 0;
         }
+        case kDetailsArrived:
+            fileTip_.showArrivedText();
+            return 0;
         case WM_TIMER:
             if (wParam == kChangeTimer) followChangesOnDisk();
             if (wParam == kOwedWorkTimer) {
@@ -232,6 +237,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::readDetailsWith(SongDetailsReader::Read read) {
+    details_ = std::make_unique<SongDetailsReader>(
+        [window = window_] { PostMessageW(window, kDetailsArrived, 0, 0); }, std::move(read));
 }
 
 void MainWindow::stop() {
@@ -308,11 +318,16 @@ void MainWindow::showFolder(const fs::path& folder) {
         files_.setPath(folders_.path());
         // A tip on show speaks of a file no longer listed.
         fileTip_.forget();
+        details_->forget();
     }
 }
 
 void MainWindow::followChangesOnDisk() {
-    if (files_.followChanges()) fileTip_.forget();
+    if (files_.followChanges()) {
+        fileTip_.forget();
+        // Something in the folder changed: a tag may have.
+        details_->forget();
+    }
     // A folder renamed away or deleted gives its watch no word on every system, so it is
     // looked for at each look.
     std::error_code error;

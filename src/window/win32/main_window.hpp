@@ -5,6 +5,7 @@
 // event runs one handling of the launch control through runHandling.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "platform/platform.hpp"
 #include "user32.hpp"
 #include "window/form_layout.hpp"
+#include "window/song_details_reader.hpp"
 
 namespace corvalen::window::win32 {
 
@@ -45,6 +47,8 @@ class MainWindow : public launch::FormState {
     // What the lists show now.
     std::string folderShown() const;
     const std::vector<std::string>& filesShown() const { return files_.names(); }
+    // How the file list's tooltips read a song's tag (a test's slow file system).
+    void readDetailsWith(SongDetailsReader::Read read);
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
@@ -105,6 +109,8 @@ class MainWindow : public launch::FormState {
     FolderListBox folders_;
     FileListBox files_;
     FileToolTip fileTip_;
+    // Gone first: a tag read that ends later posts to a window that is going.
+    std::unique_ptr<SongDetailsReader> details_;
 };
 
 // Runs the message loop until the program is asked to end; returns the exit status.

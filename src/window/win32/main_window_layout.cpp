@@ -7,7 +7,6 @@
 #include "main_window.hpp"
 #include "pictures.hpp"
 #include "window/icon_pixels.hpp"
-#include "window/song_details.hpp"
 
 namespace corvalen::window::win32 {
 
@@ -78,11 +77,13 @@ void MainWindow::createControls() {
     drives_.attach(control("Drive1"));
     folders_.attach(control("Dir1"));
     files_.attach(control("File1"));
+    readDetailsWith({});
     fileTip_.attach(window_, control("File1"), [this](int index) {
         const std::string& name = files_.names().at(static_cast<std::size_t>(index));
         std::string text;
         for (const std::string& line :
-             songDetailLines(files_.path() / fromPlatformName(name), name))
+             details_->details(files_.path() / fromPlatformName(name), name, kDetailsPatience)
+                 .lines)
             text += (text.empty() ? "" : "\n") + line;
         return text;
     });

@@ -1,10 +1,15 @@
 // Hovering a name in the file list on Windows: the mouse moved through the system's input, the
 // tip the list shows read back from the tooltip itself.
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "tone_fixture.hpp"
+#include "window/song_details.hpp"
 #include "window/win32/user32.hpp"
 #include "window_test.hpp"
 
@@ -86,6 +91,42 @@ TEST_F(Win32ToolTip, ATipGoesWhenItsFolderIsRenamedAway) {
         return false;
     };
     EXPECT_FALSE(tipShown());
+}
+
+// A tag on a file system that takes seconds to answer (a network share, a sleeping disk): the
+// window goes on answering, and the tip shows the name at once and the tag once it is read.
+TEST_F(Win32ToolTip, ASlowFileSystemNeverHoldsTheWindowUp) {
+    spcplay::fixtures::ToneSong song;
+    song.title = "Far Away";
+    spcplay::fixtures::writeFile(folder / "slow.spc", spcplay::fixtures::makeToneSpc(song));
+    open();
+    ASSERT_EQ(listed("File1"), std::vector<std::string>{"slow.spc"});
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    form->readDetailsWith([gate](const std::filesystem::path& file, const std::string& name) {
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait_for(lock, std::chrono::seconds(15), [&] { return gate->open; });
+        return window::songDetailLines(file, name);
+    });
+
+    const auto before = std::chrono::steady_clock::now();
+    hoverFileEntry(0);
+    ASSERT_EQ(shownTip(), "slow.spc");
+    // The window answers meanwhile: a click on a box takes effect.
+    SendMessageW(control("chkStereo"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(control("chkStereo"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    const std::string whole = shownTip("slow.spc");
+    EXPECT_EQ(whole.rfind("slow.spc\nTitle: Far Away\n", 0), 0u) << whole;
 }
 
 }  // namespace
