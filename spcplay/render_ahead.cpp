@@ -60,6 +60,8 @@ void RenderAhead::topUp() {
             std::lock_guard lock(wakeMutex_);
             if (stopping_) return;
         }
+        while (takerWaiting_.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         std::lock_guard engineLock(engineMutex_);
         engine_.render(scratch_);
         // The ring's size is a multiple of the piece's, so a piece never wraps around.
@@ -87,7 +89,9 @@ void RenderAhead::take(std::span<std::int16_t> stereo) {
     if (done * 2 == stereo.size()) return;
     // The ring ran short. With the engine held, the renderer cannot add a piece behind our
     // back: what it finished before is taken first, then the engine goes on from there.
+    takerWaiting_.store(true, std::memory_order_release);
     std::lock_guard engineLock(engineMutex_);
+    takerWaiting_.store(false, std::memory_order_release);
     done += copyOut(stereo.subspan(done * 2));
     if (done * 2 < stereo.size()) engine_.render(stereo.subspan(done * 2));
 }

@@ -60,6 +60,11 @@ class RenderAhead {
     std::atomic<std::uint64_t> taken_{0};
     // Held while the engine renders, so that the renderer and take() never render at once.
     std::mutex engineMutex_;
+    // Set while take() waits for the engine: the renderer then lets it have the engine before
+    // its next piece. A mutex is not fair, and a renderer that takes it again at once could
+    // keep the device's callback (and with it a Stop, which waits for the callback) waiting
+    // until the whole ring is full.
+    std::atomic<bool> takerWaiting_{false};
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -1,5 +1,8 @@
 #include "close_timing.hpp"
 
+#include <signal.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -41,7 +44,7 @@ std::vector<std::vector<std::string>> closeOptionLines() {
 CloseTiming closeWhilePlaying(const std::string& program, const std::vector<std::string>& words,
                               const std::string& song, const std::string& display,
                               const corvalen::testing::PulseServer& pulse,
-                              std::chrono::milliseconds playFor) {
+                              std::chrono::milliseconds playFor, Ending ending) {
     const std::filesystem::path path(program);
     const std::string title = path.stem().string();
     corvalen::testing::ChildSetup setup;
@@ -54,6 +57,13 @@ CloseTiming closeWhilePlaying(const std::string& program, const std::vector<std:
     setup.env["DISPLAY"] = display;
     setup.env["SDL_AUDIODRIVER"] = "pulseaudio";
     setup.env["SPCPLAY_NO_DIALOG"] = "1";
+    // A sanitized player looks for leaks as it ends, stopping every thread to scan its memory;
+    // on a busy machine that takes longer than the rest of the end. The end timed here is the
+    // program's own, not the sanitizer's.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    setup.env["ASAN_OPTIONS"] =
+        (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) +
+        "leak_check_at_exit=0";
     setup.errors = corvalen::testing::Output::Capture;
 
     std::unique_ptr<Display, DisplayCloser> x(XOpenDisplay(display.c_str()));
@@ -78,7 +88,10 @@ CloseTiming closeWhilePlaying(const std::string& program, const std::vector<std:
     if (player.waitFor(0ms)) throw failed("ended by itself while playing");
 
     const auto asked = Clock::now();
-    sendDeleteWindow(x.get(), window);
+    if (ending == Ending::Kill)
+        kill(player.pid(), SIGKILL);
+    else
+        sendDeleteWindow(x.get(), window);
     CloseTiming timing;
     timing.status = player.waitFor(5s);
     timing.took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked);

@@ -22,14 +22,21 @@ struct CloseTiming {
 // together with others, as the front end composes them.
 std::vector<std::vector<std::string>> closeOptionLines();
 
+// How the player is ended.
+enum class Ending {
+    CloseRequest,  // WM_DELETE_WINDOW posted to its control window, as the front end's Stop
+    Kill,          // SIGKILL: the system's own time to end that process, with nothing of ours
+};
+
 // Starts `program` (a copy of the player, named as the front end names it) in its own folder
 // with the option words `words` and the song `song`, on X display `display` and sound server
 // `pulse`; waits until its control window is there and its sound plays on the server, lets
-// it play `playFor`, then posts WM_DELETE_WINDOW to the window and waits for the end.
+// it play `playFor`, then ends it as `ending` says and waits for the end.
 // Throws std::runtime_error when the player does not get as far as playing.
 CloseTiming closeWhilePlaying(const std::string& program, const std::vector<std::string>& words,
                               const std::string& song, const std::string& display,
                               const corvalen::testing::PulseServer& pulse,
-                              std::chrono::milliseconds playFor);
+                              std::chrono::milliseconds playFor,
+                              Ending ending = Ending::CloseRequest);
 
 }  // namespace corvalen::spcplay::testing
