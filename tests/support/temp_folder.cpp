@@ -7,7 +7,7 @@
 
 #ifdef _WIN32
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/windows_api.hpp"
+#include "platform/windows_api.hpp"
 #else
 #include <stdlib.h>
 #endif

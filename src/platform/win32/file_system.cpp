@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/command_line.hpp"
+#include "platform/windows_api.hpp"
 #include "win32_backend.hpp"
-#include "windows_api.hpp"
 // clang-format off
 // The shell's headers need <windows.h> before them, and after platform.hpp (windows_api.hpp).
 #include <knownfolders.h>

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "platform/windows_api.hpp"
 #include "win32_backend.hpp"
-#include "windows_api.hpp"
 
 namespace corvalen::platform::win32 {
 

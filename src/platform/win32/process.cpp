@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/command_line.hpp"
+#include "platform/windows_api.hpp"
 #include "win32_backend.hpp"
-#include "windows_api.hpp"
 
 namespace corvalen::platform::win32 {
 

@@ -1,8 +1,8 @@
 #include <utility>
 
 #include "platform/hooked_platform.hpp"
+#include "platform/windows_api.hpp"
 #include "win32_backend.hpp"
-#include "windows_api.hpp"
 
 namespace corvalen::platform {
 

@@ -4,7 +4,7 @@
 // own header has settled the names both define; and the one conversion of texts into the
 // wide calls.
 
-#include "platform/win32/windows_api.hpp"
+#include "platform/windows_api.hpp"
 // windows_api.hpp first: it includes <windows.h> with the macros it must undo.
 #include <commctrl.h>
 

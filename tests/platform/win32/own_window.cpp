@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/windows_api.hpp"
+#include "platform/windows_api.hpp"
 
 namespace corvalen::testing::win32 {
 

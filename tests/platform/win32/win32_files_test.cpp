@@ -8,7 +8,7 @@
 
 #include "expect_platform_error.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/windows_api.hpp"
+#include "platform/windows_api.hpp"
 #include "player_copies.hpp"
 #include "spare_drive.hpp"
 #include "temp_folder.hpp"

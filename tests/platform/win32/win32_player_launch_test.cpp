@@ -14,7 +14,7 @@
 #include "long_folder.hpp"
 #include "own_window.hpp"
 #include "platform/win32/win32_backend.hpp"
-#include "platform/win32/windows_api.hpp"
+#include "platform/windows_api.hpp"
 #include "player_copies.hpp"
 #include "spare_drive.hpp"
 #include "temp_folder.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "own_window.hpp"
-#include "platform/win32/windows_api.hpp"
+#include "platform/windows_api.hpp"
 #include "player_copies.hpp"
 #include "temp_folder.hpp"
 #include "unused_user_interface.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 
-// <windows.h> for the Windows backend and its tests, and only for them.
+// <windows.h> for every Windows part of the front end: the platform's backend, the window's
+// Windows face and their tests. Nothing else includes it.
 //
 // <windows.h> defines WM_CLOSE, SW_HIDE, MB_OK, MB_ICONINFORMATION and IDOK as macros, which
 // would rewrite the constants of the same names in platform.hpp into numbers. They are
