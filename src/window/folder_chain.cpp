@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
-#include "platform/ascii_text.hpp"
 #include "platform/file_system.hpp"
+#include "platform/name_case.hpp"
 #include "window/name_pattern.hpp"
 
 namespace corvalen::window {
@@ -95,18 +96,15 @@ std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kin
 }
 
 void sortNames(std::vector<std::string>& names) {
-    const auto folded = [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return static_cast<unsigned char>(platform::lowerAscii(x)) <
-                       static_cast<unsigned char>(platform::lowerAscii(y));
-            });
-    };
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        if (folded(a, b)) return true;
-        if (folded(b, a)) return false;
-        return a < b;
-    });
+    // Each name made small once, not at every comparison.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names)
+        keyed.emplace_back(platform::lowerCaseName(name), std::move(name));
+    // Byte order of UTF-8 is the order of its code points; equal small forms go by the exact
+    // name, so the order never depends on the order the folder gave.
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 int driveHolding(std::string_view path, const std::vector<std::string>& roots, char separator) {

@@ -42,8 +42,8 @@ std::vector<std::string> visibleEntryNames(const std::filesystem::path& folder, 
                                            std::string_view patternList,
                                            const CancelCheck& cancelled);
 
-// Sorts names as a list shows them: letters without regard to case (ASCII letters), ties by
-// exact name.
+// Sorts names as both faces' lists show them: by code point with every letter made small
+// (platform::lowerCaseName, the system's Unicode case tables), ties by the exact name.
 void sortNames(std::vector<std::string>& names);
 
 // The index of the root among `roots` that holds `path` (the longest that does), or -1.

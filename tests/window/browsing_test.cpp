@@ -16,6 +16,7 @@
 
 #include "box_answerer.hpp"
 #include "deep_folder.hpp"
+#include "name_order_table.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window_tests.hpp"
 
@@ -86,6 +87,26 @@ class BrowsingTest : public QObject {
         auto* files = open.control<window::FileList>("File1");
         QTRY_COMPARE(files->names(), (QStringList{"A.SPC", "a.spc", "b.spc", "C.zst"}));
         QCOMPARE(files->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    // The same order as the Windows face's, whatever the script: the table both faces share,
+    // for files and for folders.
+    void namesOfEveryScriptSortAsOnWindows() {
+        const QString folder = freshFolder();
+        QStringList files, folders;
+        for (const std::string& name : namesInListOrder()) {
+            files.append(QString::fromStdString(name));
+            folders.append("dir " + files.back());
+            touch(folder + "/" + files.back());
+            QVERIFY(QDir().mkpath(folder + "/" + folders.back()));
+        }
+        OpenForm open(folder);
+        QTRY_COMPARE(open.control<window::FileList>("File1")->names(), files);
+        // The subfolders come last in the directory list, below the chain down to the folder.
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        QTRY_VERIFY(entryNames(directories).endsWith(folders.back()));
+        const QStringList shown = entryNames(directories);
+        QCOMPARE(shown.mid(shown.size() - folders.size()), folders);
     }
 
     void emptyFolderLeavesFileListEmpty() {

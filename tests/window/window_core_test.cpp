@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "launch/form_state.hpp"
+#include "name_order_table.hpp"
 #include "temp_folder.hpp"
 #include "window/folder_chain.hpp"
 #include "window/form_layout.hpp"
@@ -110,6 +112,30 @@ TEST_F(BrowsingChain, AFolderThatCantBeReadListsNothing) {
     EXPECT_TRUE(visibleEntryNames(fromPlatformName(folder / "gone"), EntryKind::Folder, {}, [] {
                     return false;
                 }).empty());
+}
+
+// One order on both systems, from the system's own case tables: the same names sorted from any
+// order they may come in.
+TEST(NameOrder, LettersOfEveryScriptSortMadeSmallThenByCodePoint) {
+    std::vector<std::string> expected = testing::namesInListOrder();
+    const auto before = [&](const std::string& next, const std::string& name) {
+        expected.insert(std::find(expected.begin(), expected.end(), next), name);
+    };
+    // Names that differ by case alone (a Linux folder holds both): the capital's bytes first.
+    before("alpha.spc", "Alpha.spc");
+    before("\uFF76\uFF80.spc", "\uFF41.spc");
+#ifndef _WIN32
+    // Bytes that are no UTF-8 (Latin-1 names) stay as they are and sort by their own value.
+    before("Zeta.spc", "caf\xE9.spc");
+    before("\u03B1lpha.spc", "\xC9t\xE9.spc");
+#endif
+    for (int arrangement = 0; arrangement < 3; ++arrangement) {
+        std::vector<std::string> names = expected;
+        if (arrangement == 1) std::reverse(names.begin(), names.end());
+        if (arrangement == 2) std::rotate(names.begin(), names.begin() + 5, names.end());
+        sortNames(names);
+        EXPECT_EQ(names, expected) << "arrangement " << arrangement;
+    }
 }
 
 TEST(DriveHolding, TheLongestRootThatHoldsThePathIsChosen) {

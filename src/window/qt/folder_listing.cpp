@@ -1,6 +1,5 @@
 #include "window/qt/folder_listing.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,22 +12,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QStringList sortedNames(const std::vector<std::string>& found) {
+// In the window core's order, the one the Windows face shows too.
+QStringList sortedNames(std::vector<std::string> found) {
+    sortNames(found);
     QStringList names;
     names.reserve(static_cast<qsizetype>(found.size()));
     for (const std::string& name : found) names.append(fromPlatformText(name));
-    sortNames(names);
     return names;
 }
 
 }  // namespace
-
-void sortNames(QStringList& names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-}
 
 bool folderStillExists(const QString& folder) {
     std::error_code error;

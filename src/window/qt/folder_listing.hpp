@@ -21,7 +21,4 @@ QStringList listMatchingFiles(const QString& folder, const QString& patternList,
 // away is not.
 bool folderStillExists(const QString& folder);
 
-// Sorts names as the lists show them: letters without regard to case, ties by exact name.
-void sortNames(QStringList& names);
-
 }  // namespace corvalen::window

@@ -9,6 +9,7 @@
 #include "fixture_record.hpp"
 #include "launch/option_controls.hpp"
 #include "long_folder.hpp"
+#include "name_order_table.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "window/folder_chain.hpp"
 #include "window_test.hpp"
@@ -79,6 +80,21 @@ TEST_F(Win32Browsing, ListsShowTheStartFolderItsChainAndItsSongs) {
     wchar_t drive[64] = {};
     GetWindowTextW(control("Drive1"), drive, 64);
     EXPECT_EQ(std::wstring(drive).substr(0, 2), window::win32::toWide(folder.path().substr(0, 2)));
+}
+
+// The same order as the Linux face's, whatever the script: the table both faces share, for
+// files and for folders.
+TEST_F(Win32Browsing, NamesOfEveryScriptSortAsOnLinux) {
+    const std::string songs = folder.makeFolder("order");
+    std::vector<std::string> folders;
+    for (const std::string& name : namesInListOrder()) {
+        writeFile(songs + "\\" + name, "x");
+        folders.push_back("dir " + name);
+        folder.makeFolder("order\\" + folders.back());
+    }
+    open(songs + "\\10.spc");
+    EXPECT_EQ(listed("File1"), namesInListOrder());
+    EXPECT_EQ(listed("Dir1"), chainTo(songs, folders));
 }
 
 TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
