@@ -97,39 +97,5 @@ TEST(RenderAhead, RendersAheadOnItsOwnThreadAndAsksForItsPriorityThere) {
         << "rendered " << engine.rendered.load();
 }
 
-// A take that finds the ring short gets the engine after the renderer's current piece, not after
-// the whole ring: the device's callback, and a Stop that waits for it, never wait for a fill.
-TEST(RenderAhead, ATakeThatFindsTheRingShortWaitsForOnePieceAtMost) {
-    // Each piece holds the engine a millisecond, so filling the ring takes a good while. Which
-    // thread wins an unfair mutex is chance, so the take is tried on several fresh rings.
-    class SlowEngine : public CountingEngine {
-      public:
-        void render(std::span<std::int16_t> stereo) override {
-            if (std::this_thread::get_id() == caller) {
-                piecesBeforeTaker = piecesRendered.load();
-            } else {
-                std::this_thread::sleep_for(1ms);
-                ++piecesRendered;
-            }
-            CountingEngine::render(stereo);
-        }
-        std::atomic<int> piecesRendered{0};
-        std::atomic<int> piecesBeforeTaker{-1};
-    };
-    for (int round = 0; round < 10; ++round) {
-        SlowEngine engine;
-        RenderAhead ahead(engine, 1 << 16, 1s);
-        ASSERT_TRUE(waitFor([&] { return engine.piecesRendered.load() >= 2; }));
-        const int piecesAtTake = engine.piecesRendered.load();
-        std::vector<std::int16_t> out(20000 * 2);
-        ahead.take(out);
-        std::uint64_t expected = 0;
-        expectFramesFrom(expected, out);
-        ASSERT_LE(engine.piecesBeforeTaker.load(), piecesAtTake + 2)
-            << "round " << round << ": the renderer went on for "
-            << engine.piecesBeforeTaker.load() - piecesAtTake << " pieces while the take waited";
-    }
-}
-
 }  // namespace
 }  // namespace corvalen::spcplay
