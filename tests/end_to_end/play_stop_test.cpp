@@ -366,6 +366,11 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
         ASSERT_TRUE(desktop.key("alt+s"));
         ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
             << "Stop did not end the player";
+        // The player leaves the process list when the system starts taking its memory down,
+        // and lets go of its sound stream only after that; a sanitized player's memory takes
+        // a busy machine a while. Once the front end has collected it, it holds nothing.
+        ASSERT_TRUE(waitFor([&] { return childrenOf(corvalen.pid()).empty(); }))
+            << "the front end never collected the stopped player";
         ASSERT_TRUE(waitFor([&] { return pulse.sinkInputs().empty(); }))
             << "the sound server still plays the player's stream";
         if (cycle == kWarmUp) settled = useOf(corvalen.pid());
