@@ -7,6 +7,7 @@
 #include "main_window.hpp"
 #include "pictures.hpp"
 #include "window/icon_pixels.hpp"
+#include "window/list_metrics.hpp"
 
 namespace corvalen::window::win32 {
 
@@ -135,11 +136,11 @@ void MainWindow::placeControls() {
     }
     SendMessageW(control("Dir1"), LB_SETITEMHEIGHT, 0, folderItemHeight());
     SendMessageW(control("File1"), LB_SETITEMHEIGHT, 0, textLineHeight());
-    // The pictures are drawn for this DPI: the folders at 16 pixels to the 96-dpi inch, the
+    // The pictures are drawn for this DPI: the folders at their size for the 96-dpi inch, the
     // program's icon at the sizes the system asks for.
     for (HICON icon : {openFolder_, closedFolder_, bigIcon_, smallIcon_}) DestroyIcon(icon);
-    openFolder_ = makeIcon(kOpenFolderPixels, MulDiv(16, dpi_, kStandardDpi));
-    closedFolder_ = makeIcon(kClosedFolderPixels, MulDiv(16, dpi_, kStandardDpi));
+    openFolder_ = makeIcon(kOpenFolderPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
+    closedFolder_ = makeIcon(kClosedFolderPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
     bigIcon_ = makeIcon(kIconPixels, GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_)));
     smallIcon_ =
         makeIcon(kIconPixels, GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)));
@@ -192,7 +193,7 @@ int MainWindow::textLineHeight() const {
 
 int MainWindow::folderItemHeight() const {
     // A row holds a folder's picture and a line of text, whichever is taller.
-    return std::max<int>(textLineHeight(), MulDiv(16, dpi_, kStandardDpi)) + 2;
+    return std::max<int>(textLineHeight(), pixelsAtDpi(kFolderPictureSize, dpi_)) + 2;
 }
 
 HBRUSH MainWindow::colourFor(HWND control, HDC dc) {
