@@ -279,6 +279,30 @@ TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {
     }
 }
 
+TEST(CaptionFont, TheLargestSizeAtWhichEveryCaptionFitsByHalfPointsDownToSix) {
+    struct Case {
+        int largest;
+        int fitsFrom;  // the largest size that fits, in tenths; 0 for none
+        int chosen;
+        std::vector<int> tried;
+    };
+    const std::vector<Case> cases{
+        {90, 90, 90, {90}},
+        {90, 75, 75, {90, 85, 80, 75}},
+        {80, 60, 60, {80, 75, 70, 65}},
+        {80, 0, 60, {80, 75, 70, 65}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> tried;
+        const int chosen = captionFontTenths(c.largest, [&](int tenths) {
+            tried.push_back(tenths);
+            return tenths <= c.fitsFrom;
+        });
+        EXPECT_EQ(chosen, c.chosen) << c.largest << " fitting from " << c.fitsFrom;
+        EXPECT_EQ(tried, c.tried) << c.largest << " fitting from " << c.fitsFrom;
+    }
+}
+
 TEST(ListMetrics, TheDirectoryListsMetricsScaleWithTheScreenRoundedToTheNearest) {
     struct Case {
         int pixels;

@@ -114,7 +114,7 @@ void MainWindow::moveFocus(bool backwards) {
     for (std::size_t step = 1; step <= count; ++step) {
         const std::size_t next = backwards ? (at + count - step) % count : (at + step) % count;
         HWND candidate = controls_[next];
-        if (kFormControls[next].kind == ControlKind::RedStrip || !IsWindowEnabled(candidate) ||
+        if (!takesFocus(kFormControls[next].kind) || !IsWindowEnabled(candidate) ||
             !IsWindowVisible(candidate))
             continue;
         SetFocus(candidate);

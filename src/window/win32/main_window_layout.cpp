@@ -150,16 +150,16 @@ void MainWindow::placeControls() {
 }
 
 void MainWindow::makeFonts() {
-    // The largest size, up to the usual dialog size, at which every caption fits its control:
-    // fonts differ between systems, so this is measured.
+    // Windows' usual size for the controls of a dialog.
     constexpr int kLargestTenths = 80;
-    constexpr int kSmallestTenths = 60;
+    const auto fontOf = [this](int tenths) {
+        return CreateFontW(-MulDiv(tenths, dpi_, 720), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           CLEARTYPE_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg 2");
+    };
     HDC dc = GetDC(window_);
-    HFONT chosen = nullptr;
-    for (int tenths = kLargestTenths; tenths >= kSmallestTenths && chosen == nullptr; tenths -= 5) {
-        HFONT font = CreateFontW(-MulDiv(tenths, dpi_, 720), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                 FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 CLEARTYPE_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg 2");
+    const int tenths = captionFontTenths(kLargestTenths, [&](int tried) {
+        HFONT font = fontOf(tried);
         HGDIOBJ old = SelectObject(dc, font);
         bool fits = true;
         for (const ControlPlace& row : kFormControls) {
@@ -171,14 +171,12 @@ void MainWindow::makeFonts() {
                 fits = false;
         }
         SelectObject(dc, old);
-        if (fits || tenths - 5 < kSmallestTenths)
-            chosen = font;
-        else
-            DeleteObject(font);
-    }
+        DeleteObject(font);
+        return fits;
+    });
     ReleaseDC(window_, dc);
     if (font_ != nullptr) DeleteObject(font_);
-    font_ = chosen;
+    font_ = fontOf(tenths);
 }
 
 int MainWindow::textLineHeight() const {
