@@ -5,14 +5,20 @@
 // creates, places and draws the controls and forwards their events to the core; every choice
 // of what to show is the core's.
 
+#include <string>
+
 #include "launch/form_state.hpp"
 #include "platform/platform.hpp"
 #include "window/browsing_face.hpp"
+#include "window/folder_chain.hpp"
 
 namespace corvalen::window {
 
 class FormFace : public launch::FormState, public BrowsingFace {
   public:
+    // The launch control's Dir1 path is the directory list's, as platform text.
+    std::string directoryPath() const final { return platformName(directoryShown()); }
+
     // Shows `option` selected among the rate options, raising no Click.
     virtual void showRateChosen(launch::RateOption option) = 0;
     // Calls WindowCore::owedWorkDue every `milliseconds`, going on with the window's events in

@@ -37,7 +37,6 @@ class FakeFace final : public FormFace {
     void setLabelCaption(Label label, const std::string& caption) override {
         labels[static_cast<std::size_t>(label)] = caption;
     }
-    std::string directoryPath() const override { return platformName(directory); }
     std::string selectedFileName() const override { return selected; }
     bool playEnabled() const override { return play; }
     void setPlayEnabled(bool enabled) override { play = enabled; }

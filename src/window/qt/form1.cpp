@@ -122,10 +122,6 @@ void Form1::setLabelCaption(Label label, const std::string& caption) {
     holder(label)->setText(fromPlatformText(caption));
 }
 
-std::string Form1::directoryPath() const {
-    return toPlatformText(QDir::toNativeSeparators(Dir1->path()));
-}
-
 std::string Form1::selectedFileName() const { return toPlatformText(File1->selectedName()); }
 
 bool Form1::playEnabled() const { return Command1->isEnabled(); }

@@ -37,7 +37,6 @@ class Form1 : public QWidget, public FormFace {
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
-    std::string directoryPath() const override;
     std::string selectedFileName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;

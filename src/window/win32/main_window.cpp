@@ -304,8 +304,6 @@ void MainWindow::setLabelCaption(Label label, const std::string& caption) {
     labels_[static_cast<std::size_t>(label)] = caption;
 }
 
-std::string MainWindow::directoryPath() const { return folderShown(); }
-
 std::string MainWindow::selectedFileName() const { return files_.selectedName(); }
 
 bool MainWindow::playEnabled() const { return IsWindowEnabled(control("Command1")) != 0; }

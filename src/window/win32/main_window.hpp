@@ -53,7 +53,6 @@ class MainWindow : public FormFace {
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
-    std::string directoryPath() const override;
     std::string selectedFileName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;
