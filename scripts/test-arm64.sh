@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --arm64
+# shellcheck source=lib/apt_get.sh
 source scripts/lib/apt_get.sh
 
 # The tests start arm64 programs of their own (the player, the fixtures), which the kernel can
@@ -42,4 +43,13 @@ rm -f build/arm64-cross/corvalen_*.deb
 (cd build/arm64-cross && cpack -G DEB >/dev/null)
 package="$(ls build/arm64-cross/corvalen_*_arm64.deb)"
 lintian --fail-on error "$package"
+# The packaged programs, stripped by the arm64 tools, still start and answer through their links.
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked"
+for run in "corvalen --version" "spcplay --help"; do
+  read -r program option <<<"$run"
+  "$unpacked/usr/bin/$program" "$option" >/dev/null ||
+    { echo "The packaged $program did not run ($program $option, from $package)." >&2; exit 1; }
+done
 echo "Built $package"
