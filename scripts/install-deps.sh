@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running Corvalen need; with --package, also
 # what making its Debian package needs; with --tests, also what its tests need (packaging
-# included). Does nothing when they are all there already. Another apt or dpkg at work (an
+# included); with --arm64, what --tests installs and also the arm64 cross build's compilers,
+# qemu-user and the arm64 libraries (adding arm64 as a foreign architecture of the system).
+# Does nothing when they are all there already. Another apt or dpkg at work (an
 # automatic update, a software centre) is waited for, not treated as a failure.
 set -euo pipefail
 
@@ -27,12 +29,24 @@ test_packages=(
   g++-mingw-w64-x86-64 wine wine64 nsis
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
+# The arm64 build's libraries are the arm64 builds of the ones above, installed beside the
+# host's (multiarch); Qt's code generators, GoogleTest's source and the test tools are the host's.
+arm64_packages=(
+  g++-aarch64-linux-gnu qemu-user qemu-user-binfmt
+  qt6-base-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libx11-xcb-dev:arm64 libxcb1-dev:arm64
+  libsdl2-dev:arm64 libsoxr-dev:arm64 libgme-dev:arm64
+)
+arm64=0
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;
+  --arm64)
+    packages+=("${test_packages[@]}" "${arm64_packages[@]}")
+    arm64=1
+    ;;
   --package) packages+=("${package_packages[@]}") ;;
   "") ;;
   *)
-    echo "usage: $0 [--package | --tests]" >&2
+    echo "usage: $0 [--package | --tests | --arm64]" >&2
     exit 2
     ;;
 esac
@@ -48,5 +62,9 @@ done
 source "$(dirname "$0")/lib/apt_get.sh"
 
 echo "Installing: ${missing[*]}"
+if [ "$arm64" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "Adding arm64 as a foreign architecture, for the arm64 libraries"
+  $apt_sudo dpkg --add-architecture arm64
+fi
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,8 +2,9 @@
 # Installs what is missing, builds everything and runs every test: the build under
 # AddressSanitizer and UndefinedBehaviorSanitizer (a debug build), the optimised build (whose
 # benchmarks also print their figures), the Debian package checked by lintian, and the extra
-# suites (fuzzing, the Windows build under Wine with its installer) when their scripts are
-# present, and a picture of both faces of the window side by side.
+# suites (fuzzing, the Windows build under Wine with its installer, the arm64 build under
+# qemu-user with its package) when their scripts are present, and a picture of both faces of
+# the window side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -62,7 +63,7 @@ if [ -n "$deps_pid" ]; then
 fi
 rm -f "$deps_log"
 
-for extra in scripts/test-fuzz.sh scripts/test-windows.sh; do
+for extra in scripts/test-fuzz.sh scripts/test-windows.sh scripts/test-arm64.sh; do
   if [ -x "$extra" ]; then
     stage "$extra"
     "$extra"

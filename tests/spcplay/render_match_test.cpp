@@ -1,6 +1,7 @@
 // The player renders the same bytes on every system: the Windows build (its compiler, its C
-// run time, libsoxr built for it) must not sound one sample apart from the Linux one. The
-// figures below are what the Linux player wrote; the same test runs in both builds.
+// run time, libsoxr built for it) and the arm64 one (the engine's plain C++ paths where amd64
+// takes SSE2) must not sound one sample apart from the amd64 Linux one. The figures below are
+// what the amd64 Linux player wrote; the same test runs in every build.
 
 #include <gtest/gtest.h>
 
