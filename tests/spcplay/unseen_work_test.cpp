@@ -112,6 +112,15 @@ std::vector<Song> songs() {
         all.push_back(
             {"seeded random song " + std::to_string(seed), fixtures::makeRandomSpc(seed), 4});
     }
+    // Voices that stand still at pitch 0 and rest so, directory entries rewritten under the
+    // voices that read them, and registers read back after two kept writes.
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        all.push_back(
+            {"seeded random song with extras " + std::to_string(seed),
+             fixtures::makeRandomSpc(
+                 seed, {.stillVoices = true, .rewritesDirectory = true, .rereadsWrites = true}),
+             4});
+    }
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         all.push_back({"seeded music " + std::to_string(seed), fixtures::makeMusicSpc(seed), 6});
     }
