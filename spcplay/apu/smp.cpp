@@ -224,6 +224,7 @@ std::uint64_t roundsBefore(std::uint64_t from, std::uint64_t end, std::uint64_t 
 }  // namespace
 
 void Smp::skipSpin(std::uint16_t at) {
+    if (!skipsWaitLoops_) return;
     // Each round only fetches its own two bytes.
     if (isIo(at) || isIo(static_cast<std::uint16_t>(at + 1))) return;
     constexpr std::uint64_t kRound = 4;
@@ -231,6 +232,7 @@ void Smp::skipSpin(std::uint16_t at) {
 }
 
 void Smp::skipTimerWait(std::uint16_t loop, std::uint16_t branch) {
+    if (!skipsWaitLoops_) return;
     const std::uint8_t opcode = peekCode(loop);
     const std::uint8_t low = peekCode(static_cast<std::uint16_t>(loop + 1));
     const bool directForm = opcode == 0xE4 || opcode == 0xF8 || opcode == 0xEB;
@@ -270,6 +272,7 @@ void Smp::skipTimerWait(std::uint16_t loop, std::uint16_t branch) {
 }
 
 void Smp::skipNops() {
+    if (!skipsWaitLoops_) return;
     // Each fetch would read plain RAM: not the I/O registers, the boot ROM or bytes the DSP may
     // write meanwhile.
     constexpr std::uint64_t kRound = 2;

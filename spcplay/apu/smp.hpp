@@ -98,6 +98,9 @@ class Smp {
     // CPU reads at $F4-$F7, and reads those the CPU wrote there.
     void setInputPort(int index, std::uint8_t value) { inputPorts_[index & 3] = value; }
     std::uint8_t outputPort(int index) const { return outputPorts_[index & 3]; }
+    // Whether loops that only wait are taken many rounds at once (on by default); off, every
+    // round runs, for the checks.
+    void setSkipsWaitLoops(bool skips) { skipsWaitLoops_ = skips; }
 
   private:
     struct Timer {
@@ -280,6 +283,7 @@ class Smp {
     bool z_ = false;
     bool c_ = false;
     bool halted_ = false;
+    bool skipsWaitLoops_ = true;
 
     std::uint8_t test_ = 0x0A;
     bool romMapped_ = true;
