@@ -72,6 +72,8 @@ void FolderBrowser::directoryChanged(const fs::path& folder) {
 }
 
 void FolderBrowser::driveChosen(const std::string& root) {
+    // A drive list with nothing chosen has no drive to open.
+    if (root.empty()) return;
     // The drive of the open folder chosen again changes nothing: the folder stays open.
     const fs::path open = face_.directoryShown();
     const std::vector<std::string> roots = face_.driveRoots();

@@ -1,6 +1,7 @@
 #include "window/folder_chain.hpp"
 
 #include <algorithm>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -45,7 +46,13 @@ std::string platformName(const fs::path& path) { return platformText(path); }
 fs::path fromPlatformName(const std::string& text) { return nativePath<fs::path>(text); }
 
 fs::path cleanFolderPath(const fs::path& folder) {
-    fs::path cleaned = fs::absolute(folder).lexically_normal();
+    std::error_code error;
+    fs::path cleaned = fs::absolute(folder, error);
+    // A path that can't be made absolute (none at all, or a relative one while the current
+    // folder has gone) stays as given: the check that the folder can be read then says why it
+    // can't, where an exception of the library's own would end the program.
+    if (error) cleaned = folder;
+    cleaned = cleaned.lexically_normal();
     if (cleaned.has_relative_path() && !cleaned.has_filename()) cleaned = cleaned.parent_path();
     return cleaned;
 }

@@ -186,6 +186,9 @@ TEST_F(FormCore, ADriveChoiceOpensItsRootUnlessItHoldsTheOpenFolderStillThere) {
     core.browsing().driveChosen(platformName(other));
     EXPECT_EQ(face.directory, other);
     EXPECT_EQ(face.files, other);
+    // A drive list with nothing chosen opens nothing.
+    core.browsing().driveChosen("");
+    EXPECT_EQ(face.directory, other);
     // The open folder's drive again, once the folder has gone: the root comes back.
     core.browsing().folderOpened(songs / "deeper");
     fs::remove_all(songs / "deeper");
@@ -273,7 +276,7 @@ TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {
     };
     for (const Case& c : {Case{here / "a" / "b" / "", here / "a" / "b"},
                           Case{here / "a" / "." / "b" / ".." / "c", here / "a" / "c"},
-                          Case{"a", here / "a"}, Case{root, root}}) {
+                          Case{"a", here / "a"}, Case{root, root}, Case{"", ""}}) {
         EXPECT_EQ(cleanFolderPath(c.given), c.held) << c.given;
     }
 }
