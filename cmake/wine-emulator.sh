@@ -4,44 +4,27 @@
 # Every run gets a Wine prefix of its own, made fresh below the current folder (CTest runs a
 # test in its build folder) and removed afterwards, so no test sees what another left behind
 # (registry, drive mappings, running programs). It also gets a private Xvfb display, because
-# user32 needs an X server for its windows. Wine's own debug output is off: the caller judges
-# the run by what the program printed.
+# user32 needs an X server for its windows.
 set -uo pipefail
 
-# shellcheck source=wine-tools.sh
-source "$(dirname "${BASH_SOURCE[0]}")/wine-tools.sh" || exit 127
+lib="$(dirname "${BASH_SOURCE[0]}")/../scripts/lib"
+# shellcheck source=../scripts/lib/wine.sh
+source "$lib/wine.sh" || exit 127
+# shellcheck source=../scripts/lib/private_xvfb.sh
+source "$lib/private_xvfb.sh" || exit 127
 
 prefixes="${CORVALEN_WINE_PREFIXES:-$PWD/wine-prefixes}"
 mkdir -p "$prefixes"
-WINEPREFIX=$(mktemp -d "$prefixes/prefix.XXXXXX")
-export WINEPREFIX
-export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs, no menu entries written into the host's desktop.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+use_wine_prefix "$(mktemp -d "$prefixes/prefix.XXXXXX")"
 
-display_file="$WINEPREFIX.display"
-xvfb_pid=""
 cleanup() {
-  "$wineserver" -k >/dev/null 2>&1
-  "$wineserver" -w >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$WINEPREFIX" "$display_file"
+  stop_wine
+  stop_private_xvfbs
+  rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
 
-# Xvfb chooses a free display itself and writes its number once it accepts clients, so
-# tests running side by side never race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-if [ ! -s "$display_file" ]; then
-  echo "wine-emulator: Xvfb did not start" >&2
-  exit 125
-fi
-export DISPLAY=":$(head -n 1 "$display_file")"
+start_private_xvfb 1024x768x24 || exit 125
 
 # Making a prefix is slow (wineboot takes a quarter of a minute) and chatty. It is done once
 # per build folder, into a template that every run then copies: a copy is as fresh as a new

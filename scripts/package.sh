@@ -25,8 +25,8 @@ package="$(ls build/release/corvalen_*.deb)"
 echo "Built $root/$package"
 
 if [ "$install" -eq 1 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  # shellcheck source=lib/apt_get.sh
+  source "$root/scripts/lib/apt_get.sh"
   # apt takes a local package only with a path that says it is one ("./" or absolute).
-  $sudo apt-get install -y "$root/$package"
+  apt_get install -y "$root/$package"
 fi

@@ -12,10 +12,11 @@ scripts/install-deps.sh --tests
 # Each stage says when it starts, so a slow run shows where its time went.
 stage() { echo "=== $* (at $((SECONDS / 60))m$((SECONDS % 60))s) ==="; }
 
-xvfb_pid=""
+# shellcheck source=lib/private_xvfb.sh
+source scripts/lib/private_xvfb.sh
 deps_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_private_xvfbs
   # The library build is a session of its own: its compilers go with it.
   [ -n "$deps_pid" ] && kill -- "-$deps_pid" 2>/dev/null
   return 0
@@ -32,17 +33,7 @@ if [ -x scripts/test-windows.sh ]; then
 fi
 
 # Tests start their own X servers; this one only serves anything that looks for $DISPLAY.
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      sleep 1
-      break
-    fi
-  done
-fi
+[ -n "${DISPLAY:-}" ] || start_private_xvfb
 
 for preset in asan optimised; do
   stage "build and test: $preset"

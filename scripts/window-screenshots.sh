@@ -11,11 +11,17 @@ linux_build=$(realpath -m "${1:-build/dev}")
 out=$root/build/windows-cross/screenshots
 mkdir -p "$out"
 
+# shellcheck source=lib/wine.sh
+source scripts/lib/wine.sh || exit 127
+# shellcheck source=lib/private_xvfb.sh
+source scripts/lib/private_xvfb.sh
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  stop_wine
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "${WINEPREFIX:-}" ]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  stop_private_xvfbs
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,15 +32,6 @@ mkdir -p "$songs/Boss themes"
 for name in "Crystal Caverns.spc" "Forest Maze.spc" "overworld.spc" "quicksave.zs1" "notes.txt"; do
   : >"$songs/$name"
 done
-
-# Starts a private display and points DISPLAY at it (not in a subshell: its server must be
-# remembered to be stopped).
-start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/$1.display" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
-  DISPLAY=":$(head -n 1 "$work/$1.display")"
-}
 
 # Waits for the window titled "Corvalen v0.3" and prints its id; a minute, for a busy machine.
 wait_for_window() {
@@ -50,22 +47,21 @@ wait_for_window() {
 }
 
 # The Windows face. Wine draws the frame itself (no window manager), as Windows would.
-export DISPLAY
-start_display wine
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-(cd "$songs" && exec /usr/lib/wine/wine64 "$root/build/windows-cross/bin/corvalen.exe" >/dev/null 2>&1) &
+start_private_xvfb 1024x768x24
+use_wine_prefix "$work/prefix"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+(cd "$songs" && exec "$wine" "$root/build/windows-cross/bin/corvalen.exe" >/dev/null 2>&1) &
 pids+=($!)
 window=$(wait_for_window)
 sleep 2  # lets it finish painting
 import -window root "$work/wine-root.png"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 convert "$work/wine-root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/win32-window.png"
-/usr/lib/wine/wineserver -k 2>/dev/null || true
+stop_wine
 
 # The Qt face, framed by a window manager as on a Linux desktop.
-start_display qt
+start_private_xvfb 1024x768x24
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

@@ -2,23 +2,32 @@
 
 // The message box of a player that has failed. Started from the front end, the player has
 // nowhere else to say why; but a box that waits for a click must not make a player that
-// Stop cannot end, so where the system allows, the control window stays while the box
-// shows, and closing either one ends both.
+// Stop cannot end, so where the system allows, the box waits beside the player's window that
+// Stop closes, and closing either one ends both. Each system's box is in posix/ or win32/;
+// the window is the program's, so the box sees it only through BoxCompanion.
 
-#include <optional>
 #include <string>
 
-#include "control_window.hpp"
 #include "system_files.hpp"
 
 namespace corvalen::spcplay {
 
-// Shows `message` in a box titled `program` until the user closes it or the control window
-// is asked to close; `window` is that window when the player has made it already, and made
-// here when it has not. Returns at once when there is no display to show it on.
+// The window that Stop closes, as the box needs it; the program provides it.
+class BoxCompanion {
+  public:
+    virtual ~BoxCompanion() = default;
+    // Makes the window if the player has none yet; false when there is no display for it.
+    virtual bool open() = 0;
+    // Removes the window, where the box itself must be what Stop finds.
+    virtual void close() = 0;
+    // Waits at most `waitMs` milliseconds for the next event; true if it asked for the end.
+    virtual bool closeRequested(int waitMs) = 0;
+};
+
+// Shows `message` in a box titled `program` until the user closes it or `companion` is asked
+// to close. Returns at once when there is no display to show it on.
 // Throws PlayerError when SDL cannot be loaded.
-void showErrorBox(const std::string& program, const std::string& message,
-                  std::optional<ControlWindow>& window);
+void showErrorBox(const std::string& program, const std::string& message, BoxCompanion& companion);
 
 // Shows the box that a failed player started this run for, if it is such a run; true then.
 bool runAsErrorBox(const ProgramArguments& arguments);

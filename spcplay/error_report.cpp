@@ -10,6 +10,34 @@
 #include "tag_text.hpp"
 
 namespace corvalen::spcplay {
+namespace {
+
+// The player's control window as the box sees it: the one the player made already, or one
+// made for the box, so that Stop can end a player showing its error.
+class ControlWindowCompanion : public BoxCompanion {
+  public:
+    ControlWindowCompanion(const std::string& title, std::optional<ControlWindow>& window)
+        : title_(title), window_(window) {}
+
+    bool open() override {
+        try {
+            if (!window_) window_.emplace(title_);
+            return true;
+        } catch (const PlayerError&) {
+            return false;
+        }
+    }
+
+    void close() override { window_.reset(); }
+
+    bool closeRequested(int waitMs) override { return window_->closeRequested(waitMs); }
+
+  private:
+    const std::string& title_;
+    std::optional<ControlWindow>& window_;
+};
+
+}  // namespace
 
 void reportError(const std::string& program, const std::string& message) {
     std::optional<ControlWindow> noWindowYet;
@@ -30,7 +58,8 @@ void reportError(const std::string& program, const std::string& message,
     try {
         // Some systems' boxes show one line as it comes, however wide, cut off at the screen's
         // edges; broken into lines it stays readable everywhere.
-        showErrorBox(program, wrapForBox(shown, kBoxLineWidth), window);
+        ControlWindowCompanion companion(program, window);
+        showErrorBox(program, wrapForBox(shown, kBoxLineWidth), companion);
     } catch (const PlayerError&) {
     }
 }

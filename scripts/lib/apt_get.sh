@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # apt_get: apt-get through sudo when not root, waiting out another apt or dpkg that holds the
 # package lock. Sourced by the scripts that install packages or fetch sources.
 

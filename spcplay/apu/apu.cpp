@@ -41,4 +41,24 @@ void Apu::render(std::span<std::int16_t> stereo) {
     }
 }
 
+void Apu::runCpuTo(std::uint64_t cycle) {
+    smp_.setSkipsWaitLoops(false);
+    smp_.run(cycle);
+    smp_.setSkipsWaitLoops(putsOff_);
+    pendingFrames_ = dsp_.framesWritten();
+}
+
+ApuCheckedState Apu::checkedState() {
+    ApuCheckedState state{.ram = {},
+                          .cpu = smp_.registers(),
+                          .cpuCycle = smp_.cycle(),
+                          .outputPorts = {},
+                          .dsp = dsp_.checkedState(smp_.cycle())};
+    // A frame the DSP finished on the way joins those waiting.
+    pendingFrames_ = dsp_.framesWritten();
+    state.ram.assign(ram_.begin(), ram_.end());
+    for (int i = 0; i < 4; ++i) state.outputPorts[static_cast<std::size_t>(i)] = smp_.outputPort(i);
+    return state;
+}
+
 }  // namespace corvalen::spcplay::apu

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "apu/apu_memory.hpp"
 #include "apu/dsp.hpp"
@@ -20,6 +21,15 @@ struct ApuState {
     SmpRegisters cpu;
     std::span<const std::uint8_t, 0x10000> ram;
     std::span<const std::uint8_t, 128> dspRegisters;
+};
+
+// The unit's whole state, for the checks (Apu::checkedState()).
+struct ApuCheckedState {
+    std::vector<std::uint8_t> ram;
+    SmpRegisters cpu;
+    std::uint64_t cpuCycle;
+    std::array<std::uint8_t, 4> outputPorts;
+    std::vector<DspField> dsp;
 };
 
 class Apu {
@@ -36,8 +46,22 @@ class Apu {
 
     // When false, voices are heard at one held level; everything the song reads is unchanged.
     void setEnvelopesHeard(bool heard) { dsp_.setEnvelopesHeard(heard); }
-    // For the checks: whether the DSP may put off work nothing observes yet (it sounds the same).
-    void setPutsOffUnseenWork(bool putsOff) { dsp_.setPutsOffUnseenWork(putsOff); }
+    // For the checks: whether the unit may take its fast paths, the DSP putting off work nothing
+    // observes yet and the CPU skipping the rounds of loops that only wait (it sounds the same).
+    // Off is the reference: every sample step by step, every CPU instruction run.
+    void setPutsOffUnseenWork(bool putsOff) {
+        dsp_.setPutsOffUnseenWork(putsOff);
+        smp_.setSkipsWaitLoops(putsOff);
+        putsOff_ = putsOff;
+    }
+
+    // For the checks: the CPU's cycle; the CPU run on, every round of every loop, to the
+    // first instruction that ends at or after `cycle` (a fast path's CPU may stand a round
+    // of a waiting loop away from the reference's); and the whole state, the DSP brought up
+    // to the CPU first. None of it changes what is heard.
+    std::uint64_t cpuCycle() const { return smp_.cycle(); }
+    void runCpuTo(std::uint64_t cycle);
+    ApuCheckedState checkedState();
 
   private:
     // Runs the unit for about one piece of frames into `pending_`.
@@ -54,6 +78,7 @@ class Apu {
     std::array<std::int16_t, (kPieceFrames + kSpareFrames) * 2> pending_{};
     std::size_t pendingFrames_ = 0;
     std::size_t pendingTaken_ = 0;
+    bool putsOff_ = true;
 };
 
 }  // namespace corvalen::spcplay::apu

@@ -130,7 +130,12 @@ void Dsp::runUntil(std::uint64_t cycle) {
     while (remaining >= 32) {
         const std::uint64_t now = cycle - remaining;
         if (pendingCount_ != 0) takeKeptWrites(now);
-        if (const int run = samplesVoiceByVoice(remaining / 32, now); run > 0) {
+        if (!putsOffUnseenWork_) {
+            // The reference: every step of the sample in turn, as a split sample runs them.
+            runSteps(0, 32);
+            ++sample_;
+            remaining -= 32;
+        } else if (const int run = samplesVoiceByVoice(remaining / 32, now); run > 0) {
             runVoiceByVoice(run, now);
             sample_ += std::uint64_t(run);
             remaining -= 32 * std::uint64_t(run);
@@ -457,8 +462,12 @@ inline void Dsp::readEntry(Voice& v, int voice) {
     // the one after (voices 1-7), so it is read only then. Until then the RAM can change only
     // by a CPU write, before which runSteps() reads it. Voice 0 uses it in the next sample,
     // after the echo unit's writes, and reads it now.
+    // The reference reads it at its step for every voice, as the chip does.
     if (voice == 0) {
         v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+    } else if (!putsOffUnseenWork_) {
+        v.nextAddress = ram_[entry & 0xFFFF] | ram_[(entry + 1) & 0xFFFF] << 8;
+        v.entryAddress = -1;
     } else {
         v.entryAddress = entry & 0xFFFF;
     }

@@ -27,6 +27,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "apu/apu_memory.hpp"
 #include "apu/dsp_bus.hpp"
@@ -35,6 +37,12 @@
 #include "apu/dsp_schedule.hpp"
 
 namespace corvalen::spcplay::apu {
+
+// One named value of the DSP's state, for the checks.
+struct DspField {
+    std::string name;
+    long long value;
+};
 
 class Dsp final : public DspBus {
   public:
@@ -70,14 +78,27 @@ class Dsp final : public DspBus {
 
     // Whether the DSP may put off work that nothing can observe yet: idle voices resting
     // (dsp_resting.cpp), running on past the CPU's writes to RAM it does not read
-    // (dsp_cpu_writes.cpp), and running several samples voice by voice (dsp_sample_run.cpp). On
-    // by default. Off, every voice runs every step, sample by sample, and the DSP catches up
-    // before every write, which must sound the same; the checks compare the two.
+    // (dsp_cpu_writes.cpp), whole samples run voice by voice and several samples each voice
+    // through all of them (dsp_sample_run.cpp), register writes kept for a sample's start
+    // (dsp_register_writes.cpp), and directory entries read when used. On by default. Off is
+    // the reference the checks hold every one of those against: every sample runs step by step
+    // through the one per-step path (runSteps()), every voice every step, each entry read at
+    // its step, and the DSP catches up before every register access and every RAM access of
+    // the CPU's.
     void setPutsOffUnseenWork(bool putsOff) {
         putsOffUnseenWork_ = putsOff;
         forgetReadBound();
-        if (!putsOff) wake(0xFF);
+        if (!putsOff) {
+            wake(0xFF);
+            readPendingEntries();
+        }
+        updateWriteWindow();
     }
+
+    // For the checks: every value of the DSP's state once it has run every step before CPU
+    // cycle `cycle`, its resting voices woken and every directory entry read: the same in the
+    // reference and with the work put off (dsp_checked_state.cpp).
+    std::vector<DspField> checkedState(std::uint64_t cycle);
 
     // Runs every step before CPU cycle `cycle`, taking the register writes kept for the sample
     // starts on the way.

@@ -357,6 +357,11 @@ void Dsp::updateWriteWindow() {
     // EDL's (at least the 4 bytes of a zero length), unless echo writes are off both ways. A
     // latch taking its register's value can only shrink the window, so it is enough to
     // recompute it once a sample, after the latches have moved, and on register writes.
+    // The reference lets the CPU's every RAM read wait for the DSP.
+    if (!putsOffUnseenWork_) {
+        writeWindow_ = {.start = 0, .size = 0x10000};
+        return;
+    }
     if ((echoFlagsLatch_ & regs_[reg::kFlg] & 0x20) != 0) {
         writeWindow_ = {};
         return;

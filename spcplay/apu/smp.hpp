@@ -90,6 +90,9 @@ class Smp {
     void run(std::uint64_t untilCycle);
     std::uint64_t cycle() const { return cycle_; }
     bool halted() const { return halted_; }
+    // For the checks: whether loops that only wait may be taken many rounds at once (they
+    // end the same; off, every round runs).
+    void setSkipsWaitLoops(bool skips) { skipsWaitLoops_ = skips; }
 
     SmpRegisters registers() const;
     void setRegisters(const SmpRegisters& registers);
@@ -107,14 +110,25 @@ class Smp {
         std::uint8_t counter = 0;  // the 4-bit value read at $FD-$FF
     };
 
-    // The instructions up to runEnd_; one instruction.
+    // The instructions up to runEnd_; one instruction, dispatched from the opcode table in
+    // smp_execute.cpp.
     void execute();
     [[gnu::always_inline]] inline void executeOne();
 
-    // Loops that only wait, taken many rounds at once: each leaves the CPU exactly as running
-    // every round would, only faster, and never runs past the current run's end by more than
-    // one round. A loop whose code lies in the I/O registers is run round by round.
-    // BRA to itself at `at`: 4 cycles a round.
+    // Loops that only wait, taken many rounds at once (smp_wait_loops.cpp): each leaves the CPU
+    // exactly as running every round would, only faster, and never runs past the current run's
+    // end by more than one round. A loop whose code lies in the I/O registers is run round by
+    // round. The opcode table names, for each instruction that can close such a loop, the kind
+    // it tries; skipsWaitLoops_ turns every kind off at once.
+    enum class Loop {
+        None,
+        Spin,       // BRA to itself: 4 cycles a round
+        TimerWait,  // a load from a timer counter and the BEQ back to it
+        Nops,       // the NOPs that follow one just run
+    };
+    template <Loop loop>
+    [[gnu::always_inline]] inline void tryLoopSkip(std::uint16_t branchAt);
+    // BRA to itself at `at`.
     void skipSpin(std::uint16_t at);
     // At `loop`, a load of A, X or Y from a timer counter and the BEQ at `branch` back to it,
     // rounds that repeat while the counter reads 0: MOV reg,dp (7 cycles a round) or
@@ -234,17 +248,34 @@ class Smp {
         z_ = value == 0;
     }
 
-    // Instruction bodies shared by many opcodes.
+    // The operand forms, named as the opcode table names them: #imm, dp, dp+X, dp+Y, !abs,
+    // !abs+X, !abs+Y, (X), [dp+X] and [dp]+Y (with the internal cycle before the pointer, as
+    // every instruction but MOV [dp]+Y,A times it).
+    enum class Mode { Imm, Dp, DpX, DpY, Abs, AbsX, AbsY, IndX, DpXInd, DpIndY };
+    // The registers an instruction names.
+    enum class Reg { A, X, Y, Sp, Psw };
+    // The flags an instruction tests or sets; P is the direct page.
+    enum class Flag { N, V, P, H, I, Z, C };
+    template <Mode mode>
+    [[gnu::always_inline]] inline std::uint16_t address();
+    template <Mode mode>
+    [[gnu::always_inline]] inline std::uint8_t operand();
+    template <Reg reg>
+    [[gnu::always_inline]] inline std::uint8_t get() const;
+    template <Reg reg>
+    [[gnu::always_inline]] inline void set(std::uint8_t value);
+    template <Flag flag>
+    [[gnu::always_inline]] inline bool test() const;
+
+    // The arithmetic shared by many opcodes.
     enum class Alu { Or, And, Eor, Cmp, Adc, Sbc };
     enum class Shift { Asl, Rol, Lsr, Ror, Dec, Inc };
     template <Alu op>
     std::uint8_t alu(std::uint8_t left, std::uint8_t right);
     template <Alu op>
-    void aluToMemory(std::uint16_t address, std::uint8_t right);
+    [[gnu::always_inline]] inline void aluToMemory(std::uint16_t at, std::uint8_t right);
     template <Shift op>
     std::uint8_t shift(std::uint8_t value);
-    template <Shift op>
-    void modify(std::uint16_t address);
     std::uint8_t add(std::uint8_t left, std::uint8_t right);
     void compare(std::uint8_t left, std::uint8_t right);
     void branch(bool taken);
@@ -255,9 +286,84 @@ class Smp {
     };
     BitOperand bitOperand();
     bool readBit(const BitOperand& operand) { return (read(operand.address) & operand.mask) != 0; }
-    void divide();
-    void decimalAdjustAdd();
-    void decimalAdjustSubtract();
+
+    // The instructions, one for each line of the opcode table; each is defined beside it.
+    template <Alu op, Mode source>
+    [[gnu::always_inline]] inline void aluA();
+    template <Alu op, Mode source, Mode target>
+    [[gnu::always_inline]] inline void aluMemory();
+    template <Alu op>
+    [[gnu::always_inline]] inline void aluIndirectXY();
+    template <Reg reg, Mode source>
+    [[gnu::always_inline]] inline void compareRegister();
+    template <Shift op, Mode target>
+    [[gnu::always_inline]] inline void modify();
+    template <Shift op, Reg reg>
+    [[gnu::always_inline]] inline void modifyRegister();
+    template <Reg reg, Mode source>
+    [[gnu::always_inline]] inline void load();
+    template <Reg reg, Mode target>
+    [[gnu::always_inline]] inline void store();
+    template <Reg to, Reg from>
+    [[gnu::always_inline]] inline void transfer();
+    template <Reg reg>
+    [[gnu::always_inline]] inline void pushRegister();
+    template <Reg reg>
+    [[gnu::always_inline]] inline void popRegister();
+    template <Flag flag, bool value>
+    [[gnu::always_inline]] inline void setFlag();
+    template <Flag flag, bool value, Loop loop = Loop::None>
+    [[gnu::always_inline]] inline void branchIf();
+    template <Loop loop>
+    [[gnu::always_inline]] inline void branchAlways();
+    template <int bit, bool value>
+    [[gnu::always_inline]] inline void branchIfBit();
+    template <Mode source>
+    [[gnu::always_inline]] inline void compareBranch();
+    template <int bit, bool value>
+    [[gnu::always_inline]] inline void setBit();
+    template <bool value>
+    [[gnu::always_inline]] inline void testSetBits();
+    template <bool inverted>
+    [[gnu::always_inline]] inline void orCarry();
+    template <bool inverted>
+    [[gnu::always_inline]] inline void andCarry();
+    template <int step>
+    [[gnu::always_inline]] inline void stepWord();
+    template <bool subtract>
+    [[gnu::always_inline]] inline void addWord();
+    template <int n>
+    [[gnu::always_inline]] inline void tableCall();
+    [[gnu::always_inline]] inline void nop();
+    [[gnu::always_inline]] inline void complementCarry();
+    [[gnu::always_inline]] inline void decrementBranchDirect();
+    [[gnu::always_inline]] inline void decrementBranchY();
+    [[gnu::always_inline]] inline void jump();
+    [[gnu::always_inline]] inline void jumpIndexed();
+    [[gnu::always_inline]] inline void callAbsolute();
+    [[gnu::always_inline]] inline void callUpperPage();
+    [[gnu::always_inline]] inline void softwareBreak();
+    [[gnu::always_inline]] inline void returnFromCall();
+    [[gnu::always_inline]] inline void returnFromInterrupt();
+    [[gnu::always_inline]] inline void eorCarry();
+    [[gnu::always_inline]] inline void loadCarry();
+    [[gnu::always_inline]] inline void storeCarry();
+    [[gnu::always_inline]] inline void invertBit();
+    [[gnu::always_inline]] inline void loadWord();
+    [[gnu::always_inline]] inline void storeWord();
+    [[gnu::always_inline]] inline void compareWord();
+    [[gnu::always_inline]] inline void multiply();
+    [[gnu::always_inline]] inline void divide();
+    [[gnu::always_inline]] inline void decimalAdjustAdd();
+    [[gnu::always_inline]] inline void decimalAdjustSubtract();
+    [[gnu::always_inline]] inline void exchangeNibbles();
+    [[gnu::always_inline]] inline void loadIncrement();
+    [[gnu::always_inline]] inline void storeIncrement();
+    [[gnu::always_inline]] inline void storeImmediate();
+    [[gnu::always_inline]] inline void moveDirect();
+    [[gnu::always_inline]] inline void storeIndirectIndexed();
+    [[gnu::always_inline]] inline void moveToSp();
+    [[gnu::always_inline]] inline void halt();
 
     ApuRam& ram_;
     DspBus& dsp_;
@@ -280,6 +386,7 @@ class Smp {
     bool z_ = false;
     bool c_ = false;
     bool halted_ = false;
+    bool skipsWaitLoops_ = true;
 
     std::uint8_t test_ = 0x0A;
     bool romMapped_ = true;

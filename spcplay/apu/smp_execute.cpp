@@ -1,13 +1,391 @@
-// The S-SMP's 256 opcodes. Each one performs its bus cycles in the processor's order: the
-// opcode fetch, operand fetches, data reads and writes, and the internal cycles (idle()). A
-// one-byte instruction's second cycle, in which the processor reads the next byte and throws
-// it away, counts as internal. Stores read their target first and throw the value away, as
-// the processor does (so a store to a timer counter clears it), except MOV (X)+,A, MOV dp,dp
-// and MOVW, which reads only the low byte.
+// The S-SMP's 256 opcodes: a table in opcode order, one line per opcode naming its operation
+// and its operand form, and below it the instructions it names. Each instruction performs its
+// bus cycles in the processor's order: the opcode fetch, operand fetches, data reads and
+// writes, and the internal cycles (idle()). A one-byte instruction's second cycle, in which
+// the processor reads the next byte and throws it away, counts as internal. Stores read their
+// target first and throw the value away, as the processor does (so a store to a timer counter
+// clears it), except MOV (X)+,A, MOV dp,dp and MOVW, which reads only the low byte.
 
 #include "apu/smp.hpp"
 
 namespace corvalen::spcplay::apu {
+
+void Smp::execute() {
+    // One instruction after another up to the run's end, in one loop: a call for each would
+    // cost a good part of what most instructions do.
+    while (cycle_ < runEnd_) {
+        if (halted_) {
+            // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on.
+            cycle_ = runEnd_;
+            return;
+        }
+        executeOne();
+    }
+}
+
+// clang-format off
+void Smp::executeOne() {
+    using enum Mode;
+    using enum Reg;
+    using enum Flag;
+    switch (fetch()) {
+        case 0x00: return nop();                                  // NOP
+        case 0x01: return tableCall<0>();                         // TCALL 0
+        case 0x02: return setBit<0, true>();                      // SET1 dp.0
+        case 0x03: return branchIfBit<0, true>();                 // BBS dp.0,rel
+        case 0x04: return aluA<Alu::Or, Dp>();                    // OR A,dp
+        case 0x05: return aluA<Alu::Or, Abs>();                   // OR A,!abs
+        case 0x06: return aluA<Alu::Or, IndX>();                  // OR A,(X)
+        case 0x07: return aluA<Alu::Or, DpXInd>();                // OR A,[dp+X]
+        case 0x08: return aluA<Alu::Or, Imm>();                   // OR A,#imm
+        case 0x09: return aluMemory<Alu::Or, Dp, Dp>();           // OR dp,dp
+        case 0x0A: return orCarry<false>();                       // OR1 C,mem.bit
+        case 0x0B: return modify<Shift::Asl, Dp>();               // ASL dp
+        case 0x0C: return modify<Shift::Asl, Abs>();              // ASL !abs
+        case 0x0D: return pushRegister<Psw>();                    // PUSH PSW
+        case 0x0E: return testSetBits<true>();                    // TSET1 !abs
+        case 0x0F: return softwareBreak();                        // BRK
+        case 0x10: return branchIf<N, false>();                   // BPL rel
+        case 0x11: return tableCall<1>();                         // TCALL 1
+        case 0x12: return setBit<0, false>();                     // CLR1 dp.0
+        case 0x13: return branchIfBit<0, false>();                // BBC dp.0,rel
+        case 0x14: return aluA<Alu::Or, DpX>();                   // OR A,dp+X
+        case 0x15: return aluA<Alu::Or, AbsX>();                  // OR A,!abs+X
+        case 0x16: return aluA<Alu::Or, AbsY>();                  // OR A,!abs+Y
+        case 0x17: return aluA<Alu::Or, DpIndY>();                // OR A,[dp]+Y
+        case 0x18: return aluMemory<Alu::Or, Imm, Dp>();          // OR dp,#imm
+        case 0x19: return aluIndirectXY<Alu::Or>();               // OR (X),(Y)
+        case 0x1A: return stepWord<-1>();                         // DECW dp
+        case 0x1B: return modify<Shift::Asl, DpX>();              // ASL dp+X
+        case 0x1C: return modifyRegister<Shift::Asl, A>();        // ASL A
+        case 0x1D: return modifyRegister<Shift::Dec, X>();        // DEC X
+        case 0x1E: return compareRegister<X, Abs>();              // CMP X,!abs
+        case 0x1F: return jumpIndexed();                          // JMP [!abs+X]
+        case 0x20: return setFlag<P, false>();                    // CLRP
+        case 0x21: return tableCall<2>();                         // TCALL 2
+        case 0x22: return setBit<1, true>();                      // SET1 dp.1
+        case 0x23: return branchIfBit<1, true>();                 // BBS dp.1,rel
+        case 0x24: return aluA<Alu::And, Dp>();                   // AND A,dp
+        case 0x25: return aluA<Alu::And, Abs>();                  // AND A,!abs
+        case 0x26: return aluA<Alu::And, IndX>();                 // AND A,(X)
+        case 0x27: return aluA<Alu::And, DpXInd>();               // AND A,[dp+X]
+        case 0x28: return aluA<Alu::And, Imm>();                  // AND A,#imm
+        case 0x29: return aluMemory<Alu::And, Dp, Dp>();          // AND dp,dp
+        case 0x2A: return orCarry<true>();                        // OR1 C,/mem.bit
+        case 0x2B: return modify<Shift::Rol, Dp>();               // ROL dp
+        case 0x2C: return modify<Shift::Rol, Abs>();              // ROL !abs
+        case 0x2D: return pushRegister<A>();                      // PUSH A
+        case 0x2E: return compareBranch<Dp>();                    // CBNE dp,rel
+        case 0x2F: return branchAlways<Loop::Spin>();             // BRA rel
+        case 0x30: return branchIf<N, true>();                    // BMI rel
+        case 0x31: return tableCall<3>();                         // TCALL 3
+        case 0x32: return setBit<1, false>();                     // CLR1 dp.1
+        case 0x33: return branchIfBit<1, false>();                // BBC dp.1,rel
+        case 0x34: return aluA<Alu::And, DpX>();                  // AND A,dp+X
+        case 0x35: return aluA<Alu::And, AbsX>();                 // AND A,!abs+X
+        case 0x36: return aluA<Alu::And, AbsY>();                 // AND A,!abs+Y
+        case 0x37: return aluA<Alu::And, DpIndY>();               // AND A,[dp]+Y
+        case 0x38: return aluMemory<Alu::And, Imm, Dp>();         // AND dp,#imm
+        case 0x39: return aluIndirectXY<Alu::And>();              // AND (X),(Y)
+        case 0x3A: return stepWord<1>();                          // INCW dp
+        case 0x3B: return modify<Shift::Rol, DpX>();              // ROL dp+X
+        case 0x3C: return modifyRegister<Shift::Rol, A>();        // ROL A
+        case 0x3D: return modifyRegister<Shift::Inc, X>();        // INC X
+        case 0x3E: return compareRegister<X, Dp>();               // CMP X,dp
+        case 0x3F: return callAbsolute();                         // CALL !abs
+        case 0x40: return setFlag<P, true>();                     // SETP
+        case 0x41: return tableCall<4>();                         // TCALL 4
+        case 0x42: return setBit<2, true>();                      // SET1 dp.2
+        case 0x43: return branchIfBit<2, true>();                 // BBS dp.2,rel
+        case 0x44: return aluA<Alu::Eor, Dp>();                   // EOR A,dp
+        case 0x45: return aluA<Alu::Eor, Abs>();                  // EOR A,!abs
+        case 0x46: return aluA<Alu::Eor, IndX>();                 // EOR A,(X)
+        case 0x47: return aluA<Alu::Eor, DpXInd>();               // EOR A,[dp+X]
+        case 0x48: return aluA<Alu::Eor, Imm>();                  // EOR A,#imm
+        case 0x49: return aluMemory<Alu::Eor, Dp, Dp>();          // EOR dp,dp
+        case 0x4A: return andCarry<false>();                      // AND1 C,mem.bit
+        case 0x4B: return modify<Shift::Lsr, Dp>();               // LSR dp
+        case 0x4C: return modify<Shift::Lsr, Abs>();              // LSR !abs
+        case 0x4D: return pushRegister<X>();                      // PUSH X
+        case 0x4E: return testSetBits<false>();                   // TCLR1 !abs
+        case 0x4F: return callUpperPage();                        // PCALL up
+        case 0x50: return branchIf<V, false>();                   // BVC rel
+        case 0x51: return tableCall<5>();                         // TCALL 5
+        case 0x52: return setBit<2, false>();                     // CLR1 dp.2
+        case 0x53: return branchIfBit<2, false>();                // BBC dp.2,rel
+        case 0x54: return aluA<Alu::Eor, DpX>();                  // EOR A,dp+X
+        case 0x55: return aluA<Alu::Eor, AbsX>();                 // EOR A,!abs+X
+        case 0x56: return aluA<Alu::Eor, AbsY>();                 // EOR A,!abs+Y
+        case 0x57: return aluA<Alu::Eor, DpIndY>();               // EOR A,[dp]+Y
+        case 0x58: return aluMemory<Alu::Eor, Imm, Dp>();         // EOR dp,#imm
+        case 0x59: return aluIndirectXY<Alu::Eor>();              // EOR (X),(Y)
+        case 0x5A: return compareWord();                          // CMPW YA,dp
+        case 0x5B: return modify<Shift::Lsr, DpX>();              // LSR dp+X
+        case 0x5C: return modifyRegister<Shift::Lsr, A>();        // LSR A
+        case 0x5D: return transfer<X, A>();                       // MOV X,A
+        case 0x5E: return compareRegister<Y, Abs>();              // CMP Y,!abs
+        case 0x5F: return jump();                                 // JMP !abs
+        case 0x60: return setFlag<C, false>();                    // CLRC
+        case 0x61: return tableCall<6>();                         // TCALL 6
+        case 0x62: return setBit<3, true>();                      // SET1 dp.3
+        case 0x63: return branchIfBit<3, true>();                 // BBS dp.3,rel
+        case 0x64: return aluA<Alu::Cmp, Dp>();                   // CMP A,dp
+        case 0x65: return aluA<Alu::Cmp, Abs>();                  // CMP A,!abs
+        case 0x66: return aluA<Alu::Cmp, IndX>();                 // CMP A,(X)
+        case 0x67: return aluA<Alu::Cmp, DpXInd>();               // CMP A,[dp+X]
+        case 0x68: return aluA<Alu::Cmp, Imm>();                  // CMP A,#imm
+        case 0x69: return aluMemory<Alu::Cmp, Dp, Dp>();          // CMP dp,dp
+        case 0x6A: return andCarry<true>();                       // AND1 C,/mem.bit
+        case 0x6B: return modify<Shift::Ror, Dp>();               // ROR dp
+        case 0x6C: return modify<Shift::Ror, Abs>();              // ROR !abs
+        case 0x6D: return pushRegister<Y>();                      // PUSH Y
+        case 0x6E: return decrementBranchDirect();                // DBNZ dp,rel
+        case 0x6F: return returnFromCall();                       // RET
+        case 0x70: return branchIf<V, true>();                    // BVS rel
+        case 0x71: return tableCall<7>();                         // TCALL 7
+        case 0x72: return setBit<3, false>();                     // CLR1 dp.3
+        case 0x73: return branchIfBit<3, false>();                // BBC dp.3,rel
+        case 0x74: return aluA<Alu::Cmp, DpX>();                  // CMP A,dp+X
+        case 0x75: return aluA<Alu::Cmp, AbsX>();                 // CMP A,!abs+X
+        case 0x76: return aluA<Alu::Cmp, AbsY>();                 // CMP A,!abs+Y
+        case 0x77: return aluA<Alu::Cmp, DpIndY>();               // CMP A,[dp]+Y
+        case 0x78: return aluMemory<Alu::Cmp, Imm, Dp>();         // CMP dp,#imm
+        case 0x79: return aluIndirectXY<Alu::Cmp>();              // CMP (X),(Y)
+        case 0x7A: return addWord<false>();                       // ADDW YA,dp
+        case 0x7B: return modify<Shift::Ror, DpX>();              // ROR dp+X
+        case 0x7C: return modifyRegister<Shift::Ror, A>();        // ROR A
+        case 0x7D: return transfer<A, X>();                       // MOV A,X
+        case 0x7E: return compareRegister<Y, Dp>();               // CMP Y,dp
+        case 0x7F: return returnFromInterrupt();                  // RETI
+        case 0x80: return setFlag<C, true>();                     // SETC
+        case 0x81: return tableCall<8>();                         // TCALL 8
+        case 0x82: return setBit<4, true>();                      // SET1 dp.4
+        case 0x83: return branchIfBit<4, true>();                 // BBS dp.4,rel
+        case 0x84: return aluA<Alu::Adc, Dp>();                   // ADC A,dp
+        case 0x85: return aluA<Alu::Adc, Abs>();                  // ADC A,!abs
+        case 0x86: return aluA<Alu::Adc, IndX>();                 // ADC A,(X)
+        case 0x87: return aluA<Alu::Adc, DpXInd>();               // ADC A,[dp+X]
+        case 0x88: return aluA<Alu::Adc, Imm>();                  // ADC A,#imm
+        case 0x89: return aluMemory<Alu::Adc, Dp, Dp>();          // ADC dp,dp
+        case 0x8A: return eorCarry();                             // EOR1 C,mem.bit
+        case 0x8B: return modify<Shift::Dec, Dp>();               // DEC dp
+        case 0x8C: return modify<Shift::Dec, Abs>();              // DEC !abs
+        case 0x8D: return load<Y, Imm>();                         // MOV Y,#imm
+        case 0x8E: return popRegister<Psw>();                     // POP PSW
+        case 0x8F: return storeImmediate();                       // MOV dp,#imm
+        case 0x90: return branchIf<C, false>();                   // BCC rel
+        case 0x91: return tableCall<9>();                         // TCALL 9
+        case 0x92: return setBit<4, false>();                     // CLR1 dp.4
+        case 0x93: return branchIfBit<4, false>();                // BBC dp.4,rel
+        case 0x94: return aluA<Alu::Adc, DpX>();                  // ADC A,dp+X
+        case 0x95: return aluA<Alu::Adc, AbsX>();                 // ADC A,!abs+X
+        case 0x96: return aluA<Alu::Adc, AbsY>();                 // ADC A,!abs+Y
+        case 0x97: return aluA<Alu::Adc, DpIndY>();               // ADC A,[dp]+Y
+        case 0x98: return aluMemory<Alu::Adc, Imm, Dp>();         // ADC dp,#imm
+        case 0x99: return aluIndirectXY<Alu::Adc>();              // ADC (X),(Y)
+        case 0x9A: return addWord<true>();                        // SUBW YA,dp
+        case 0x9B: return modify<Shift::Dec, DpX>();              // DEC dp+X
+        case 0x9C: return modifyRegister<Shift::Dec, A>();        // DEC A
+        case 0x9D: return transfer<X, Sp>();                      // MOV X,SP
+        case 0x9E: return divide();                               // DIV YA,X
+        case 0x9F: return exchangeNibbles();                      // XCN A
+        case 0xA0: return setFlag<I, true>();                     // EI
+        case 0xA1: return tableCall<10>();                        // TCALL 10
+        case 0xA2: return setBit<5, true>();                      // SET1 dp.5
+        case 0xA3: return branchIfBit<5, true>();                 // BBS dp.5,rel
+        case 0xA4: return aluA<Alu::Sbc, Dp>();                   // SBC A,dp
+        case 0xA5: return aluA<Alu::Sbc, Abs>();                  // SBC A,!abs
+        case 0xA6: return aluA<Alu::Sbc, IndX>();                 // SBC A,(X)
+        case 0xA7: return aluA<Alu::Sbc, DpXInd>();               // SBC A,[dp+X]
+        case 0xA8: return aluA<Alu::Sbc, Imm>();                  // SBC A,#imm
+        case 0xA9: return aluMemory<Alu::Sbc, Dp, Dp>();          // SBC dp,dp
+        case 0xAA: return loadCarry();                            // MOV1 C,mem.bit
+        case 0xAB: return modify<Shift::Inc, Dp>();               // INC dp
+        case 0xAC: return modify<Shift::Inc, Abs>();              // INC !abs
+        case 0xAD: return compareRegister<Y, Imm>();              // CMP Y,#imm
+        case 0xAE: return popRegister<A>();                       // POP A
+        case 0xAF: return storeIncrement();                       // MOV (X)+,A
+        case 0xB0: return branchIf<C, true>();                    // BCS rel
+        case 0xB1: return tableCall<11>();                        // TCALL 11
+        case 0xB2: return setBit<5, false>();                     // CLR1 dp.5
+        case 0xB3: return branchIfBit<5, false>();                // BBC dp.5,rel
+        case 0xB4: return aluA<Alu::Sbc, DpX>();                  // SBC A,dp+X
+        case 0xB5: return aluA<Alu::Sbc, AbsX>();                 // SBC A,!abs+X
+        case 0xB6: return aluA<Alu::Sbc, AbsY>();                 // SBC A,!abs+Y
+        case 0xB7: return aluA<Alu::Sbc, DpIndY>();               // SBC A,[dp]+Y
+        case 0xB8: return aluMemory<Alu::Sbc, Imm, Dp>();         // SBC dp,#imm
+        case 0xB9: return aluIndirectXY<Alu::Sbc>();              // SBC (X),(Y)
+        case 0xBA: return loadWord();                             // MOVW YA,dp
+        case 0xBB: return modify<Shift::Inc, DpX>();              // INC dp+X
+        case 0xBC: return modifyRegister<Shift::Inc, A>();        // INC A
+        case 0xBD: return moveToSp();                             // MOV SP,X
+        case 0xBE: return decimalAdjustSubtract();                // DAS A
+        case 0xBF: return loadIncrement();                        // MOV A,(X)+
+        case 0xC0: return setFlag<I, false>();                    // DI
+        case 0xC1: return tableCall<12>();                        // TCALL 12
+        case 0xC2: return setBit<6, true>();                      // SET1 dp.6
+        case 0xC3: return branchIfBit<6, true>();                 // BBS dp.6,rel
+        case 0xC4: return store<A, Dp>();                         // MOV dp,A
+        case 0xC5: return store<A, Abs>();                        // MOV !abs,A
+        case 0xC6: return store<A, IndX>();                       // MOV (X),A
+        case 0xC7: return store<A, DpXInd>();                     // MOV [dp+X],A
+        case 0xC8: return compareRegister<X, Imm>();              // CMP X,#imm
+        case 0xC9: return store<X, Abs>();                        // MOV !abs,X
+        case 0xCA: return storeCarry();                           // MOV1 mem.bit,C
+        case 0xCB: return store<Y, Dp>();                         // MOV dp,Y
+        case 0xCC: return store<Y, Abs>();                        // MOV !abs,Y
+        case 0xCD: return load<X, Imm>();                         // MOV X,#imm
+        case 0xCE: return popRegister<X>();                       // POP X
+        case 0xCF: return multiply();                             // MUL YA
+        case 0xD0: return branchIf<Z, false>();                   // BNE rel
+        case 0xD1: return tableCall<13>();                        // TCALL 13
+        case 0xD2: return setBit<6, false>();                     // CLR1 dp.6
+        case 0xD3: return branchIfBit<6, false>();                // BBC dp.6,rel
+        case 0xD4: return store<A, DpX>();                        // MOV dp+X,A
+        case 0xD5: return store<A, AbsX>();                       // MOV !abs+X,A
+        case 0xD6: return store<A, AbsY>();                       // MOV !abs+Y,A
+        case 0xD7: return storeIndirectIndexed();                 // MOV [dp]+Y,A
+        case 0xD8: return store<X, Dp>();                         // MOV dp,X
+        case 0xD9: return store<X, DpY>();                        // MOV dp+Y,X
+        case 0xDA: return storeWord();                            // MOVW dp,YA
+        case 0xDB: return store<Y, DpX>();                        // MOV dp+X,Y
+        case 0xDC: return modifyRegister<Shift::Dec, Y>();        // DEC Y
+        case 0xDD: return transfer<A, Y>();                       // MOV A,Y
+        case 0xDE: return compareBranch<DpX>();                   // CBNE dp+X,rel
+        case 0xDF: return decimalAdjustAdd();                     // DAA A
+        case 0xE0: return setFlag<V, false>();                    // CLRV
+        case 0xE1: return tableCall<14>();                        // TCALL 14
+        case 0xE2: return setBit<7, true>();                      // SET1 dp.7
+        case 0xE3: return branchIfBit<7, true>();                 // BBS dp.7,rel
+        case 0xE4: return load<A, Dp>();                          // MOV A,dp
+        case 0xE5: return load<A, Abs>();                         // MOV A,!abs
+        case 0xE6: return load<A, IndX>();                        // MOV A,(X)
+        case 0xE7: return load<A, DpXInd>();                      // MOV A,[dp+X]
+        case 0xE8: return load<A, Imm>();                         // MOV A,#imm
+        case 0xE9: return load<X, Abs>();                         // MOV X,!abs
+        case 0xEA: return invertBit();                            // NOT1 mem.bit
+        case 0xEB: return load<Y, Dp>();                          // MOV Y,dp
+        case 0xEC: return load<Y, Abs>();                         // MOV Y,!abs
+        case 0xED: return complementCarry();                      // NOTC
+        case 0xEE: return popRegister<Y>();                       // POP Y
+        case 0xEF: return halt();                                 // SLEEP
+        case 0xF0: return branchIf<Z, true, Loop::TimerWait>();   // BEQ rel
+        case 0xF1: return tableCall<15>();                        // TCALL 15
+        case 0xF2: return setBit<7, false>();                     // CLR1 dp.7
+        case 0xF3: return branchIfBit<7, false>();                // BBC dp.7,rel
+        case 0xF4: return load<A, DpX>();                         // MOV A,dp+X
+        case 0xF5: return load<A, AbsX>();                        // MOV A,!abs+X
+        case 0xF6: return load<A, AbsY>();                        // MOV A,!abs+Y
+        case 0xF7: return load<A, DpIndY>();                      // MOV A,[dp]+Y
+        case 0xF8: return load<X, Dp>();                          // MOV X,dp
+        case 0xF9: return load<X, DpY>();                         // MOV X,dp+Y
+        case 0xFA: return moveDirect();                           // MOV dp,dp
+        case 0xFB: return load<Y, DpX>();                         // MOV Y,dp+X
+        case 0xFC: return modifyRegister<Shift::Inc, Y>();        // INC Y
+        case 0xFD: return transfer<Y, A>();                       // MOV Y,A
+        case 0xFE: return decrementBranchY();                     // DBNZ Y,rel
+        case 0xFF: return halt();                                 // STOP
+    }
+}
+// clang-format on
+
+// Loops that only wait, tried where the table names them. Each kind first checks the loop's
+// shape with what the instruction just did, so that an instruction outside such a loop pays
+// for one comparison.
+template <Smp::Loop loop>
+void Smp::tryLoopSkip(std::uint16_t branchAt) {
+    if constexpr (loop == Loop::Spin) {
+        if (pc_ == branchAt && skipsWaitLoops_) skipSpin(branchAt);
+    } else if constexpr (loop == Loop::TimerWait) {
+        // A taken branch back over a two- or three-byte load.
+        const auto back = static_cast<std::uint16_t>(branchAt - pc_);
+        if ((back == 2 || back == 3) && skipsWaitLoops_) skipTimerWait(pc_, branchAt);
+    } else if constexpr (loop == Loop::Nops) {
+        if (skipsWaitLoops_) skipNops();
+    }
+}
+
+// Operand forms: the address, with the fetches and internal cycles that find it, and the
+// operand itself (the byte at that address, or the immediate byte).
+template <Smp::Mode mode>
+std::uint16_t Smp::address() {
+    if constexpr (mode == Mode::Dp) {
+        return directAddress();
+    } else if constexpr (mode == Mode::DpX) {
+        return directIndexed(x_);
+    } else if constexpr (mode == Mode::DpY) {
+        return directIndexed(y_);
+    } else if constexpr (mode == Mode::Abs) {
+        return fetchWord();
+    } else if constexpr (mode == Mode::AbsX) {
+        return absoluteIndexed(x_);
+    } else if constexpr (mode == Mode::AbsY) {
+        return absoluteIndexed(y_);
+    } else if constexpr (mode == Mode::IndX) {
+        idle();
+        return direct(x_);
+    } else if constexpr (mode == Mode::DpXInd) {
+        return indexedIndirect();
+    } else {
+        static_assert(mode == Mode::DpIndY, "an immediate operand has no address");
+        return indirectIndexed();
+    }
+}
+
+template <Smp::Mode mode>
+std::uint8_t Smp::operand() {
+    if constexpr (mode == Mode::Imm) {
+        return fetch();
+    } else {
+        return read(address<mode>());
+    }
+}
+
+template <Smp::Reg reg>
+std::uint8_t Smp::get() const {
+    if constexpr (reg == Reg::A) {
+        return a_;
+    } else if constexpr (reg == Reg::X) {
+        return x_;
+    } else if constexpr (reg == Reg::Y) {
+        return y_;
+    } else if constexpr (reg == Reg::Sp) {
+        return sp_;
+    } else {
+        return packPsw();
+    }
+}
+
+template <Smp::Reg reg>
+void Smp::set(std::uint8_t value) {
+    if constexpr (reg == Reg::A) {
+        a_ = value;
+    } else if constexpr (reg == Reg::X) {
+        x_ = value;
+    } else if constexpr (reg == Reg::Y) {
+        y_ = value;
+    } else if constexpr (reg == Reg::Sp) {
+        sp_ = value;
+    } else {
+        unpackPsw(value);
+    }
+}
+
+template <Smp::Flag flag>
+bool Smp::test() const {
+    if constexpr (flag == Flag::N) {
+        return n_;
+    } else if constexpr (flag == Flag::V) {
+        return v_;
+    } else if constexpr (flag == Flag::Z) {
+        return z_;
+    } else {
+        static_assert(flag == Flag::C, "no branch tests this flag");
+        return c_;
+    }
+}
+
+// The arithmetic.
 
 template <Smp::Alu op>
 std::uint8_t Smp::alu(std::uint8_t left, std::uint8_t right) {
@@ -28,18 +406,6 @@ std::uint8_t Smp::alu(std::uint8_t left, std::uint8_t right) {
     }
     setNz(result);
     return result;
-}
-
-// The dp,dp / dp,#imm / (X),(Y) forms: read the target, combine, write it back (CMP only
-// spends the write cycle).
-template <Smp::Alu op>
-void Smp::aluToMemory(std::uint16_t address, std::uint8_t right) {
-    const std::uint8_t result = alu<op>(read(address), right);
-    if constexpr (op == Alu::Cmp) {
-        idle();
-    } else {
-        write(address, result);
-    }
 }
 
 template <Smp::Shift op>
@@ -65,11 +431,6 @@ std::uint8_t Smp::shift(std::uint8_t value) {
     const auto byte = static_cast<std::uint8_t>(result);
     setNz(byte);
     return byte;
-}
-
-template <Smp::Shift op>
-void Smp::modify(std::uint16_t address) {
-    write(address, shift<op>(read(address)));
 }
 
 std::uint8_t Smp::add(std::uint8_t left, std::uint8_t right) {
@@ -112,6 +473,7 @@ Smp::BitOperand Smp::bitOperand() {
 // A quotient below 512 comes out in V:A with the remainder in Y; a larger one leaves the
 // divider's own leftovers, which songs never rely on but which this reproduces.
 void Smp::divide() {
+    idle(11);
     h_ = (x_ & 0x0F) <= (y_ & 0x0F);
     const std::uint32_t divisor = static_cast<std::uint32_t>(x_) << 9;
     std::uint32_t work = static_cast<std::uint32_t>(y_) << 8 | a_;
@@ -134,6 +496,7 @@ void Smp::divide() {
 }
 
 void Smp::decimalAdjustAdd() {
+    idle(2);
     if (c_ || a_ > 0x99) {
         a_ = static_cast<std::uint8_t>(a_ + 0x60);
         c_ = true;
@@ -145,6 +508,7 @@ void Smp::decimalAdjustAdd() {
 }
 
 void Smp::decimalAdjustSubtract() {
+    idle(2);
     if (!c_ || a_ > 0x99) {
         a_ = static_cast<std::uint8_t>(a_ - 0x60);
         c_ = false;
@@ -155,713 +519,380 @@ void Smp::decimalAdjustSubtract() {
     setNz(a_);
 }
 
-// OR, AND, EOR, CMP, ADC and SBC share twelve operand forms at the same offsets in their rows.
-#define SMP_ALU_ROW(base, op)                              \
-    case (base) + 0x04:                                    \
-        a_ = alu<op>(a_, read(directAddress()));           \
-        break;                                             \
-    case (base) + 0x05:                                    \
-        a_ = alu<op>(a_, read(fetchWord()));               \
-        break;                                             \
-    case (base) + 0x06:                                    \
-        idle();                                            \
-        a_ = alu<op>(a_, read(direct(x_)));                \
-        break;                                             \
-    case (base) + 0x07:                                    \
-        a_ = alu<op>(a_, read(indexedIndirect()));         \
-        break;                                             \
-    case (base) + 0x08:                                    \
-        a_ = alu<op>(a_, fetch());                         \
-        break;                                             \
-    case (base) + 0x09: {                                  \
-        const std::uint8_t source = read(directAddress()); \
-        aluToMemory<op>(directAddress(), source);          \
-        break;                                             \
-    }                                                      \
-    case (base) + 0x14:                                    \
-        a_ = alu<op>(a_, read(directIndexed(x_)));         \
-        break;                                             \
-    case (base) + 0x15:                                    \
-        a_ = alu<op>(a_, read(absoluteIndexed(x_)));       \
-        break;                                             \
-    case (base) + 0x16:                                    \
-        a_ = alu<op>(a_, read(absoluteIndexed(y_)));       \
-        break;                                             \
-    case (base) + 0x17:                                    \
-        a_ = alu<op>(a_, read(indirectIndexed()));         \
-        break;                                             \
-    case (base) + 0x18: {                                  \
-        const std::uint8_t immediate = fetch();            \
-        aluToMemory<op>(directAddress(), immediate);       \
-        break;                                             \
-    }                                                      \
-    case (base) + 0x19: {                                  \
-        idle();                                            \
-        const std::uint8_t source = read(direct(y_));      \
-        aluToMemory<op>(direct(x_), source);               \
-        break;                                             \
-    }
+// The instructions.
 
-// ASL, ROL, LSR, ROR, DEC and INC on memory and on A.
-#define SMP_SHIFT_ROW(base, op)        \
-    case (base) + 0x0B:                \
-        modify<op>(directAddress());   \
-        break;                         \
-    case (base) + 0x0C:                \
-        modify<op>(fetchWord());       \
-        break;                         \
-    case (base) + 0x1B:                \
-        modify<op>(directIndexed(x_)); \
-        break;                         \
-    case (base) + 0x1C:                \
-        idle();                        \
-        a_ = shift<op>(a_);            \
-        break;
+// OR, AND, EOR, CMP, ADC and SBC into A.
+template <Smp::Alu op, Smp::Mode source>
+void Smp::aluA() {
+    a_ = alu<op>(a_, operand<source>());
+}
 
-void Smp::execute() {
-    // One instruction after another up to the run's end, in one loop: a call for each would
-    // cost a good part of what most instructions do.
-    while (cycle_ < runEnd_) {
-        if (halted_) {
-            // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on.
-            cycle_ = runEnd_;
-            return;
-        }
-        executeOne();
+// The dp,dp, dp,#imm and (X),(Y) forms: read the target, combine, write it back (CMP only
+// spends the write cycle).
+template <Smp::Alu op>
+void Smp::aluToMemory(std::uint16_t at, std::uint8_t right) {
+    const std::uint8_t result = alu<op>(read(at), right);
+    if constexpr (op == Alu::Cmp) {
+        idle();
+    } else {
+        write(at, result);
     }
 }
 
-void Smp::executeOne() {
-    const std::uint8_t opcode = fetch();
-    switch (opcode) {
-        SMP_ALU_ROW(0x00, Alu::Or)
-        SMP_ALU_ROW(0x20, Alu::And)
-        SMP_ALU_ROW(0x40, Alu::Eor)
-        SMP_ALU_ROW(0x60, Alu::Cmp)
-        SMP_ALU_ROW(0x80, Alu::Adc)
-        SMP_ALU_ROW(0xA0, Alu::Sbc)
-        SMP_SHIFT_ROW(0x00, Shift::Asl)
-        SMP_SHIFT_ROW(0x20, Shift::Rol)
-        SMP_SHIFT_ROW(0x40, Shift::Lsr)
-        SMP_SHIFT_ROW(0x60, Shift::Ror)
-        SMP_SHIFT_ROW(0x80, Shift::Dec)
-        SMP_SHIFT_ROW(0xA0, Shift::Inc)
+template <Smp::Alu op, Smp::Mode source, Smp::Mode target>
+void Smp::aluMemory() {
+    const std::uint8_t right = operand<source>();
+    aluToMemory<op>(address<target>(), right);
+}
 
-        // Flags and no-ops.
-        case 0x00:  // NOP
-            idle();
-            skipNops();
-            break;
-        case 0x20:  // CLRP
-            idle();
-            directPage_ = 0x000;
-            break;
-        case 0x40:  // SETP
-            idle();
-            directPage_ = 0x100;
-            break;
-        case 0x60:  // CLRC
-            idle();
-            c_ = false;
-            break;
-        case 0x80:  // SETC
-            idle();
-            c_ = true;
-            break;
-        case 0xA0:  // EI
-            idle(2);
-            i_ = true;
-            break;
-        case 0xC0:  // DI
-            idle(2);
-            i_ = false;
-            break;
-        case 0xE0:  // CLRV
-            idle();
-            v_ = false;
-            h_ = false;
-            break;
-        case 0xED:  // NOTC
-            idle(2);
-            c_ = !c_;
-            break;
+// (X),(Y): one internal cycle, then the byte at (Y) into the byte at (X).
+template <Smp::Alu op>
+void Smp::aluIndirectXY() {
+    idle();
+    const std::uint8_t right = read(direct(y_));
+    aluToMemory<op>(direct(x_), right);
+}
 
-        // Branches.
-        case 0x10:  // BPL
-            branch(!n_);
-            break;
-        case 0x30:  // BMI
-            branch(n_);
-            break;
-        case 0x50:  // BVC
-            branch(!v_);
-            break;
-        case 0x70:  // BVS
-            branch(v_);
-            break;
-        case 0x90:  // BCC
-            branch(!c_);
-            break;
-        case 0xB0:  // BCS
-            branch(c_);
-            break;
-        case 0xD0:  // BNE
-            branch(!z_);
-            break;
-        case 0xF0: {  // BEQ
-            const auto at = static_cast<std::uint16_t>(pc_ - 1);
-            branch(z_);
-            const auto back = static_cast<std::uint16_t>(at - pc_);
-            if (back == 2 || back == 3) skipTimerWait(pc_, at);
-            break;
-        }
-        case 0x2F: {  // BRA
-            const auto at = static_cast<std::uint16_t>(pc_ - 1);
-            branch(true);
-            if (pc_ == at) skipSpin(at);
-            break;
-        }
-        case 0x03:  // BBS dp.bit, rel
-        case 0x23:
-        case 0x43:
-        case 0x63:
-        case 0x83:
-        case 0xA3:
-        case 0xC3:
-        case 0xE3: {
-            const std::uint8_t value = read(directAddress());
-            idle();
-            branch((value >> (opcode >> 5) & 1) != 0);
-            break;
-        }
-        case 0x13:  // BBC dp.bit, rel
-        case 0x33:
-        case 0x53:
-        case 0x73:
-        case 0x93:
-        case 0xB3:
-        case 0xD3:
-        case 0xF3: {
-            const std::uint8_t value = read(directAddress());
-            idle();
-            branch((value >> (opcode >> 5) & 1) == 0);
-            break;
-        }
-        case 0x2E: {  // CBNE dp, rel
-            const std::uint8_t value = read(directAddress());
-            idle();
-            branch(a_ != value);
-            break;
-        }
-        case 0xDE: {  // CBNE dp+X, rel
-            const std::uint8_t value = read(directIndexed(x_));
-            idle();
-            branch(a_ != value);
-            break;
-        }
-        case 0x6E: {  // DBNZ dp, rel
-            const std::uint16_t address = directAddress();
-            const auto value = static_cast<std::uint8_t>(read(address) - 1);
-            write(address, value);
-            branch(value != 0);
-            break;
-        }
-        case 0xFE:  // DBNZ Y, rel
-            idle(2);
-            --y_;
-            branch(y_ != 0);
-            break;
+template <Smp::Reg reg, Smp::Mode source>
+void Smp::compareRegister() {
+    compare(get<reg>(), operand<source>());
+}
 
-        // Jumps, calls and returns.
-        case 0x5F:  // JMP abs
-            pc_ = fetchWord();
-            break;
-        case 0x1F: {  // JMP [abs+X]
-            const std::uint16_t pointer = absoluteIndexed(x_);
-            pc_ = readWord(pointer);
-            break;
-        }
-        case 0x3F: {  // CALL abs
-            const std::uint16_t target = fetchWord();
-            idle();
-            call(target);
-            idle(2);
-            break;
-        }
-        case 0x4F: {  // PCALL up: a call into the last page
-            const std::uint8_t low = fetch();
-            idle();
-            call(static_cast<std::uint16_t>(0xFF00 | low));
-            idle();
-            break;
-        }
-        case 0x01:  // TCALL n: a call through the vector at $FFDE - 2n
-        case 0x11:
-        case 0x21:
-        case 0x31:
-        case 0x41:
-        case 0x51:
-        case 0x61:
-        case 0x71:
-        case 0x81:
-        case 0x91:
-        case 0xA1:
-        case 0xB1:
-        case 0xC1:
-        case 0xD1:
-        case 0xE1:
-        case 0xF1: {
-            idle(2);
-            pushWord(pc_);
-            idle();
-            const auto vector = static_cast<std::uint16_t>(0xFFDE - 2 * (opcode >> 4));
-            pc_ = readWord(vector);
-            break;
-        }
-        case 0x0F: {  // BRK: pushes PC and PSW, then goes through the vector at $FFDE
-            idle();
-            pushWord(pc_);
-            push(packPsw());
-            idle();
-            pc_ = readWord(0xFFDE);
-            b_ = true;
-            i_ = false;
-            break;
-        }
-        case 0x6F: {  // RET
-            idle(2);
-            pc_ = popWord();
-            break;
-        }
-        case 0x7F: {  // RETI
-            idle(2);
-            unpackPsw(pop());
-            pc_ = popWord();
-            break;
-        }
+template <Smp::Shift op, Smp::Mode target>
+void Smp::modify() {
+    const std::uint16_t at = address<target>();
+    write(at, shift<op>(read(at)));
+}
 
-        // Stack.
-        case 0x0D:  // PUSH PSW
-            idle();
-            push(packPsw());
-            idle();
-            break;
-        case 0x2D:  // PUSH A
-            idle();
-            push(a_);
-            idle();
-            break;
-        case 0x4D:  // PUSH X
-            idle();
-            push(x_);
-            idle();
-            break;
-        case 0x6D:  // PUSH Y
-            idle();
-            push(y_);
-            idle();
-            break;
-        case 0x8E:  // POP PSW
-            idle(2);
-            unpackPsw(pop());
-            break;
-        case 0xAE:  // POP A
-            idle(2);
-            a_ = pop();
-            break;
-        case 0xCE:  // POP X
-            idle(2);
-            x_ = pop();
-            break;
-        case 0xEE:  // POP Y
-            idle(2);
-            y_ = pop();
-            break;
+template <Smp::Shift op, Smp::Reg reg>
+void Smp::modifyRegister() {
+    idle();
+    set<reg>(shift<op>(get<reg>()));
+}
 
-        // Single bits.
-        case 0x02:  // SET1 dp.bit
-        case 0x22:
-        case 0x42:
-        case 0x62:
-        case 0x82:
-        case 0xA2:
-        case 0xC2:
-        case 0xE2: {
-            const std::uint16_t address = directAddress();
-            write(address, static_cast<std::uint8_t>(read(address) | 1 << (opcode >> 5)));
-            break;
-        }
-        case 0x12:  // CLR1 dp.bit
-        case 0x32:
-        case 0x52:
-        case 0x72:
-        case 0x92:
-        case 0xB2:
-        case 0xD2:
-        case 0xF2: {
-            const std::uint16_t address = directAddress();
-            write(address, static_cast<std::uint8_t>(read(address) & ~(1 << (opcode >> 5))));
-            break;
-        }
-        case 0x0E:    // TSET1 abs: N and Z as for CMP A with the old value
-        case 0x4E: {  // TCLR1 abs
-            const std::uint16_t address = fetchWord();
-            const std::uint8_t value = read(address);
-            setNz(static_cast<std::uint8_t>(a_ - value));
-            readThenWrite(address,
-                          static_cast<std::uint8_t>(opcode == 0x0E ? value | a_ : value & ~a_));
-            break;
-        }
-        case 0x0A:    // OR1 C, mem.bit
-        case 0x2A: {  // OR1 C, /mem.bit
-            const bool set = readBit(bitOperand());
-            idle();
-            c_ = c_ || (opcode == 0x0A ? set : !set);
-            break;
-        }
-        case 0x4A:    // AND1 C, mem.bit
-        case 0x6A: {  // AND1 C, /mem.bit
-            const bool set = readBit(bitOperand());
-            c_ = c_ && (opcode == 0x4A ? set : !set);
-            break;
-        }
-        case 0x8A: {  // EOR1 C, mem.bit
-            const bool set = readBit(bitOperand());
-            idle();
-            c_ = c_ != set;
-            break;
-        }
-        case 0xAA:  // MOV1 C, mem.bit
-            c_ = readBit(bitOperand());
-            break;
-        case 0xCA: {  // MOV1 mem.bit, C
-            const BitOperand operand = bitOperand();
-            const std::uint8_t value = read(operand.address);
-            idle();
-            write(operand.address,
-                  static_cast<std::uint8_t>(c_ ? value | operand.mask : value & ~operand.mask));
-            break;
-        }
-        case 0xEA: {  // NOT1 mem.bit
-            const BitOperand operand = bitOperand();
-            write(operand.address, static_cast<std::uint8_t>(read(operand.address) ^ operand.mask));
-            break;
-        }
+template <Smp::Reg reg, Smp::Mode source>
+void Smp::load() {
+    const std::uint8_t value = operand<source>();
+    set<reg>(value);
+    setNz(value);
+}
 
-        // Comparisons of X and Y.
-        case 0xC8:  // CMP X, #imm
-            compare(x_, fetch());
-            break;
-        case 0x3E:  // CMP X, dp
-            compare(x_, read(directAddress()));
-            break;
-        case 0x1E:  // CMP X, abs
-            compare(x_, read(fetchWord()));
-            break;
-        case 0xAD:  // CMP Y, #imm
-            compare(y_, fetch());
-            break;
-        case 0x7E:  // CMP Y, dp
-            compare(y_, read(directAddress()));
-            break;
-        case 0x5E:  // CMP Y, abs
-            compare(y_, read(fetchWord()));
-            break;
+template <Smp::Reg reg, Smp::Mode target>
+void Smp::store() {
+    const std::uint16_t at = address<target>();
+    readThenWrite(at, get<reg>());
+}
 
-        // INC and DEC of X and Y.
-        case 0x1D:  // DEC X
-            idle();
-            x_ = shift<Shift::Dec>(x_);
-            break;
-        case 0x3D:  // INC X
-            idle();
-            x_ = shift<Shift::Inc>(x_);
-            break;
-        case 0xDC:  // DEC Y
-            idle();
-            y_ = shift<Shift::Dec>(y_);
-            break;
-        case 0xFC:  // INC Y
-            idle();
-            y_ = shift<Shift::Inc>(y_);
-            break;
+template <Smp::Reg to, Smp::Reg from>
+void Smp::transfer() {
+    idle();
+    set<to>(get<from>());
+    setNz(get<from>());
+}
 
-        // 16-bit operations on YA and direct-page words.
-        case 0xBA: {  // MOVW YA, dp
-            const std::uint8_t offset = fetch();
-            a_ = read(direct(offset));
-            idle();
-            y_ = read(direct(offset + 1u));
-            setNz16(static_cast<std::uint16_t>(y_ << 8 | a_));
-            break;
-        }
-        case 0xDA: {  // MOVW dp, YA
-            const std::uint8_t offset = fetch();
-            readThenWrite(direct(offset), a_);
-            write(direct(offset + 1u), y_);
-            break;
-        }
-        case 0x1A:    // DECW dp
-        case 0x3A: {  // INCW dp
-            const std::uint8_t offset = fetch();
-            const int step = opcode == 0x3A ? 1 : -1;
-            const unsigned low = read(direct(offset)) + step;
-            write(direct(offset), static_cast<std::uint8_t>(low));
-            const unsigned high = read(direct(offset + 1u)) + ((low >> 8) != 0 ? step : 0);
-            write(direct(offset + 1u), static_cast<std::uint8_t>(high));
-            setNz16(static_cast<std::uint16_t>((high & 0xFF) << 8 | (low & 0xFF)));
-            break;
-        }
-        case 0x7A:    // ADDW YA, dp
-        case 0x9A: {  // SUBW YA, dp
-            const std::uint8_t offset = fetch();
-            const std::uint8_t low = read(direct(offset));
-            idle();
-            const unsigned word = low | read(direct(offset + 1u)) << 8;
-            const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
-            unsigned result = 0;
-            if (opcode == 0x7A) {
-                result = ya + word;
-                c_ = result > 0xFFFF;
-                h_ = ((ya ^ word ^ result) & 0x1000) != 0;
-                v_ = (~(ya ^ word) & (ya ^ result) & 0x8000) != 0;
-            } else {
-                result = ya - word;
-                c_ = ya >= word;
-                h_ = ((ya ^ word ^ result) & 0x1000) == 0;
-                v_ = ((ya ^ word) & (ya ^ result) & 0x8000) != 0;
-            }
-            a_ = static_cast<std::uint8_t>(result);
-            y_ = static_cast<std::uint8_t>(result >> 8);
-            setNz16(static_cast<std::uint16_t>(result));
-            break;
-        }
-        case 0x5A: {  // CMPW YA, dp
-            const unsigned word = readDirectWord(fetch());
-            const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
-            c_ = ya >= word;
-            setNz16(static_cast<std::uint16_t>(ya - word));
-            break;
-        }
-        case 0xCF: {  // MUL YA
-            idle(8);
-            const unsigned product = static_cast<unsigned>(y_ * a_);
-            a_ = static_cast<std::uint8_t>(product);
-            y_ = static_cast<std::uint8_t>(product >> 8);
-            setNz(y_);
-            break;
-        }
-        case 0x9E:  // DIV YA, X
-            idle(11);
-            divide();
-            break;
+template <Smp::Reg reg>
+void Smp::pushRegister() {
+    idle();
+    push(get<reg>());
+    idle();
+}
 
-        // Decimal adjust and nibble swap.
-        case 0xDF:  // DAA
-            idle(2);
-            decimalAdjustAdd();
-            break;
-        case 0xBE:  // DAS
-            idle(2);
-            decimalAdjustSubtract();
-            break;
-        case 0x9F:  // XCN
-            idle(4);
-            a_ = static_cast<std::uint8_t>(a_ >> 4 | a_ << 4);
-            setNz(a_);
-            break;
+template <Smp::Reg reg>
+void Smp::popRegister() {
+    idle(2);
+    set<reg>(pop());
+}
 
-        // Register transfers.
-        case 0x5D:  // MOV X, A
-            idle();
-            x_ = a_;
-            setNz(x_);
-            break;
-        case 0x7D:  // MOV A, X
-            idle();
-            a_ = x_;
-            setNz(a_);
-            break;
-        case 0xDD:  // MOV A, Y
-            idle();
-            a_ = y_;
-            setNz(a_);
-            break;
-        case 0xFD:  // MOV Y, A
-            idle();
-            y_ = a_;
-            setNz(y_);
-            break;
-        case 0x9D:  // MOV X, SP
-            idle();
-            x_ = sp_;
-            setNz(x_);
-            break;
-        case 0xBD:  // MOV SP, X
-            idle();
-            sp_ = x_;
-            break;
-
-        // Loads.
-        case 0xE8:  // MOV A, #imm
-            a_ = fetch();
-            setNz(a_);
-            break;
-        case 0xE4:  // MOV A, dp
-            a_ = read(directAddress());
-            setNz(a_);
-            break;
-        case 0xF4:  // MOV A, dp+X
-            a_ = read(directIndexed(x_));
-            setNz(a_);
-            break;
-        case 0xE5:  // MOV A, abs
-            a_ = read(fetchWord());
-            setNz(a_);
-            break;
-        case 0xF5:  // MOV A, abs+X
-            a_ = read(absoluteIndexed(x_));
-            setNz(a_);
-            break;
-        case 0xF6:  // MOV A, abs+Y
-            a_ = read(absoluteIndexed(y_));
-            setNz(a_);
-            break;
-        case 0xE6:  // MOV A, (X)
-            idle();
-            a_ = read(direct(x_));
-            setNz(a_);
-            break;
-        case 0xBF:  // MOV A, (X)+
-            idle();
-            a_ = read(direct(x_));
-            idle();
-            ++x_;
-            setNz(a_);
-            break;
-        case 0xF7:  // MOV A, [dp]+Y
-            a_ = read(indirectIndexed());
-            setNz(a_);
-            break;
-        case 0xE7:  // MOV A, [dp+X]
-            a_ = read(indexedIndirect());
-            setNz(a_);
-            break;
-        case 0xCD:  // MOV X, #imm
-            x_ = fetch();
-            setNz(x_);
-            break;
-        case 0xF8:  // MOV X, dp
-            x_ = read(directAddress());
-            setNz(x_);
-            break;
-        case 0xF9:  // MOV X, dp+Y
-            x_ = read(directIndexed(y_));
-            setNz(x_);
-            break;
-        case 0xE9:  // MOV X, abs
-            x_ = read(fetchWord());
-            setNz(x_);
-            break;
-        case 0x8D:  // MOV Y, #imm
-            y_ = fetch();
-            setNz(y_);
-            break;
-        case 0xEB:  // MOV Y, dp
-            y_ = read(directAddress());
-            setNz(y_);
-            break;
-        case 0xFB:  // MOV Y, dp+X
-            y_ = read(directIndexed(x_));
-            setNz(y_);
-            break;
-        case 0xEC:  // MOV Y, abs
-            y_ = read(fetchWord());
-            setNz(y_);
-            break;
-
-        // Stores.
-        case 0x8F: {  // MOV dp, #imm
-            const std::uint8_t immediate = fetch();
-            const std::uint16_t address = directAddress();
-            readThenWrite(address, immediate);
-            break;
-        }
-        case 0xFA: {  // MOV dp, dp
-            const std::uint8_t value = read(directAddress());
-            write(directAddress(), value);
-            break;
-        }
-        case 0xC4:    // MOV dp, A
-        case 0xD8:    // MOV dp, X
-        case 0xCB: {  // MOV dp, Y
-            const std::uint16_t address = directAddress();
-            readThenWrite(address, opcode == 0xC4 ? a_ : opcode == 0xD8 ? x_ : y_);
-            break;
-        }
-        case 0xD4:    // MOV dp+X, A
-        case 0xDB: {  // MOV dp+X, Y
-            const std::uint16_t address = directIndexed(x_);
-            readThenWrite(address, opcode == 0xD4 ? a_ : y_);
-            break;
-        }
-        case 0xD9: {  // MOV dp+Y, X
-            const std::uint16_t address = directIndexed(y_);
-            readThenWrite(address, x_);
-            break;
-        }
-        case 0xC5:    // MOV abs, A
-        case 0xC9:    // MOV abs, X
-        case 0xCC: {  // MOV abs, Y
-            const std::uint16_t address = fetchWord();
-            readThenWrite(address, opcode == 0xC5 ? a_ : opcode == 0xC9 ? x_ : y_);
-            break;
-        }
-        case 0xD5:    // MOV abs+X, A
-        case 0xD6: {  // MOV abs+Y, A
-            const std::uint16_t address = absoluteIndexed(opcode == 0xD5 ? x_ : y_);
-            readThenWrite(address, a_);
-            break;
-        }
-        case 0xAF:  // MOV (X)+, A
-            idle(2);
-            write(direct(x_), a_);
-            ++x_;
-            break;
-        case 0xC6: {  // MOV (X), A
-            idle();
-            const std::uint16_t address = direct(x_);
-            readThenWrite(address, a_);
-            break;
-        }
-        case 0xD7: {  // MOV [dp]+Y, A: the internal cycle comes after the pointer here
-            const std::uint8_t offset = fetch();
-            const auto address = static_cast<std::uint16_t>(readDirectWord(offset) + y_);
-            idle();
-            readThenWrite(address, a_);
-            break;
-        }
-        case 0xC7: {  // MOV [dp+X], A
-            const std::uint16_t address = indexedIndirect();
-            readThenWrite(address, a_);
-            break;
-        }
-
-        // Halts: nothing can wake the CPU in this unit, so it sleeps until reset or a new
-        // state, while the counter goes on.
-        case 0xEF:  // SLEEP
-        case 0xFF:  // STOP
-            idle(2);
-            halted_ = true;
-            break;
-
-        default:
-            // Unreachable: the cases above cover all 256 opcodes.
-            break;
+// CLRP/SETP, CLRC/SETC, EI/DI (two internal cycles) and CLRV, which clears H too.
+template <Smp::Flag flag, bool value>
+void Smp::setFlag() {
+    if constexpr (flag == Flag::P) {
+        idle();
+        directPage_ = value ? 0x100 : 0x000;
+    } else if constexpr (flag == Flag::C) {
+        idle();
+        c_ = value;
+    } else if constexpr (flag == Flag::I) {
+        idle(2);
+        i_ = value;
+    } else {
+        static_assert(flag == Flag::V && !value, "only CLRV sets V");
+        idle();
+        v_ = false;
+        h_ = false;
     }
 }
 
-#undef SMP_ALU_ROW
-#undef SMP_SHIFT_ROW
+template <Smp::Flag flag, bool value, Smp::Loop loop>
+void Smp::branchIf() {
+    const auto at = static_cast<std::uint16_t>(pc_ - 1);
+    branch(test<flag>() == value);
+    tryLoopSkip<loop>(at);
+}
+
+template <Smp::Loop loop>
+void Smp::branchAlways() {
+    const auto at = static_cast<std::uint16_t>(pc_ - 1);
+    branch(true);
+    tryLoopSkip<loop>(at);
+}
+
+// BBS and BBC.
+template <int bit, bool value>
+void Smp::branchIfBit() {
+    const std::uint8_t byte = read(directAddress());
+    idle();
+    branch((byte >> bit & 1) == (value ? 1 : 0));
+}
+
+// CBNE: a branch when A differs from the operand.
+template <Smp::Mode source>
+void Smp::compareBranch() {
+    const std::uint8_t value = operand<source>();
+    idle();
+    branch(a_ != value);
+}
+
+// SET1 and CLR1.
+template <int bit, bool value>
+void Smp::setBit() {
+    const std::uint16_t at = directAddress();
+    const std::uint8_t byte = read(at);
+    write(at, static_cast<std::uint8_t>(value ? byte | 1 << bit : byte & ~(1 << bit)));
+}
+
+// TSET1 and TCLR1: N and Z as for CMP A with the old value.
+template <bool value>
+void Smp::testSetBits() {
+    const std::uint16_t at = fetchWord();
+    const std::uint8_t byte = read(at);
+    setNz(static_cast<std::uint8_t>(a_ - byte));
+    readThenWrite(at, static_cast<std::uint8_t>(value ? byte | a_ : byte & ~a_));
+}
+
+template <bool inverted>
+void Smp::orCarry() {
+    const bool set = readBit(bitOperand());
+    idle();
+    c_ = c_ || set != inverted;
+}
+
+template <bool inverted>
+void Smp::andCarry() {
+    const bool set = readBit(bitOperand());
+    c_ = c_ && set != inverted;
+}
+
+// DECW and INCW: the carry from the low byte reaches the high one.
+template <int step>
+void Smp::stepWord() {
+    const std::uint8_t offset = fetch();
+    const unsigned low = read(direct(offset)) + step;
+    write(direct(offset), static_cast<std::uint8_t>(low));
+    const unsigned high = read(direct(offset + 1u)) + ((low >> 8) != 0 ? step : 0);
+    write(direct(offset + 1u), static_cast<std::uint8_t>(high));
+    setNz16(static_cast<std::uint16_t>((high & 0xFF) << 8 | (low & 0xFF)));
+}
+
+// ADDW and SUBW, with H from bit 11 and V from bit 15.
+template <bool subtract>
+void Smp::addWord() {
+    const std::uint8_t offset = fetch();
+    const std::uint8_t low = read(direct(offset));
+    idle();
+    const unsigned word = low | read(direct(offset + 1u)) << 8;
+    const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
+    unsigned result = 0;
+    if constexpr (!subtract) {
+        result = ya + word;
+        c_ = result > 0xFFFF;
+        h_ = ((ya ^ word ^ result) & 0x1000) != 0;
+        v_ = (~(ya ^ word) & (ya ^ result) & 0x8000) != 0;
+    } else {
+        result = ya - word;
+        c_ = ya >= word;
+        h_ = ((ya ^ word ^ result) & 0x1000) == 0;
+        v_ = ((ya ^ word) & (ya ^ result) & 0x8000) != 0;
+    }
+    a_ = static_cast<std::uint8_t>(result);
+    y_ = static_cast<std::uint8_t>(result >> 8);
+    setNz16(static_cast<std::uint16_t>(result));
+}
+
+// TCALL n: a call through the vector at $FFDE - 2n.
+template <int n>
+void Smp::tableCall() {
+    idle(2);
+    pushWord(pc_);
+    idle();
+    pc_ = readWord(static_cast<std::uint16_t>(0xFFDE - 2 * n));
+}
+
+void Smp::nop() {
+    idle();
+    tryLoopSkip<Loop::Nops>(pc_);
+}
+
+void Smp::complementCarry() {
+    idle(2);
+    c_ = !c_;
+}
+
+void Smp::decrementBranchDirect() {
+    const std::uint16_t at = directAddress();
+    const auto value = static_cast<std::uint8_t>(read(at) - 1);
+    write(at, value);
+    branch(value != 0);
+}
+
+void Smp::decrementBranchY() {
+    idle(2);
+    --y_;
+    branch(y_ != 0);
+}
+
+void Smp::jump() { pc_ = fetchWord(); }
+
+void Smp::jumpIndexed() {
+    const std::uint16_t pointer = absoluteIndexed(x_);
+    pc_ = readWord(pointer);
+}
+
+void Smp::callAbsolute() {
+    const std::uint16_t target = fetchWord();
+    idle();
+    call(target);
+    idle(2);
+}
+
+// PCALL: a call into the last page.
+void Smp::callUpperPage() {
+    const std::uint8_t low = fetch();
+    idle();
+    call(static_cast<std::uint16_t>(0xFF00 | low));
+    idle();
+}
+
+// BRK: pushes PC and PSW, then goes through the vector at $FFDE.
+void Smp::softwareBreak() {
+    idle();
+    pushWord(pc_);
+    push(packPsw());
+    idle();
+    pc_ = readWord(0xFFDE);
+    b_ = true;
+    i_ = false;
+}
+
+void Smp::returnFromCall() {
+    idle(2);
+    pc_ = popWord();
+}
+
+void Smp::returnFromInterrupt() {
+    idle(2);
+    unpackPsw(pop());
+    pc_ = popWord();
+}
+
+void Smp::eorCarry() {
+    const bool set = readBit(bitOperand());
+    idle();
+    c_ = c_ != set;
+}
+
+void Smp::loadCarry() { c_ = readBit(bitOperand()); }
+
+void Smp::storeCarry() {
+    const BitOperand bit = bitOperand();
+    const std::uint8_t value = read(bit.address);
+    idle();
+    write(bit.address, static_cast<std::uint8_t>(c_ ? value | bit.mask : value & ~bit.mask));
+}
+
+void Smp::invertBit() {
+    const BitOperand bit = bitOperand();
+    write(bit.address, static_cast<std::uint8_t>(read(bit.address) ^ bit.mask));
+}
+
+void Smp::loadWord() {
+    const std::uint8_t offset = fetch();
+    a_ = read(direct(offset));
+    idle();
+    y_ = read(direct(offset + 1u));
+    setNz16(static_cast<std::uint16_t>(y_ << 8 | a_));
+}
+
+void Smp::storeWord() {
+    const std::uint8_t offset = fetch();
+    readThenWrite(direct(offset), a_);
+    write(direct(offset + 1u), y_);
+}
+
+void Smp::compareWord() {
+    const unsigned word = readDirectWord(fetch());
+    const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
+    c_ = ya >= word;
+    setNz16(static_cast<std::uint16_t>(ya - word));
+}
+
+void Smp::multiply() {
+    idle(8);
+    const unsigned product = static_cast<unsigned>(y_ * a_);
+    a_ = static_cast<std::uint8_t>(product);
+    y_ = static_cast<std::uint8_t>(product >> 8);
+    setNz(y_);
+}
+
+void Smp::exchangeNibbles() {
+    idle(4);
+    a_ = static_cast<std::uint8_t>(a_ >> 4 | a_ << 4);
+    setNz(a_);
+}
+
+void Smp::loadIncrement() {
+    idle();
+    a_ = read(direct(x_));
+    idle();
+    ++x_;
+    setNz(a_);
+}
+
+void Smp::storeIncrement() {
+    idle(2);
+    write(direct(x_), a_);
+    ++x_;
+}
+
+void Smp::storeImmediate() {
+    const std::uint8_t immediate = fetch();
+    const std::uint16_t at = directAddress();
+    readThenWrite(at, immediate);
+}
+
+void Smp::moveDirect() {
+    const std::uint8_t value = read(directAddress());
+    write(directAddress(), value);
+}
+
+// MOV [dp]+Y,A: the internal cycle comes after the pointer here.
+void Smp::storeIndirectIndexed() {
+    const std::uint8_t offset = fetch();
+    const auto at = static_cast<std::uint16_t>(readDirectWord(offset) + y_);
+    idle();
+    readThenWrite(at, a_);
+}
+
+void Smp::moveToSp() {
+    idle();
+    sp_ = x_;
+}
+
+// SLEEP and STOP: nothing can wake the CPU in this unit, so it sleeps until reset or a new
+// state, while the counter goes on.
+void Smp::halt() {
+    idle(2);
+    halted_ = true;
+}
 
 }  // namespace corvalen::spcplay::apu

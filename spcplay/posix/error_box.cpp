@@ -7,10 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <vector>
 
-#include "control_window.hpp"
 #include "player_error.hpp"
 #include "sdl_library.hpp"
 
@@ -57,21 +55,16 @@ pid_t startBoxProcess(const std::string& program, const std::string& message) {
 
 }  // namespace
 
-void showErrorBox(const std::string& program, const std::string& message,
-                  std::optional<ControlWindow>& window) {
-    try {
-        if (!window) window.emplace(program);
-    } catch (const PlayerError&) {
-        // No display: no box could show either, and the error output has said it all.
-        return;
-    }
+void showErrorBox(const std::string& program, const std::string& message, BoxCompanion& companion) {
+    // No display: no box could show either, and the error output has said it all.
+    if (!companion.open()) return;
     const pid_t box = startBoxProcess(program, message);
     if (box < 0) {
         showInThisProcess(program, message);
         return;
     }
     for (;;) {
-        if (window->closeRequested(kBoxPollMs)) break;
+        if (companion.closeRequested(kBoxPollMs)) break;
         // The user closed the box (or it could not show): nothing is left to wait for.
         if (waitpid(box, nullptr, WNOHANG) != 0) return;
     }

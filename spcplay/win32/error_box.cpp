@@ -8,9 +8,8 @@ namespace corvalen::spcplay {
 // shows it; the player waits on it with no control window. The box bears the player's title,
 // so Stop finds it and closes it; a control window left beside it could be found first, and
 // its close request would wait until the box was gone.
-void showErrorBox(const std::string& program, const std::string& message,
-                  std::optional<ControlWindow>& window) {
-    window.reset();
+void showErrorBox(const std::string& program, const std::string& message, BoxCompanion& companion) {
+    companion.close();
     sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program.c_str(), message.c_str(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -56,6 +57,31 @@ std::vector<pid_t> livingProcessesOf(const fs::path& path) {
         if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
             continue;
         found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// The processes whose parent is `parent`, each with its state letter ('Z' for one that has
+// ended and was never collected). A child the front end has not yet collected is one it may not
+// yet know has ended.
+struct ChildState {
+    pid_t pid;
+    char state;
+};
+std::vector<ChildState> childrenOf(pid_t parent) {
+    std::vector<ChildState> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readFile((entry.path() / "stat").string());
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        // After the name: the state, then the parent's number.
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) found.push_back({std::stoi(name), state});
     }
     return found;
 }
@@ -271,21 +297,9 @@ ProcessUse useOf(pid_t pid) {
 
 // Children of `parent` that have ended and were never collected.
 std::size_t zombieChildrenOf(pid_t parent) {
-    std::size_t zombies = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = readFile((entry.path() / "stat").string());
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || close + 2 >= stat.size()) continue;
-        std::istringstream fields(stat.substr(close + 2));
-        char state = 0;
-        pid_t ppid = 0;
-        fields >> state >> ppid;
-        if (ppid == parent && state == 'Z') ++zombies;
-    }
-    return zombies;
+    const auto children = childrenOf(parent);
+    return static_cast<std::size_t>(std::count_if(
+        children.begin(), children.end(), [](const ChildState& c) { return c.state == 'Z'; }));
 }
 
 // The front end installed with the real player and a song that plays a tone, started from the
@@ -352,6 +366,11 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
         ASSERT_TRUE(desktop.key("alt+s"));
         ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
             << "Stop did not end the player";
+        // The player leaves the process list when the system starts taking its memory down,
+        // and lets go of its sound stream only after that; a sanitized player's memory takes
+        // a busy machine a while. Once the front end has collected it, it holds nothing.
+        ASSERT_TRUE(waitFor([&] { return childrenOf(corvalen.pid()).empty(); }))
+            << "the front end never collected the stopped player";
         ASSERT_TRUE(waitFor([&] { return pulse.sinkInputs().empty(); }))
             << "the sound server still plays the player's stream";
         if (cycle == kWarmUp) settled = useOf(corvalen.pid());
@@ -398,6 +417,12 @@ TEST(EndToEnd, StopTypedRightAfterPlayEndsTheStartingPlayer) {
             << "the player goes on after Stop";
         ASSERT_TRUE(waitFor([&] { return on.pulse.sinkInputs().empty(); }))
             << "the sound server still plays the player's stream";
+        // A player leaves the program list well before it has ended (its files and sound are
+        // let go first); a Play typed in that moment is owed to it, and the Stop right after
+        // drops that Play, as it should. The next Play is typed once the front end has seen
+        // this player end.
+        ASSERT_TRUE(waitFor([&] { return childrenOf(on.corvalen->pid()).empty(); }))
+            << "the front end never collected the stopped player";
         ASSERT_TRUE(playShowsEnabledAgain(desktop, window, enabledPlayText))
             << "Play was not enabled again";
     }

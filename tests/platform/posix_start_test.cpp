@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -103,6 +105,26 @@ TEST_F(PosixStart, AStartedProgramCountsAsRunningUntilItEnds) {
     // Numbers that name no single process (0 and -1 would reach whole groups) never run.
     EXPECT_FALSE(platform->programIsRunning(0));
     EXPECT_FALSE(platform->programIsRunning(-1));
+}
+
+// A program that has ended but whose collector has not yet been scheduled (a busy machine) is
+// a zombie for a while. It has ended all the same: a Play pressed after Stop must not be put off
+// for it, which had dropped that Play when a Stop followed.
+TEST_F(PosixStart, AnEndedProgramNotYetCollectedHasEnded) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    const auto isZombie = [&] {
+        const std::string stat = testing::readFile("/proc/" + std::to_string(child) + "/stat");
+        const auto close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+    };
+    EXPECT_TRUE(testing::waitFor(isZombie));
+    EXPECT_FALSE(platform->programIsRunning(child));
+    // Asking did not collect it: its status is still there for whoever waits for it.
+    int status = -1;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
 }
 
 struct UnstartableCase {

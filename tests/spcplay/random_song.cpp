@@ -65,8 +65,11 @@ std::size_t writeSamples(std::vector<std::uint8_t>& image, Dice& dice) {
 }
 
 // A value for DSP register `reg` that keeps the song inside its own memory map.
-std::uint8_t registerValue(std::uint8_t reg, Dice& dice) {
+std::uint8_t registerValue(std::uint8_t reg, Dice& dice, const RandomSongExtras& extras = {}) {
     const std::uint8_t low = reg & 0x0F;
+    if (extras.stillVoices && reg < 0x80 && (low == 0x02 || low == 0x03) && dice.chance(40)) {
+        return 0;
+    }
     if (low == 0x04 && reg < 0x80) return static_cast<std::uint8_t>(dice.below(kSources));
     if (reg == kEdl) return static_cast<std::uint8_t>(dice.below(16));
     if (reg == kFlg) {
@@ -130,16 +133,49 @@ std::uint16_t playingByte(std::size_t samplesEnd, Dice& dice) {
     return static_cast<std::uint16_t>(kEchoPage * 0x100 + dice.below(15 * 0x800));
 }
 
-void writeProgram(std::vector<std::uint8_t>& image, std::size_t samplesEnd, Dice& dice) {
+// One of the extra events (RandomSongExtras); false where none is chosen.
+bool emitExtra(std::vector<std::uint8_t>& code, const std::vector<std::uint8_t>& image,
+               const RandomSongExtras& extras, Dice& dice) {
+    auto emit = [&](std::initializer_list<std::uint8_t> bytes) {
+        code.insert(code.end(), bytes.begin(), bytes.end());
+    };
+    if (extras.rewritesDirectory && dice.chance(10)) {
+        // One source's entry pointed at another's start or loop, a byte at a time.
+        const std::size_t entry =
+            kDirectoryPage * 0x100u + 4u * dice.below(kSources) + 2u * dice.below(2);
+        const std::size_t from =
+            spc::kRam + kDirectoryPage * 0x100u + 2u * dice.below(2 * kSources);
+        for (std::size_t byte = 0; byte < 2; ++byte) {
+            const auto address = static_cast<std::uint16_t>(entry + byte);
+            emit({kMovAImm, image[from + byte], kMovAbsA, static_cast<std::uint8_t>(address & 0xFF),
+                  static_cast<std::uint8_t>(address >> 8)});
+        }
+        return true;
+    }
+    if (extras.rereadsWrites && dice.chance(10)) {
+        // Two values into one register, then the register into another.
+        const std::uint8_t reg = writableRegister(dice);
+        const std::uint8_t to = static_cast<std::uint8_t>(dice.below(8) << 4 | dice.below(2));
+        emit({kMovDpImm, reg, 0xF2, kMovDpImm, registerValue(reg, dice, extras), 0xF3, kMovDpImm,
+              registerValue(reg, dice, extras), 0xF3, kMovADp, 0xF3, kMovDpImm, to, 0xF2, kMovDpA,
+              0xF3});
+        return true;
+    }
+    return false;
+}
+
+void writeProgram(std::vector<std::uint8_t>& image, std::size_t samplesEnd, Dice& dice,
+                  const RandomSongExtras& extras) {
     std::vector<std::uint8_t> code;
     auto emit = [&](std::initializer_list<std::uint8_t> bytes) {
         code.insert(code.end(), bytes.begin(), bytes.end());
     };
     for (int event = 0; event < kEvents; ++event) {
+        if (emitExtra(code, image, extras, dice)) continue;
         const std::uint32_t kind = dice.below(100);
         if (kind < 55) {
             const std::uint8_t reg = writableRegister(dice);
-            emit({kMovDpImm, reg, 0xF2, kMovDpImm, registerValue(reg, dice), 0xF3});
+            emit({kMovDpImm, reg, 0xF2, kMovDpImm, registerValue(reg, dice, extras), 0xF3});
         } else if (kind < 65) {
             // ENVX, OUTX or ENDX of one voice into a volume, pitch or GAIN of another.
             const std::uint8_t voice = static_cast<std::uint8_t>(dice.below(8) << 4);
@@ -177,7 +213,7 @@ void writeProgram(std::vector<std::uint8_t>& image, std::size_t samplesEnd, Dice
 
 }  // namespace
 
-std::vector<std::uint8_t> makeRandomSpc(std::uint32_t seed) {
+std::vector<std::uint8_t> makeRandomSpc(std::uint32_t seed, RandomSongExtras extras) {
     Dice dice(seed);
     std::vector<std::uint8_t> image = blankSpc(kProgram, 0xEF);
     image[spc::kA] = dice.byte();
@@ -186,7 +222,7 @@ std::vector<std::uint8_t> makeRandomSpc(std::uint32_t seed) {
     const std::size_t samplesEnd = writeSamples(image, dice);
     writeDsp(image, dice);
     writeSmpRegisters(image, dice);
-    writeProgram(image, samplesEnd, dice);
+    writeProgram(image, samplesEnd, dice, extras);
     return image;
 }
 

@@ -13,7 +13,16 @@
 
 namespace corvalen::spcplay::fixtures {
 
+// What a seeded song may do besides (none of it by default, which keeps each seed's song as
+// it is): write pitch 0 to a voice often, so that voices stand still; rewrite the sample
+// directory while voices play, and write a register twice in a row before reading it back.
+struct RandomSongExtras {
+    bool stillVoices = false;
+    bool rewritesDirectory = false;
+    bool rereadsWrites = false;
+};
+
 // The SPC file for `seed`; the same seed gives the same bytes on every machine.
-std::vector<std::uint8_t> makeRandomSpc(std::uint32_t seed);
+std::vector<std::uint8_t> makeRandomSpc(std::uint32_t seed, RandomSongExtras extras = {});
 
 }  // namespace corvalen::spcplay::fixtures

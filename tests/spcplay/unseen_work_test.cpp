@@ -1,19 +1,24 @@
-// The DSP puts off work nothing can observe yet: idle voices rest until something could observe
-// them (dsp_resting.cpp), the CPU's writes to RAM the DSP does not read let it run on
-// (dsp_cpu_writes.cpp), whole samples the CPU does not touch run each voice through several of
-// them at once (dsp_sample_run.cpp), and a register write lands at the start of a sample where no
-// step between reads the register (dsp_register_writes.cpp), as do the CPU's reads of registers
-// the DSP does not change. That must change nothing: every song sounds the same,
-// sample for sample, as when every voice runs every step, sample by sample, and the DSP catches
-// up before every write. The seeded songs make idle voices meet all that wakes them: ENDX read
-// and written, OUTX and ENVX written, their pitch, SRCN, ADSR1 and KON written, FLG, DIR and the
-// echo registers changed, and their samples and the echo buffer rewritten while they rest; and
-// their programs write their own variables between all of that.
+// The unit's fast paths against its reference. The DSP runs whole samples voice by voice
+// (runSample()), several samples each voice through all of them (dsp_sample_run.cpp), lets idle
+// voices rest until something could observe them (dsp_resting.cpp), runs on past the CPU's
+// writes to RAM it does not read (dsp_cpu_writes.cpp), keeps register writes for a sample's
+// start (dsp_register_writes.cpp) and reads directory entries when they are used; the CPU takes
+// the rounds of loops that only wait many at once. Switched off, every sample runs step by step
+// through the one per-step path and every CPU instruction runs. The two must agree sample for
+// sample, with envelopes heard or held, and so must the whole state of the unit, the put-off
+// work brought up to date, at every check along the way.
+//
+// The seeded songs make idle voices meet all that wakes them: ENDX read and written, OUTX and
+// ENVX written, their pitch, SRCN, ADSR1 and KON written, FLG, DIR and the echo registers
+// changed, and their samples and the echo buffer rewritten while they rest; and their programs
+// write their own variables between all of that. The music songs wait on timers, and the
+// hand-made ones play every voice with echo, under a driver that spins between its ticks.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "apu/apu.hpp"
@@ -27,27 +32,67 @@
 namespace corvalen::spcplay {
 namespace {
 
-std::vector<std::int16_t> render(const std::vector<std::uint8_t>& spcFile, bool putsOff) {
-    const std::vector<std::uint8_t> image = loadSoundData(spcFile, "song.spc").image;
-    auto apu = std::make_unique<apu::Apu>();
-    apu->load(apuStateOf(image));
-    apu->setPutsOffUnseenWork(putsOff);
-    // Odd-sized pieces, so that samples are split at many places as well.
-    std::vector<std::int16_t> stereo(2 * 32000 * 4);
-    for (std::size_t at = 0; at < stereo.size();) {
-        const std::size_t piece = std::min<std::size_t>(2 * 333, stereo.size() - at);
-        apu->render(std::span(stereo).subspan(at, piece));
-        at += piece;
-    }
-    return stereo;
-}
+struct Song {
+    std::string name;
+    std::vector<std::uint8_t> file;
+    std::size_t seconds;
+};
 
-// The first frame where the two differ, or -1.
-long firstDifference(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return static_cast<long>(i / 2);
+// The state is compared this often (in frames), and at the end.
+constexpr std::size_t kCheckEvery = 16000;
+
+// Where the two runs of `song` first differ, in words; empty where they agree.
+std::string firstDifference(const Song& song, bool envelopesHeard) {
+    const std::vector<std::uint8_t> image = loadSoundData(song.file, "song.spc").image;
+    auto fast = std::make_unique<apu::Apu>();
+    auto reference = std::make_unique<apu::Apu>();
+    for (apu::Apu* unit : {fast.get(), reference.get()}) {
+        unit->load(apuStateOf(image));
+        unit->setEnvelopesHeard(envelopesHeard);
     }
-    return -1;
+    reference->setPutsOffUnseenWork(false);
+    const std::size_t frames = 32000 * song.seconds;
+    std::vector<std::int16_t> fastOut(2 * frames);
+    std::vector<std::int16_t> referenceOut(2 * frames);
+    // Odd-sized pieces, so that samples are split at many places as well.
+    constexpr std::size_t kPiece = 333;
+    std::size_t nextCheck = kCheckEvery;
+    for (std::size_t at = 0; at < frames;) {
+        const std::size_t piece = std::min(kPiece, frames - at);
+        fast->render(std::span(fastOut).subspan(2 * at, 2 * piece));
+        reference->render(std::span(referenceOut).subspan(2 * at, 2 * piece));
+        for (std::size_t i = 2 * at; i < 2 * (at + piece); ++i) {
+            if (fastOut[i] != referenceOut[i]) {
+                return "frame " + std::to_string(i / 2) + (i % 2 == 0 ? " left: " : " right: ") +
+                       std::to_string(fastOut[i]) + " against " + std::to_string(referenceOut[i]);
+            }
+        }
+        at += piece;
+        if (at < nextCheck && at < frames) continue;
+        nextCheck += kCheckEvery;
+        const std::string when = "after frame " + std::to_string(at) + ", ";
+        const std::uint64_t cycle = std::max(fast->cpuCycle(), reference->cpuCycle());
+        fast->runCpuTo(cycle);
+        reference->runCpuTo(cycle);
+        if (fast->cpuCycle() != reference->cpuCycle()) {
+            return when + "the CPU at cycle " + std::to_string(fast->cpuCycle()) + " against " +
+                   std::to_string(reference->cpuCycle());
+        }
+        const apu::ApuCheckedState a = fast->checkedState();
+        const apu::ApuCheckedState b = reference->checkedState();
+        if (!(a.cpu == b.cpu)) return when + "the CPU's registers";
+        if (a.outputPorts != b.outputPorts) return when + "the output ports";
+        for (std::size_t i = 0; i < a.ram.size(); ++i) {
+            if (a.ram[i] != b.ram[i]) return when + "RAM at " + std::to_string(i);
+        }
+        for (std::size_t i = 0; i < a.dsp.size(); ++i) {
+            if (a.dsp[i].value != b.dsp[i].value) {
+                return when + "the DSP's " + a.dsp[i].name + ": " + std::to_string(a.dsp[i].value) +
+                       " against " + std::to_string(b.dsp[i].value);
+            }
+        }
+    }
+    return {};
 }
 
 // Eight voices on one looped block, with the echo buffer moved onto the block's first four bytes:
@@ -60,23 +105,53 @@ std::vector<std::uint8_t> tonesOverTheirOwnEcho() {
     return song;
 }
 
-TEST(UnseenWork, SongsSoundTheSameWhenTheDspDoesEverythingAtOnce) {
-    std::vector<std::pair<const char*, std::vector<std::uint8_t>>> songs;
+// The seeded songs and the exactness songs, each long enough to pass through its changes.
+std::vector<Song> songs() {
+    std::vector<Song> all;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        songs.emplace_back("seeded random song", fixtures::makeRandomSpc(seed));
+        all.push_back(
+            {"seeded random song " + std::to_string(seed), fixtures::makeRandomSpc(seed), 4});
     }
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-        songs.emplace_back("seeded music", fixtures::makeMusicSpc(seed));
+    // Voices that stand still at pitch 0 and rest so, directory entries rewritten under the
+    // voices that read them, and registers read back after two kept writes.
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        all.push_back(
+            {"seeded random song with extras " + std::to_string(seed),
+             fixtures::makeRandomSpc(
+                 seed, {.stillVoices = true, .rewritesDirectory = true, .rereadsWrites = true}),
+             4});
     }
-    songs.emplace_back("the driver",
-                       fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true}));
-    songs.emplace_back("voices playing the echo buffer", tonesOverTheirOwnEcho());
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << songs[i].first << ", song " << i);
-        EXPECT_EQ(firstDifference(render(songs[i].second, true), render(songs[i].second, false)),
-                  -1);
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        all.push_back({"seeded music " + std::to_string(seed), fixtures::makeMusicSpc(seed), 6});
+    }
+    all.push_back({"one voice", fixtures::makeToneSpc({}), 4});
+    all.push_back(
+        {"eight voices with echo", fixtures::makeToneSpc({.voices = 8, .echo = true}), 3});
+    all.push_back(
+        {"the driver", fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true}), 3});
+    all.push_back(
+        {"the driver, quiet",
+         fixtures::makeToneSpc(
+             {.voices = 8, .echo = true, .driver = true, .driverVolumeMask = 0x07, .volume = 0x08}),
+         3});
+    all.push_back({"voices playing the echo buffer", tonesOverTheirOwnEcho(), 3});
+    return all;
+}
+
+class FastPaths : public testing::TestWithParam<bool> {};
+
+TEST_P(FastPaths, EverySongAndStateAsTheReferenceHasThemSampleForSample) {
+    const bool envelopesHeard = GetParam();
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.name);
+        EXPECT_EQ(firstDifference(song, envelopesHeard), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Envelopes, FastPaths, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Heard" : "Held";
+                         });
 
 }  // namespace
 }  // namespace corvalen::spcplay

@@ -123,6 +123,13 @@ bool programIsRunning(std::int64_t pid) {
     // Not a process number: 0 and negative numbers would name whole process groups below.
     if (pid <= 0) return false;
     if (endedProgramStatus(pid)) return false;
+    // A player that has ended stays a zombie until its collector is scheduled, which a busy
+    // machine can put off for a while; it has ended all the same, and a Play pressed then must
+    // not wait for it. Asked without collecting it, so its collector still gets its status.
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0) {
+        return ended.si_pid != static_cast<pid_t>(pid);
+    }
     // Between its collector taking it and writing its status down, the number is free: the
     // signal test says it has gone (or, handed out again, belongs to someone else's process).
     return ::kill(static_cast<pid_t>(pid), 0) == 0;

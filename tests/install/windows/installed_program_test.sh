@@ -27,23 +27,28 @@ fail() {
 }
 step() { echo "--- $*"; }
 
+lib="$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib"
+# shellcheck source=../../../scripts/lib/wine.sh
+source "$lib/wine.sh" || fail "Wine is not installed"
+# shellcheck source=../../../scripts/lib/private_xvfb.sh
+source "$lib/private_xvfb.sh"
+# shellcheck source=../../../scripts/lib/private_pulse.sh
+source "$lib/private_pulse.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvalen-windows-install.XXXXXX")
 pids=()
 cleanup() {
   status=$?
-  if [ -n "${WINEPREFIX:-}" ]; then
-    "$wineserver" -k >/dev/null 2>&1 || true
-    "$wineserver" -w >/dev/null 2>&1 || true
-  fi
+  stop_wine
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_private_pulse
+  stop_private_xvfbs
   rm -rf "$work"
   exit $status
 }
 trap cleanup EXIT
 
-# shellcheck source=../../../cmake/wine-tools.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../../cmake/wine-tools.sh" || fail "Wine is not installed"
 for tool in Xvfb openbox xdotool import pulseaudio parec od awk; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
 done
@@ -60,32 +65,12 @@ wait_until() {
 }
 
 step "an X server, a window manager and a PulseAudio server of our own"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_until 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_xvfb 1280x1024x24 || fail "Xvfb did not start"
 openbox >/dev/null 2>&1 &
 pids+=($!)
+start_private_pulse "$work/pulse" || fail "the private PulseAudio server did not answer"
 
-mkdir -p "$work/pulse/home" "$work/pulse/runtime"
-echo "autospawn = no" >"$work/pulse/client.conf"
-HOME="$work/pulse/home" XDG_RUNTIME_DIR="$work/pulse/runtime" \
-  PULSE_RUNTIME_PATH="$work/pulse/runtime" PULSE_STATE_PATH="$work/pulse/home" \
-  PULSE_CLIENTCONFIG="$work/pulse/client.conf" \
-  pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 --use-pid-file=no \
-  --high-priority=no --realtime=no --log-target=stderr \
-  "--load=module-null-sink sink_name=corvalen_null" \
-  "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-  2>"$work/pulse/log" &
-pids+=($!)
-export PULSE_SERVER="unix:$work/pulse/native" PULSE_CLIENTCONFIG="$work/pulse/client.conf"
-wait_until 20 pactl info >/dev/null 2>&1 || fail "the private PulseAudio server did not answer"
-
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-# No Mono or Gecko installer dialogs, no menu entries written into the host's desktop.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+use_wine_prefix "$work/prefix"
 
 # The Windows processes of this prefix whose command line matches the pattern $1. Wine shows a
 # Windows process's own command line as its arguments, so a player started as "xxxx -r 2 ..."
@@ -179,7 +164,7 @@ echo "someone's notes" >"$work/precious.txt"
 ln -s "$work/precious.txt" "$songs/xxxx.exe"
 
 step "Play, heard through Wine's PulseAudio driver"
-parec --device=corvalen_null.monitor --format=s16le --channels=1 --rate=48000 --raw \
+parec --device="$private_pulse_sink.monitor" --format=s16le --channels=1 --rate=48000 --raw \
   >"$output/recording.raw" 2>"$work/parec.log" &
 recorder=$!
 pids+=("$recorder")
