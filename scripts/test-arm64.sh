@@ -34,9 +34,12 @@ cmake --build --preset arm64-cross
 # processor's (the same tests pass on the host): another process's /proc/PID/exe names qemu,
 # not the program it runs, so the front end's check that a window is its player's fails
 # (X11Windows, the player's control window and error box, the front end against the real
-# player, the installed package); and qemu turns posix_spawn's shared-memory vfork into a
-# fork, so a start that fails in the child is reported to the parent as started (Unstartable).
+# player, the installed package); qemu turns posix_spawn's shared-memory vfork into a fork,
+# so a start that fails in the child is reported to the parent as started (Unstartable); and a
+# child forked under qemu carries a thread of qemu's own, which outlives its main thread for a
+# moment, so /proc shows the child a zombie before the system will report it ended.
 qemu_cannot_show='^(WindowManager/X11Windows|Table/Unstartable|spcplay\.ControlWindow|spcplay\.ErrorBox|EndToEnd|InstallTest)\.'
+qemu_cannot_show+='|^PosixStart\.AnEndedProgramNotYetCollectedHasEnded$'
 ctest --preset arm64-cross -j2 -E "$qemu_cannot_show"
 
 rm -f build/arm64-cross/corvalen_*.deb
