@@ -30,14 +30,16 @@ fi
 cmake --preset arm64-cross >/dev/null
 cmake --build --preset arm64-cross
 
-# Left out, because qemu-user cannot show what they check, and they test no code of the
-# processor's (the same tests pass on the host): another process's /proc/PID/exe names qemu,
-# not the program it runs, so the front end's check that a window is its player's fails
-# (X11Windows, the player's control window and error box, the front end against the real
-# player, the installed package); and qemu turns posix_spawn's shared-memory vfork into a
-# fork, so a start that fails in the child is reported to the parent as started (Unstartable).
-qemu_cannot_show='^(WindowManager/X11Windows|Table/Unstartable|spcplay\.ControlWindow|spcplay\.ErrorBox|EndToEnd|InstallTest)\.'
-ctest --preset arm64-cross -j2 -E "$qemu_cannot_show"
+# The test preset leaves out what qemu-user cannot show as an arm64 machine does, tests of code
+# with nothing of the processor's in it that pass on the host: another process's
+# /proc/PID/exe names qemu, not the program it runs, so the front end's check that a window is
+# its player's fails (X11Windows, the player's control window and error box, the front end
+# against the real player, the installed package); qemu turns posix_spawn's shared-memory vfork
+# into a fork, so a start that fails in the child is reported to the parent as started
+# (Unstartable); and a child forked under qemu carries a thread of qemu's own, which outlives
+# its main thread for a moment, so /proc shows the child a zombie before the system will report
+# it ended (AnEndedProgramNotYetCollectedHasEnded).
+ctest --preset arm64-cross
 
 rm -f build/arm64-cross/corvalen_*.deb
 (cd build/arm64-cross && cpack -G DEB >/dev/null)
