@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -39,6 +40,11 @@ constexpr Spot kSoundBuffering{328, 92};
 constexpr Spot kDisableAdsr{328, 116};
 constexpr Spot kRate44100{444, 140};
 constexpr int kPlayLeft = 240, kPlayTop = 8, kPlayWidth = 65, kPlayHeight = 41;
+// How long the system may take to take down a player that has left the process list: its
+// memory, then its files and sound stream. Idle, a sanitized player takes a fraction of a
+// second; with both cores busy it was seen to take over ten. A player that never goes is still
+// caught.
+constexpr auto kTakenDownWithin = std::chrono::seconds(60);
 
 // The processes running the program file `path`, also after the file was removed, zombies
 // left out: they have ended.
@@ -369,9 +375,9 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
         // The player leaves the process list when the system starts taking its memory down,
         // and lets go of its sound stream only after that; a sanitized player's memory takes
         // a busy machine a while. Once the front end has collected it, it holds nothing.
-        ASSERT_TRUE(waitFor([&] { return childrenOf(corvalen.pid()).empty(); }))
+        ASSERT_TRUE(waitFor([&] { return childrenOf(corvalen.pid()).empty(); }, kTakenDownWithin))
             << "the front end never collected the stopped player";
-        ASSERT_TRUE(waitFor([&] { return pulse.sinkInputs().empty(); }))
+        ASSERT_TRUE(waitFor([&] { return pulse.sinkInputs().empty(); }, kTakenDownWithin))
             << "the sound server still plays the player's stream";
         if (cycle == kWarmUp) settled = useOf(corvalen.pid());
     }
@@ -415,13 +421,14 @@ TEST(EndToEnd, StopTypedRightAfterPlayEndsTheStartingPlayer) {
         ASSERT_TRUE(waitFor([&] { return fs::exists(copy); })) << "Play did not run";
         ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
             << "the player goes on after Stop";
-        ASSERT_TRUE(waitFor([&] { return on.pulse.sinkInputs().empty(); }))
+        ASSERT_TRUE(waitFor([&] { return on.pulse.sinkInputs().empty(); }, kTakenDownWithin))
             << "the sound server still plays the player's stream";
         // A player leaves the program list well before it has ended (its files and sound are
         // let go first); a Play typed in that moment is owed to it, and the Stop right after
         // drops that Play, as it should. The next Play is typed once the front end has seen
         // this player end.
-        ASSERT_TRUE(waitFor([&] { return childrenOf(on.corvalen->pid()).empty(); }))
+        ASSERT_TRUE(
+            waitFor([&] { return childrenOf(on.corvalen->pid()).empty(); }, kTakenDownWithin))
             << "the front end never collected the stopped player";
         ASSERT_TRUE(playShowsEnabledAgain(desktop, window, enabledPlayText))
             << "Play was not enabled again";
