@@ -68,6 +68,11 @@ TEST(UnseenWork, SongsSoundTheSameWhenTheDspDoesEverythingAtOnce) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         songs.emplace_back("seeded music", fixtures::makeMusicSpc(seed));
     }
+    // Drivers' own waits, two of which read ENVX or ENDX between ticks.
+    for (const auto wait : {fixtures::TickWait::CounterBitTest, fixtures::TickWait::CountsAddedUp,
+                            fixtures::TickWait::PortsPolled}) {
+        songs.emplace_back("music waiting as a driver waits", fixtures::makeMusicSpc(1, wait));
+    }
     songs.emplace_back("the driver",
                        fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true}));
     songs.emplace_back("voices playing the echo buffer", tonesOverTheirOwnEcho());
