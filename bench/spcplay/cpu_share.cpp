@@ -9,6 +9,7 @@
 
 #include "apu/apu.hpp"
 #include "apu/chip_rate.hpp"
+#include "dsp_bus_tap.hpp"
 #include "spc_apu_state.hpp"
 
 namespace corvalen::spcplay::bench {
@@ -23,32 +24,7 @@ using Clock = std::chrono::steady_clock;
 // The frames a piece, as the engine makes them.
 constexpr std::size_t kPieceFrames = 512;
 
-// Passes everything on to the real DSP and notes each value the CPU reads from it.
-class RecordingBus final : public DspBus {
-  public:
-    explicit RecordingBus(apu::Dsp& dsp) : dsp_(dsp) {}
-    std::uint8_t readRegister(std::uint8_t address, std::uint64_t cycle) override {
-        const std::uint8_t value = dsp_.readRegister(address, cycle);
-        reads_.push_back(value);
-        return value;
-    }
-    void writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t cycle) override {
-        dsp_.writeRegister(address, value, cycle);
-    }
-    void catchUp(std::uint64_t cycle) override { dsp_.catchUp(cycle); }
-    void catchUpForWrite(std::uint64_t cycle, std::uint16_t address) override {
-        dsp_.catchUpForWrite(cycle, address);
-    }
-    const DspWriteWindow& writeWindow() const override { return dsp_.writeWindow(); }
-    const DspWriteBound& writeBound() const override { return dsp_.writeBound(); }
-    const std::vector<std::uint8_t>& reads() const { return reads_; }
-
-  private:
-    apu::Dsp& dsp_;
-    std::vector<std::uint8_t> reads_;
-};
-
-// Answers each register read with the next value noted by a RecordingBus and does nothing
+// Answers each register read with the next value noted in the recorded run and does nothing
 // else: the DSP writes no RAM, so the CPU's writes need no catching up.
 class ReplayBus final : public DspBus {
   public:
@@ -83,7 +59,9 @@ Recording record(const apu::ApuState& state, std::size_t frames) {
     auto ram = std::make_unique<ApuRam>();
     std::copy(state.ram.begin(), state.ram.end(), ram->begin());
     auto dsp = std::make_unique<apu::Dsp>(*ram);
-    RecordingBus bus(*dsp);
+    DspBusTap bus(
+        *dsp, [&recording](std::uint8_t, std::uint8_t value) { recording.reads.push_back(value); },
+        {});
     auto smp = std::make_unique<apu::Smp>(*ram, bus);
     smp->loadState(state.cpu);
     std::uint8_t registers[128];
@@ -99,7 +77,6 @@ Recording record(const apu::ApuState& state, std::size_t frames) {
         dsp->runUntil(dsp->sampleStartBefore(smp->cycle()));
         made += dsp->framesWritten();
     }
-    recording.reads = bus.reads();
     recording.endRegisters = smp->registers();
     recording.endCycle = smp->cycle();
     return recording;
