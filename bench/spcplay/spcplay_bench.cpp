@@ -167,7 +167,13 @@ std::string cpuShareText(const std::string& path, bool quick) {
 // The .spc files in `folder`, by name.
 std::vector<std::filesystem::path> realSongs(const std::string& folder) {
     std::vector<std::filesystem::path> songs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        throw std::runtime_error("cannot read the real songs' folder " + folder + ": " +
+                                 error.message());
+    }
+    for (const auto& entry : entries) {
         if (entry.is_regular_file() && entry.path().extension() == ".spc")
             songs.push_back(entry.path());
     }
@@ -278,6 +284,9 @@ int main(int argc, char** argv) {
             {"added-up.spc", fixtures::makeMusicSpc(1, TickWait::CountsAddedUp)},
             {"ports.spc", fixtures::makeMusicSpc(1, TickWait::PortsPolled)},
         };
+        // A folder that cannot be read fails before the long runs, not after them.
+        const std::vector<std::filesystem::path> paths =
+            songsFolder.empty() ? std::vector<std::filesystem::path>{} : realSongs(songsFolder);
         const RenderFolder renders(folder);
         std::printf("render %s s at 32000 Hz stereo into %s, whole process, best of %d rounds\n",
                     seconds.c_str(), renders.path().c_str(), rounds);
@@ -291,7 +300,6 @@ int main(int argc, char** argv) {
             std::printf("real songs: none (give --songs FOLDER or CORVALEN_REAL_SONGS)\n");
         } else {
             std::printf("real songs in %s:\n", songsFolder.c_str());
-            const auto paths = realSongs(songsFolder);
             int width = 0;
             for (const auto& path : paths)
                 width = std::max(width, int(path.filename().string().size()));
