@@ -236,8 +236,8 @@ std::vector<std::uint8_t> sequencer(TickWait wait) {
                 0x64, 0x03,        // $0217 CMP A,$03
                 0xB0, 0x14,        // $0219 BCS $022F
                 0xC4, 0x02,        // $021B MOV $02,A
-                0xCD, 0x07,        // $021D MOV X,#7         every voice's ENVX, to $10-$17
-                0x8F, 0x78, 0xF2,  // $021F MOV $F2,#$78
+                0xCD, 0x07,        // $021D MOV X,#7         every voice's GAIN, to $10-$17
+                0x8F, 0x77, 0xF2,  // $021F MOV $F2,#$77
                 0xE4, 0xF3,        // $0222 MOV A,$F3
                 0xD4, 0x10,        // $0224 MOV $10+X,A
                 0x80,              // $0226 SETC

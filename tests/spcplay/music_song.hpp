@@ -23,8 +23,8 @@ enum class TickWait {
     // of a homebrew driver that paces its rows by counting timer ticks.
     CounterBitTest,
     // No wait at all: a main loop that adds timer 0's counter into a count in RAM, compares it
-    // with the tick's length there, and between ticks reads the envelope of all eight voices
-    // through $F2/$F3: the shape of a MIDI-style driver that is always busy.
+    // with the tick's length there, and between ticks reads back all eight voices' GAIN through
+    // $F2/$F3: the shape of a MIDI-style driver that is always busy.
     CountsAddedUp,
     // No wait either: a main loop that checks the input ports for a message (ASL $F4 and
     // BCS, CMP of port 1 with its last value in RAM and BNE), writes an output port, reads

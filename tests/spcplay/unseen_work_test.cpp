@@ -68,7 +68,7 @@ TEST(UnseenWork, SongsSoundTheSameWhenTheDspDoesEverythingAtOnce) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         songs.emplace_back("seeded music", fixtures::makeMusicSpc(seed));
     }
-    // Drivers' own waits, two of which read ENVX or ENDX between ticks.
+    // Drivers' own waits, two of which read DSP registers between ticks (GAIN, ENDX).
     for (const auto wait : {fixtures::TickWait::CounterBitTest, fixtures::TickWait::CountsAddedUp,
                             fixtures::TickWait::PortsPolled}) {
         songs.emplace_back("music waiting as a driver waits", fixtures::makeMusicSpc(1, wait));
