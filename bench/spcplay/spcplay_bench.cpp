@@ -268,7 +268,8 @@ int main(int argc, char** argv) {
         // the echo unit; and those with a program that rewrites the voices 500 times a
         // second, keys them off and on, and with pitch modulation and noise. Then music as a
         // sound driver plays it: a timer-paced sequencer, six voices taking new notes, echo;
-        // and the same notes with the sequencer waiting as the drivers of public songs wait.
+        // and the same notes with the sequencer waiting as the drivers of public songs wait,
+        // the last also with a one-shot sample laid out as the MIDI-style driver lays it out.
         struct BenchSong {
             std::string name;
             std::vector<std::uint8_t> bytes;
@@ -283,6 +284,9 @@ int main(int argc, char** argv) {
             {"bit-test.spc", fixtures::makeMusicSpc(1, TickWait::CounterBitTest)},
             {"added-up.spc", fixtures::makeMusicSpc(1, TickWait::CountsAddedUp)},
             {"ports.spc", fixtures::makeMusicSpc(1, TickWait::PortsPolled)},
+            {"played-once.spc",
+             fixtures::makeMusicSpc(1, TickWait::CountsAddedUp,
+                                    fixtures::FirstInstrument::PlaysOnceLoopAtFFFF)},
         };
         // A folder that cannot be read fails before the long runs, not after them.
         const std::vector<std::filesystem::path> paths =

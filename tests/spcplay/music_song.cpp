@@ -24,8 +24,9 @@ constexpr std::uint16_t kSamples = 0x2100;
 constexpr std::uint8_t kEchoPage = 0xC0;  // EDL 4: 8 KiB up to $E000
 constexpr int kVoices = 6;
 constexpr int kInstruments = 4;
-constexpr int kStepTicks = 24;  // ticks of 4.5 ms between two rows of notes
-constexpr int kRows = 96;       // then the song starts over
+constexpr int kInstrumentBlocks = 8;  // BRR blocks of 9 bytes each
+constexpr int kStepTicks = 24;        // ticks of 4.5 ms between two rows of notes
+constexpr int kRows = 96;             // then the song starts over
 constexpr std::uint8_t kEndOfSong = 0xFF;
 
 class Dice {
@@ -46,10 +47,9 @@ std::size_t writeInstruments(std::uint8_t* ram, Dice& dice) {
         std::array<double, 4> harmonics{};
         for (double& h : harmonics) h = static_cast<double>(dice.below(100)) / 100.0;
         harmonics[0] = 1.0;
-        constexpr int kBlocks = 8;
         const std::size_t start = at;
-        for (int block = 0; block < kBlocks; ++block) {
-            const std::uint8_t flags = block + 1 == kBlocks ? 0x03 : 0x00;
+        for (int block = 0; block < kInstrumentBlocks; ++block) {
+            const std::uint8_t flags = block + 1 == kInstrumentBlocks ? 0x03 : 0x00;
             ram[at] = static_cast<std::uint8_t>(0xB0 | flags);  // shift 11, filter 0
             for (int i = 0; i < 16; ++i) {
                 const double phase = 2 * std::numbers::pi * (block * 16 + i) / 32.0;
@@ -273,11 +273,19 @@ std::vector<std::uint8_t> sequencer(TickWait wait) {
 
 }  // namespace
 
-std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed, TickWait wait) {
+std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed, TickWait wait, FirstInstrument first) {
     Dice dice(seed);
     std::vector<std::uint8_t> image = blankSpc(kProgram, 0xEF);
     std::uint8_t* ram = image.data() + spc::kRam;
     writeInstruments(ram, dice);
+    if (first == FirstInstrument::PlaysOnceLoopAtFFFF) {
+        const std::size_t entry = kDirectoryPage * 0x100u;
+        const std::size_t start = ram[entry] | ram[entry + 1] << 8;
+        ram[entry + 2] = 0xFF;
+        ram[entry + 3] = 0xFF;
+        std::uint8_t& lastHeader = ram[start + kInstrumentBlocks * 9 - 9];
+        lastHeader = static_cast<std::uint8_t>((lastHeader & ~0x03) | 0x01);  // end, no loop
+    }
     const std::vector<std::uint8_t> table = makeTable(dice);
     if (kTable + table.size() > kDirectoryPage * 0x100u) {
         throw std::logic_error("the music song's events run into its sample directory");

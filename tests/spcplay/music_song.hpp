@@ -33,9 +33,15 @@ enum class TickWait {
     PortsPolled,
 };
 
+// How the first of the four instruments ends: looping like the others, or played once, with
+// its directory entry's loop address at $FFFF, as the MIDI-style driver lays out its one-shot
+// samples. A voice that reaches the end of such a sample reads on from $FFFF round to the
+// bottom of RAM, so the DSP may read any byte there.
+enum class FirstInstrument { Loops, PlaysOnceLoopAtFFFF };
+
 // The SPC file for `seed`; the same seed gives the same bytes on every machine, and the same
 // notes whatever the wait.
-std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed,
-                                       TickWait wait = TickWait::CounterNotZero);
+std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed, TickWait wait = TickWait::CounterNotZero,
+                                       FirstInstrument first = FirstInstrument::Loops);
 
 }  // namespace corvalen::spcplay::fixtures

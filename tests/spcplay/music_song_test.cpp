@@ -38,23 +38,50 @@ std::vector<double> loudness(const std::vector<std::uint8_t>& spcFile) {
     return levels;
 }
 
-TEST(MusicSong, EveryWaitForTheTickPlaysTheSameSong) {
-    const std::vector<double> expected = loudness(fixtures::makeMusicSpc(1));
-    ASSERT_GT(expected[8], 100.0) << "the song itself plays nothing";
-    for (const auto wait : {fixtures::TickWait::CounterBitTest, fixtures::TickWait::CountsAddedUp,
-                            fixtures::TickWait::PortsPolled}) {
-        SCOPED_TRACE(static_cast<int>(wait));
-        const std::vector<double> levels = loudness(fixtures::makeMusicSpc(1, wait));
-        double total = 0;
-        double expectedTotal = 0;
-        for (std::size_t window = 0; window < kWindows; ++window) {
-            SCOPED_TRACE(window);
-            EXPECT_NEAR(levels[window], expected[window], 0.2 * expected[window] + 20);
-            total += levels[window];
-            expectedTotal += expected[window];
-        }
-        EXPECT_NEAR(total, expectedTotal, 0.03 * expectedTotal);
+// The same song, a few cycles apart: each quarter second within a fifth, the whole within 3 %.
+void expectSameLoudness(const std::vector<double>& levels, const std::vector<double>& expected) {
+    double total = 0;
+    double expectedTotal = 0;
+    for (std::size_t window = 0; window < kWindows; ++window) {
+        SCOPED_TRACE(window);
+        EXPECT_NEAR(levels[window], expected[window], 0.2 * expected[window] + 20);
+        total += levels[window];
+        expectedTotal += expected[window];
     }
+    EXPECT_NEAR(total, expectedTotal, 0.03 * expectedTotal);
+}
+
+TEST(MusicSong, EveryWaitForTheTickPlaysTheSameSong) {
+    using fixtures::FirstInstrument;
+    using fixtures::TickWait;
+    for (const auto first : {FirstInstrument::Loops, FirstInstrument::PlaysOnceLoopAtFFFF}) {
+        SCOPED_TRACE(first == FirstInstrument::Loops ? "looping instruments"
+                                                     : "first instrument played once");
+        const std::vector<double> expected =
+            loudness(fixtures::makeMusicSpc(1, TickWait::CounterNotZero, first));
+        ASSERT_GT(expected[8], 100.0) << "the song itself plays nothing";
+        for (const auto wait :
+             {TickWait::CounterBitTest, TickWait::CountsAddedUp, TickWait::PortsPolled}) {
+            SCOPED_TRACE(static_cast<int>(wait));
+            expectSameLoudness(loudness(fixtures::makeMusicSpc(1, wait, first)), expected);
+        }
+    }
+}
+
+TEST(MusicSong, AFirstInstrumentPlayedOnceSoundsShorter) {
+    // The notes on the first instrument stop after one pass through its 128 samples; the
+    // song keeps its other notes, so it is softer but not silent.
+    const std::vector<double> looping = loudness(fixtures::makeMusicSpc(1));
+    const std::vector<double> once = loudness(fixtures::makeMusicSpc(
+        1, fixtures::TickWait::CounterNotZero, fixtures::FirstInstrument::PlaysOnceLoopAtFFFF));
+    double loopingTotal = 0;
+    double onceTotal = 0;
+    for (std::size_t window = 0; window < kWindows; ++window) {
+        loopingTotal += looping[window];
+        onceTotal += once[window];
+    }
+    EXPECT_LT(onceTotal, 0.95 * loopingTotal);
+    EXPECT_GT(onceTotal, 0.2 * loopingTotal);
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ TEST(UnseenWork, SongsSoundTheSameWhenTheDspDoesEverythingAtOnce) {
                             fixtures::TickWait::PortsPolled}) {
         songs.emplace_back("music waiting as a driver waits", fixtures::makeMusicSpc(1, wait));
     }
+    // A voice reading on from $FFFF round to the bottom of RAM, while the program writes there.
+    songs.emplace_back("music with a sample played once",
+                       fixtures::makeMusicSpc(1, fixtures::TickWait::CountsAddedUp,
+                                              fixtures::FirstInstrument::PlaysOnceLoopAtFFFF));
     songs.emplace_back("the driver",
                        fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true}));
     songs.emplace_back("voices playing the echo buffer", tonesOverTheirOwnEcho());
