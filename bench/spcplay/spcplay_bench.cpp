@@ -2,14 +2,20 @@
 //   render speed  spcplay.exe --wav (3 minutes at the chip's 32000 Hz, stereo), the whole
 //                 process, against a plain libgme loop rendering the same song at the same
 //                 rate, for songs from one voice to eight voices with echo driven by a busy
-//                 program
+//                 program, music as sound drivers play it (each way of waiting for the timer
+//                 that public songs' drivers were measured to use), and, given a folder of
+//                 SPC files, real music: per song the speed ratio, the share of the engine's
+//                 time its CPU takes (cpu_share.hpp), and the median and the worst song
 //   peak memory   the same two runs
 //   first audio   start to the first sound buffer, against a minimal SDL2 program opening
 //                 the same device format (both on SDL's disk driver, under a private X server)
 //   close         the slowest end after a close request over the front end's option lines,
 //                 playing on a private PulseAudio server, against the 100 ms goal and the end
 //                 of a minimal SDL2 program that closes its device as usual on SIGTERM
-// Usage: spcplay_bench [--quick]   (--quick: a few seconds, one round; only checks that it runs)
+// Usage: spcplay_bench [--quick] [--songs FOLDER]
+//   --quick  a few seconds, one round; only checks that it runs
+//   --songs  the real songs: every .spc file in FOLDER (default: $CORVALEN_REAL_SONGS; none
+//            when neither is given). bench/README lists the public songs measured so far.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -29,8 +35,10 @@
 
 #include "bench_timing.hpp"
 #include "child_process.hpp"
+#include "cpu_share.hpp"
 #include "music_song.hpp"
 #include "sample_format.hpp"
+#include "sound_file.hpp"
 #include "temp_folder.hpp"
 #include "tone_fixture.hpp"
 #ifdef SPCPLAY_BENCH_HAS_XVFB
@@ -106,6 +114,75 @@ Run runToEnd(const std::vector<std::string>& args) {
     return run;
 }
 
+// Renders the song at `path` with both programs, `rounds` times each, and prints the render
+// speed and peak memory against the reference loop's. Gives the speed ratio (above 1: the
+// player is faster).
+double measureRender(const std::string& name, int width, const std::string& path,
+                     const std::string& seconds, int rounds, const std::string& renders) {
+    std::vector<double> ours, reference;
+    std::vector<double> oursPeak, referencePeak;
+    const std::string referenceWav = renders + "/ref.wav";
+    const std::string ourWav = renders + "/ours.wav";
+    for (int i = 0; i < rounds; ++i) {
+        // Each program writes a new file, not over the last round's.
+        std::filesystem::remove(referenceWav);
+        std::filesystem::remove(ourWav);
+        Run r = runToEnd({SPCPLAY_REFERENCE_RENDER, path, seconds, "32000", referenceWav});
+        reference.push_back(r.seconds);
+        referencePeak.push_back(double(r.peakKiB));
+        Run o = runToEnd({SPCPLAY_PATH, "--wav", ourWav, "--seconds", seconds, "-z", path});
+        ours.push_back(o.seconds);
+        oursPeak.push_back(double(o.peakKiB));
+    }
+    const double renderSeconds = std::stod(seconds);
+    const double best = *std::min_element(ours.begin(), ours.end());
+    const double bestReference = *std::min_element(reference.begin(), reference.end());
+    std::printf(
+        "  %-*s spcplay %.3f s (%.0fx real time), libgme loop %.3f s (%.0fx real "
+        "time); speed ratio %.3f (goal >= 1.0)\n",
+        width, name.c_str(), best, renderSeconds / best, bestReference,
+        renderSeconds / bestReference, bestReference / best);
+    std::printf(
+        "  %-*s peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio %.3f (goal "
+        "<= 1.3)\n",
+        width, name.c_str(), median(oursPeak), median(referencePeak),
+        median(oursPeak) / median(referencePeak));
+    return bestReference / best;
+}
+
+// The share of the engine's time the CPU takes on the song at `path`, as text: none when the
+// CPU alone went another way (cpu_share.hpp).
+std::string cpuShareText(const std::string& path, bool quick) {
+    const std::string text = corvalen::testing::readFile(path);
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    const auto image = corvalen::spcplay::loadSoundData(bytes, path).image;
+    const auto share =
+        corvalen::spcplay::bench::measureCpuShare(image, quick ? 2 : 30, quick ? 1 : 3);
+    if (!share) return "none";
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f %%", 100 * share->share());
+    return figure;
+}
+
+// The .spc files in `folder`, by name.
+std::vector<std::filesystem::path> realSongs(const std::string& folder) {
+    std::vector<std::filesystem::path> songs;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        throw std::runtime_error("cannot read the real songs' folder " + folder + ": " +
+                                 error.message());
+    }
+    for (const auto& entry : entries) {
+        if (entry.is_regular_file() && entry.path().extension() == ".spc")
+            songs.push_back(entry.path());
+    }
+    std::sort(songs.begin(), songs.end());
+    if (songs.empty())
+        throw std::runtime_error("no .spc files in the real songs' folder " + folder);
+    return songs;
+}
+
 // Time from start to the first bytes in SDL's disk-driver file: the first buffer played.
 double firstAudioSeconds(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env,
@@ -169,7 +246,19 @@ double referenceCloseMs(const corvalen::testing::PulseServer& pulse, int frames)
 
 int main(int argc, char** argv) {
     using namespace corvalen::spcplay;
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false;
+    const char* songsFromEnvironment = std::getenv("CORVALEN_REAL_SONGS");
+    std::string songsFolder = songsFromEnvironment ? songsFromEnvironment : "";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else if (std::strcmp(argv[i], "--songs") == 0 && i + 1 < argc) {
+            songsFolder = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--quick] [--songs FOLDER]\n", argv[0]);
+            return 2;
+        }
+    }
     const int rounds = quick ? 1 : 5;
     const std::string seconds = quick ? "5" : "180";
     const corvalen::testing::TempFolder temporary;
@@ -178,52 +267,70 @@ int main(int argc, char** argv) {
         // From the least work to the most: one voice and an idle program; eight voices and
         // the echo unit; and those with a program that rewrites the voices 500 times a
         // second, keys them off and on, and with pitch modulation and noise. Then music as a
-        // sound driver plays it: a timer-paced sequencer, six voices taking new notes, echo.
+        // sound driver plays it: a timer-paced sequencer, six voices taking new notes, echo;
+        // and the same notes with the sequencer waiting as the drivers of public songs wait,
+        // the last also with a one-shot sample laid out as the MIDI-style driver lays it out.
         struct BenchSong {
             std::string name;
             std::vector<std::uint8_t> bytes;
         };
+        using fixtures::TickWait;
         const std::vector<BenchSong> songs = {
             {"tone.spc", fixtures::makeToneSpc({})},
             {"busy.spc", fixtures::makeToneSpc({.voices = 8, .echo = true})},
             {"driver.spc", fixtures::makeToneSpc({.voices = 8, .echo = true, .driver = true})},
             {"music-1.spc", fixtures::makeMusicSpc(1)},
             {"music-2.spc", fixtures::makeMusicSpc(2)},
+            {"bit-test.spc", fixtures::makeMusicSpc(1, TickWait::CounterBitTest)},
+            {"added-up.spc", fixtures::makeMusicSpc(1, TickWait::CountsAddedUp)},
+            {"ports.spc", fixtures::makeMusicSpc(1, TickWait::PortsPolled)},
+            {"played-once.spc",
+             fixtures::makeMusicSpc(1, TickWait::CountsAddedUp,
+                                    fixtures::FirstInstrument::PlaysOnceLoopAtFFFF)},
         };
-        const double renderSeconds = std::stod(seconds);
+        // A folder that cannot be read fails before the long runs, not after them.
+        const std::vector<std::filesystem::path> paths =
+            songsFolder.empty() ? std::vector<std::filesystem::path>{} : realSongs(songsFolder);
         const RenderFolder renders(folder);
         std::printf("render %s s at 32000 Hz stereo into %s, whole process, best of %d rounds\n",
                     seconds.c_str(), renders.path().c_str(), rounds);
         for (const auto& [name, bytes] : songs) {
             const std::string path = folder + "/" + name;
             fixtures::writeFile(path, bytes);
-            std::vector<double> ours, reference;
-            std::vector<double> oursPeak, referencePeak;
-            const std::string referenceWav = renders.path() + "/ref.wav";
-            const std::string ourWav = renders.path() + "/ours.wav";
-            for (int i = 0; i < rounds; ++i) {
-                // Each program writes a new file, not over the last round's.
-                std::filesystem::remove(referenceWav);
-                std::filesystem::remove(ourWav);
-                Run r = runToEnd({SPCPLAY_REFERENCE_RENDER, path, seconds, "32000", referenceWav});
-                reference.push_back(r.seconds);
-                referencePeak.push_back(double(r.peakKiB));
-                Run o = runToEnd({SPCPLAY_PATH, "--wav", ourWav, "--seconds", seconds, "-z", path});
-                ours.push_back(o.seconds);
-                oursPeak.push_back(double(o.peakKiB));
+            measureRender(name, 11, path, seconds, rounds, renders.path());
+            std::printf("  %-11s cpu share %s\n", name.c_str(), cpuShareText(path, quick).c_str());
+        }
+        if (songsFolder.empty()) {
+            std::printf("real songs: none (give --songs FOLDER or CORVALEN_REAL_SONGS)\n");
+        } else {
+            std::printf("real songs in %s:\n", songsFolder.c_str());
+            int width = 0;
+            for (const auto& path : paths)
+                width = std::max(width, int(path.filename().string().size()));
+            struct Figures {
+                std::string name;
+                double ratio;
+                std::string cpuShare;
+            };
+            std::vector<Figures> figures;
+            for (const auto& path : paths) {
+                const std::string name = path.filename().string();
+                const double ratio =
+                    measureRender(name, width, path.string(), seconds, rounds, renders.path());
+                figures.push_back({name, ratio, cpuShareText(path.string(), quick)});
             }
-            const double best = *std::min_element(ours.begin(), ours.end());
-            const double bestReference = *std::min_element(reference.begin(), reference.end());
-            std::printf(
-                "  %-11s spcplay %.3f s (%.0fx real time), libgme loop %.3f s (%.0fx real "
-                "time); speed ratio %.3f (goal >= 1.0)\n",
-                name.c_str(), best, renderSeconds / best, bestReference,
-                renderSeconds / bestReference, bestReference / best);
-            std::printf(
-                "  %-11s peak memory: spcplay %.0f KiB, libgme loop %.0f KiB; ratio %.3f (goal "
-                "<= 1.3)\n",
-                name.c_str(), median(oursPeak), median(referencePeak),
-                median(oursPeak) / median(referencePeak));
+            std::printf("  %-*s  speed ratio  cpu share\n", width, "song");
+            std::vector<double> ratios;
+            for (const auto& f : figures) {
+                std::printf("  %-*s  %11.3f  %9s\n", width, f.name.c_str(), f.ratio,
+                            f.cpuShare.c_str());
+                ratios.push_back(f.ratio);
+            }
+            const auto worst = std::min_element(
+                figures.begin(), figures.end(),
+                [](const Figures& a, const Figures& b) { return a.ratio < b.ratio; });
+            std::printf("real songs: %zu, speed ratio median %.3f, worst %.3f (%s) (goal >= 1.0)\n",
+                        figures.size(), median(ratios), worst->ratio, worst->name.c_str());
         }
         // The song the remaining figures play.
         const std::string song = folder + "/busy.spc";

@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
             writeFile(folder + "/random-" + std::to_string(seed) + ".spc", makeRandomSpc(seed));
         for (std::uint32_t seed = 1; seed <= 3; ++seed)
             writeFile(folder + "/music-" + std::to_string(seed) + ".spc", makeMusicSpc(seed));
+        writeFile(folder + "/music-bit-test.spc", makeMusicSpc(1, TickWait::CounterBitTest));
+        writeFile(folder + "/music-counts-added.spc", makeMusicSpc(1, TickWait::CountsAddedUp));
+        writeFile(folder + "/music-ports-polled.spc", makeMusicSpc(1, TickWait::PortsPolled));
+        writeFile(folder + "/music-played-once.spc",
+                  makeMusicSpc(1, TickWait::CountsAddedUp, FirstInstrument::PlaysOnceLoopAtFFFF));
         for (const auto& broken : brokenFiles())
             writeFile(folder + "/broken-" + broken.name, broken.bytes);
     } catch (const std::exception& e) {

@@ -24,8 +24,9 @@ constexpr std::uint16_t kSamples = 0x2100;
 constexpr std::uint8_t kEchoPage = 0xC0;  // EDL 4: 8 KiB up to $E000
 constexpr int kVoices = 6;
 constexpr int kInstruments = 4;
-constexpr int kStepTicks = 24;  // ticks of 4.5 ms between two rows of notes
-constexpr int kRows = 96;       // then the song starts over
+constexpr int kInstrumentBlocks = 8;  // BRR blocks of 9 bytes each
+constexpr int kStepTicks = 24;        // ticks of 4.5 ms between two rows of notes
+constexpr int kRows = 96;             // then the song starts over
 constexpr std::uint8_t kEndOfSong = 0xFF;
 
 class Dice {
@@ -46,10 +47,9 @@ std::size_t writeInstruments(std::uint8_t* ram, Dice& dice) {
         std::array<double, 4> harmonics{};
         for (double& h : harmonics) h = static_cast<double>(dice.below(100)) / 100.0;
         harmonics[0] = 1.0;
-        constexpr int kBlocks = 8;
         const std::size_t start = at;
-        for (int block = 0; block < kBlocks; ++block) {
-            const std::uint8_t flags = block + 1 == kBlocks ? 0x03 : 0x00;
+        for (int block = 0; block < kInstrumentBlocks; ++block) {
+            const std::uint8_t flags = block + 1 == kInstrumentBlocks ? 0x03 : 0x00;
             ram[at] = static_cast<std::uint8_t>(0xB0 | flags);  // shift 11, filter 0
             for (int i = 0; i < 16; ++i) {
                 const double phase = 2 * std::numbers::pi * (block * 16 + i) / 32.0;
@@ -151,63 +151,147 @@ std::vector<std::uint8_t> makeTable(Dice& dice) {
     return table;
 }
 
-// The sequencer. Each tick of timer 0 (target 36: 4.5 ms), it reads the count at the
-// pointer, writes that many (register, value) pairs through $F2/$F3 and moves the pointer past
-// them; at the end of the song it starts over.
-std::vector<std::uint8_t> sequencer() {
-    const auto lo = static_cast<std::uint8_t>(kTable & 0xFF);
-    const auto hi = static_cast<std::uint8_t>(kTable >> 8);
-    const auto p = static_cast<std::uint8_t>(kPointer);
-    const auto p1 = static_cast<std::uint8_t>(kPointer + 1);
+// The table's address and the pointer's, as the sequencer's operands.
+constexpr auto kTableLow = static_cast<std::uint8_t>(kTable & 0xFF);
+constexpr auto kTableHigh = static_cast<std::uint8_t>(kTable >> 8);
+constexpr auto kPointerLow = static_cast<std::uint8_t>(kPointer);
+constexpr auto kPointerHigh = static_cast<std::uint8_t>(kPointer + 1);
+
+// A tick's work, from `at` on: it reads the count at the pointer, writes that many (register,
+// value) pairs through $F2/$F3 and moves the pointer past them; at the end of the song it
+// starts over. Then it branches back to `next`, the wait for the next tick.
+std::vector<std::uint8_t> tickWork(std::uint16_t at, std::uint16_t next) {
+    // The two branches back end 0x10 and 0x2F bytes in.
+    const auto back1 = static_cast<std::uint8_t>(next - (at + 0x10));
+    const auto back2 = static_cast<std::uint8_t>(next - (at + 0x2F));
     return {
-        0x8F, 36,         0xFA,  // $0200 MOV $FA,#36      timer 0's target
-        0x8F, 0x01,       0xF1,  // $0203 MOV $F1,#$01     timer 0 on
-        0x8F, lo,         p,     // $0206 MOV $00,#<table
-        0x8F, hi,         p1,    // $0209 MOV $01,#>table
-        0xEB, 0xFD,              // $020C MOV Y,$FD        wait for a tick
-        0xF0, 0xFC,              // $020E BEQ $020C
-        0x8D, 0x00,              // $0210 MOV Y,#0
-        0xF7, p,                 // $0212 MOV A,[$00]+Y    the tick's count
-        0x68, kEndOfSong,        // $0214 CMP A,#$FF
-        0xD0, 0x08,              // $0216 BNE $0220
-        0x8F, lo,         p,     // $0218 MOV $00,#<table  start over
-        0x8F, hi,         p1,    // $021B MOV $01,#>table
-        0x2F, 0xEC,              // $021E BRA $020C
-        0x5D,                    // $0220 MOV X,A
-        0xFC,                    // $0221 INC Y
-        0xC8, 0x00,              // $0222 CMP X,#0
-        0xF0, 0x0D,              // $0224 BEQ $0233
-        0xF7, p,                 // $0226 MOV A,[$00]+Y    register
-        0xC4, 0xF2,              // $0228 MOV $F2,A
-        0xFC,                    // $022A INC Y
-        0xF7, p,                 // $022B MOV A,[$00]+Y    value
-        0xC4, 0xF3,              // $022D MOV $F3,A
-        0xFC,                    // $022F INC Y
-        0x1D,                    // $0230 DEC X
-        0xD0, 0xF3,              // $0231 BNE $0226
-        0xDD,                    // $0233 MOV A,Y          past the tick's events
-        0x60,                    // $0234 CLRC
-        0x84, p,                 // $0235 ADC A,$00
-        0xC4, p,                 // $0237 MOV $00,A
-        0x90, 0x02,              // $0239 BCC $023D
-        0xAB, p1,                // $023B INC $01
-        0x2F, 0xCD,              // $023D BRA $020C
+        0x8D, 0x00,                        // +00 MOV Y,#0
+        0xF7, kPointerLow,                 // +02 MOV A,[$00]+Y    the tick's count
+        0x68, kEndOfSong,                  // +04 CMP A,#$FF
+        0xD0, 0x08,                        // +06 BNE +10
+        0x8F, kTableLow,    kPointerLow,   // +08 MOV $00,#<table  start over
+        0x8F, kTableHigh,   kPointerHigh,  // +0B MOV $01,#>table
+        0x2F, back1,                       // +0E BRA next
+        0x5D,                              // +10 MOV X,A
+        0xFC,                              // +11 INC Y
+        0xC8, 0x00,                        // +12 CMP X,#0
+        0xF0, 0x0D,                        // +14 BEQ +23
+        0xF7, kPointerLow,                 // +16 MOV A,[$00]+Y    register
+        0xC4, 0xF2,                        // +18 MOV $F2,A
+        0xFC,                              // +1A INC Y
+        0xF7, kPointerLow,                 // +1B MOV A,[$00]+Y    value
+        0xC4, 0xF3,                        // +1D MOV $F3,A
+        0xFC,                              // +1F INC Y
+        0x1D,                              // +20 DEC X
+        0xD0, 0xF3,                        // +21 BNE +16
+        0xDD,                              // +23 MOV A,Y          past the tick's events
+        0x60,                              // +24 CLRC
+        0x84, kPointerLow,                 // +25 ADC A,$00
+        0xC4, kPointerLow,                 // +27 MOV $00,A
+        0x90, 0x02,                        // +29 BCC +2D
+        0xAB, kPointerHigh,                // +2B INC $01
+        0x2F, back2,                       // +2D BRA next
     };
+}
+
+// The sequencer: timer 0 on with `target`, the pointer at the table's start, then from $020C
+// the wait for a tick and the tick's work. A tick lasts 36 counts of the 8 kHz clock (4.5 ms)
+// whatever the wait: 36 at once, 2 counts of 18, or 3 of 12 added up.
+std::vector<std::uint8_t> sequencer(TickWait wait) {
+    const std::uint8_t target = wait == TickWait::CounterBitTest  ? 18
+                                : wait == TickWait::CountsAddedUp ? 12
+                                                                  : 36;
+    std::vector<std::uint8_t> code = {
+        0x8F, target,     0xFA,          // $0200 MOV $FA,#target
+        0x8F, 0x01,       0xF1,          // $0203 MOV $F1,#$01     timer 0 on
+        0x8F, kTableLow,  kPointerLow,   // $0206 MOV $00,#<table
+        0x8F, kTableHigh, kPointerHigh,  // $0209 MOV $01,#>table
+    };
+    constexpr std::uint16_t kWait = kProgram + 0x0C;
+    std::vector<std::uint8_t> waiting;
+    std::uint16_t next = kWait;
+    switch (wait) {
+        case TickWait::CounterNotZero:
+            waiting = {
+                0xEB, 0xFD,  // $020C MOV Y,$FD
+                0xF0, 0xFC,  // $020E BEQ $020C
+            };
+            break;
+        case TickWait::CounterBitTest:
+            waiting = {
+                0xE8, 0x02,        // $020C MOV A,#2         ticks of 2.25 ms
+                0x13, 0xFD, 0xFD,  // $020E BBC0 $FD,$020E
+                0x9C,              // $0211 DEC A
+                0xD0, 0xFA,        // $0212 BNE $020E
+            };
+            break;
+        case TickWait::CountsAddedUp:
+            next = kWait + 6;
+            waiting = {
+                0x8F, 0x00, 0x02,  // $020C MOV $02,#0       counts so far
+                0x8F, 0x03, 0x03,  // $020F MOV $03,#3       counts a tick
+                0x60,              // $0212 CLRC             the main loop
+                0xE4, 0xFD,        // $0213 MOV A,$FD
+                0x84, 0x02,        // $0215 ADC A,$02
+                0x64, 0x03,        // $0217 CMP A,$03
+                0xB0, 0x14,        // $0219 BCS $022F
+                0xC4, 0x02,        // $021B MOV $02,A
+                0xCD, 0x07,        // $021D MOV X,#7         every voice's GAIN, to $10-$17
+                0x8F, 0x77, 0xF2,  // $021F MOV $F2,#$77
+                0xE4, 0xF3,        // $0222 MOV A,$F3
+                0xD4, 0x10,        // $0224 MOV $10+X,A
+                0x80,              // $0226 SETC
+                0xB8, 0x10, 0xF2,  // $0227 SBC $F2,#$10
+                0x1D,              // $022A DEC X
+                0x10, 0xF5,        // $022B BPL $0222
+                0x2F, 0xE3,        // $022D BRA $0212
+                0xA8, 0x03,        // $022F SBC A,#3         a tick: its counts taken off
+                0xC4, 0x02,        // $0231 MOV $02,A
+            };
+            break;
+        case TickWait::PortsPolled:
+            waiting = {
+                0x0B, 0xF4,        // $020C ASL $F4          a message from outside?
+                0xB0, 0xFC,        // $020E BCS $020C
+                0x69, 0xF5, 0x11,  // $0210 CMP $11,$F5      port 1 against its last value
+                0xD0, 0xF7,        // $0213 BNE $020C
+                0xFA, 0x12, 0xF6,  // $0215 MOV $F6,$12      an answer on port 2
+                0x8F, 0x7C, 0xF2,  // $0218 MOV $F2,#$7C
+                0xE4, 0xF3,        // $021B MOV A,$F3        ENDX
+                0xC4, 0x13,        // $021D MOV $13,A
+                0xE4, 0xFD,        // $021F MOV A,$FD
+                0xF0, 0xE9,        // $0221 BEQ $020C        no tick yet
+            };
+            break;
+    }
+    // Appended a byte at a time: GCC 12 at -O3 takes a range insert here for an overflow.
+    for (const std::uint8_t byte : waiting) code.push_back(byte);
+    const auto work = tickWork(static_cast<std::uint16_t>(kProgram + code.size()), next);
+    for (const std::uint8_t byte : work) code.push_back(byte);
+    return code;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed) {
+std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed, TickWait wait, FirstInstrument first) {
     Dice dice(seed);
     std::vector<std::uint8_t> image = blankSpc(kProgram, 0xEF);
     std::uint8_t* ram = image.data() + spc::kRam;
     writeInstruments(ram, dice);
+    if (first == FirstInstrument::PlaysOnceLoopAtFFFF) {
+        const std::size_t entry = kDirectoryPage * 0x100u;
+        const std::size_t start = ram[entry] | ram[entry + 1] << 8;
+        ram[entry + 2] = 0xFF;
+        ram[entry + 3] = 0xFF;
+        std::uint8_t& lastHeader = ram[start + kInstrumentBlocks * 9 - 9];
+        lastHeader = static_cast<std::uint8_t>((lastHeader & ~0x03) | 0x01);  // end, no loop
+    }
     const std::vector<std::uint8_t> table = makeTable(dice);
     if (kTable + table.size() > kDirectoryPage * 0x100u) {
         throw std::logic_error("the music song's events run into its sample directory");
     }
     std::copy(table.begin(), table.end(), ram + kTable);
-    const std::vector<std::uint8_t> code = sequencer();
+    const std::vector<std::uint8_t> code = sequencer(wait);
     std::copy(code.begin(), code.end(), ram + kProgram);
     ram[0xF0] = 0x0A;  // TEST as after power-on; timers start stopped
     std::uint8_t* dsp = image.data() + spc::kDsp;

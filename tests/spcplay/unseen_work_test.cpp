@@ -124,6 +124,16 @@ std::vector<Song> songs() {
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         all.push_back({"seeded music " + std::to_string(seed), fixtures::makeMusicSpc(seed), 6});
     }
+    // Drivers' own waits, two of which read DSP registers between ticks (GAIN, ENDX).
+    for (const auto wait : {fixtures::TickWait::CounterBitTest, fixtures::TickWait::CountsAddedUp,
+                            fixtures::TickWait::PortsPolled}) {
+        all.push_back({"music waiting as a driver waits", fixtures::makeMusicSpc(1, wait), 4});
+    }
+    // A voice reading on from $FFFF round to the bottom of RAM, while the program writes there.
+    all.push_back({"music with a sample played once",
+                   fixtures::makeMusicSpc(1, fixtures::TickWait::CountsAddedUp,
+                                          fixtures::FirstInstrument::PlaysOnceLoopAtFFFF),
+                   4});
     all.push_back({"one voice", fixtures::makeToneSpc({}), 4});
     all.push_back(
         {"eight voices with echo", fixtures::makeToneSpc({.voices = 8, .echo = true}), 3});
