@@ -194,10 +194,9 @@ void Dsp::runSample() {
         voiceStep<0, 23>();
         voiceStep<0, 26>();
     }
-    echoWholeSample();
-    sharedStep<29>();
-    sharedStep<30>();
-    sharedStep<31>();
+    // The shared and echo work of steps 23-31, as the per-step path runs it.
+    [this]<int... T>(std::integer_sequence<int, T...>) { (this->sharedStep<T + 23>(), ...); }
+    (std::make_integer_sequence<int, 9>{});
 }
 
 template <int V>
@@ -254,7 +253,7 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     v.adsr1 = regs_[base + reg::kAdsr1];
     int pitch = registerPitch(V);
     readBrr(v);
-    if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
+    if ((pmonLatch_ & bit) != 0) pitch = voice_work::modulatedPitch(pitch, voices_[V - 1].output);
     v.pitch = pitch;
 
     int quietRate = -1;  // one sample alone
@@ -300,7 +299,7 @@ DSP_STEP_INLINE void Dsp::idleSample(Voice& v) {
     const int entry = loopEntry(v);
     v.adsr1 = regs_[base + reg::kAdsr1];
     int pitch = registerPitch(V);
-    if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
+    if ((pmonLatch_ & bit) != 0) pitch = voice_work::modulatedPitch(pitch, voices_[V - 1].output);
     const bool looped = idleDecode(v, entry, pitch);
 
     const int endx = regs_[reg::kEndx] | (looped ? bit : 0);
@@ -490,14 +489,13 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     // Voice 0 has no voice before it (its PMON bit is never latched; the test says so to the
     // optimiser as well).
     if (voice > 0 && (pmonLatch_ & bit) != 0) {
-        // The previous voice's output, this sample's, scales the step by 0..1.99.
-        v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
+        v.pitch = voice_work::modulatedPitch(v.pitch, voices_[voice - 1].output);
     }
 
     // A voice released to zero and not being keyed on stays silent: nothing below would change
     // its mode or level, and all it shows is zero. Most voices of most songs spend most of
-    // their time here.
-    if (v.envelope == 0 && v.mode == Mode::Release && v.keyOnDelay == 0 &&
+    // their time here. The reference runs it all the same.
+    if (putsOffUnseenWork_ && v.envelope == 0 && v.mode == Mode::Release && v.keyOnDelay == 0 &&
         !(pollSample_ && (keyOnLatch_ & bit) != 0)) {
         v.output = 0;
         v.heard = 0;
@@ -523,18 +521,12 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
         delayEnds = v.keyOnDelay == 0;
     }
 
-    // At envelope 0 nothing of the sample reaches the output, OUTX or the next voice's pitch
-    // modulation, so the interpolation of a silent voice is skipped (not when -x makes it
-    // heard).
-    const bool silent = v.envelope == 0 && (envelopesHeard_ || !v.sounding);
-    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
-    v.output = (sample * v.envelope) >> 11;
+    const voice_work::StageOutput out = voice_work::stageOutput(
+        v.envelope, v.sounding, envelopesHeard_,
+        [&] { return (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v); });
+    v.output = out.output;
+    v.heard = out.heard;
     v.envx = static_cast<std::uint8_t>(v.envelope >> 4);
-    if (envelopesHeard_) {
-        v.heard = v.output;
-    } else {
-        v.heard = v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
-    }
     // The held level starts with the sample the first real level would be heard in.
     if (delayEnds && v.mode != Mode::Release) v.sounding = true;
 

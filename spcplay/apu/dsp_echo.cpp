@@ -11,37 +11,38 @@
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_echo_arithmetic.hpp"
 #include "apu/dsp_registers.hpp"
 
 namespace corvalen::spcplay::apu {
 
-using dsp_arithmetic::clamp16;
 using dsp_arithmetic::wrap16;
+using namespace echo_arithmetic;
 
 int Dsp::firTap(int tap, int channel) const {
     // Tap 0 weighs the oldest of the eight entries, tap 7 the one just read.
     const auto entry = static_cast<std::size_t>(historyPos_ + 1 + tap);
     const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
-    return (echoHistory_[entry][static_cast<std::size_t>(channel)] * coefficient) >> 6;
+    return tapShare(echoHistory_[entry][static_cast<std::size_t>(channel)], coefficient);
 }
 
 void Dsp::echoReadLeft() {
     historyPos_ = (historyPos_ + 1) & 7;
     // The entry read now is the one written at the end of this sample.
     echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
-    const int left = wrap16(ram_[static_cast<std::size_t>(echoAddress_)] |
-                            ram_[static_cast<std::size_t>((echoAddress_ + 1) & 0xFFFF)] << 8);
+    const int left = readChannel(ram_[static_cast<std::size_t>(echoAddress_)],
+                                 ram_[static_cast<std::size_t>((echoAddress_ + 1) & 0xFFFF)]);
     const auto slot = static_cast<std::size_t>(historyPos_);
-    echoHistory_[slot][0] = echoHistory_[slot + 8][0] = static_cast<std::int16_t>(left >> 1);
+    echoHistory_[slot][0] = echoHistory_[slot + 8][0] = static_cast<std::int16_t>(left);
     echoIn_[0] = firTap(0, 0);
     echoIn_[1] = firTap(0, 1);
 }
 
 void Dsp::echoReadRight() {
-    const int right = wrap16(ram_[static_cast<std::size_t>((echoAddress_ + 2) & 0xFFFF)] |
-                             ram_[static_cast<std::size_t>((echoAddress_ + 3) & 0xFFFF)] << 8);
+    const int right = readChannel(ram_[static_cast<std::size_t>((echoAddress_ + 2) & 0xFFFF)],
+                                  ram_[static_cast<std::size_t>((echoAddress_ + 3) & 0xFFFF)]);
     const auto slot = static_cast<std::size_t>(historyPos_);
-    echoHistory_[slot][1] = echoHistory_[slot + 8][1] = static_cast<std::int16_t>(right >> 1);
+    echoHistory_[slot][1] = echoHistory_[slot + 8][1] = static_cast<std::int16_t>(right);
     for (int channel = 0; channel < 2; ++channel) {
         echoIn_[static_cast<std::size_t>(channel)] += firTap(1, channel) + firTap(2, channel);
     }
@@ -56,49 +57,9 @@ void Dsp::echoMiddleTaps() {
 
 void Dsp::echoLastTaps() {
     for (int channel = 0; channel < 2; ++channel) {
-        // The sum of the first seven taps wraps at 16 bits; only the last addition saturates.
-        // The result keeps 15 bits of precision like every other signal of the chip.
         const auto c = static_cast<std::size_t>(channel);
-        int sum = wrap16(echoIn_[c] + firTap(6, channel));
-        sum += wrap16(firTap(7, channel));
-        echoIn_[c] = clamp16(sum) & ~1;
+        echoIn_[c] = filtered(echoIn_[c], firTap(6, channel), firTap(7, channel));
     }
-}
-
-void Dsp::echoWholeSample() {
-    // Steps 23-28 as echoReadLeft() to echoRightOutput() run them, in one go.
-    historyPos_ = (historyPos_ + 1) & 7;
-    echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
-    const auto byte = [this](int offset) {
-        return ram_[static_cast<std::size_t>((echoAddress_ + offset) & 0xFFFF)];
-    };
-    const int left = wrap16(byte(0) | byte(1) << 8);
-    const int right = wrap16(byte(2) | byte(3) << 8);
-    const auto slot = static_cast<std::size_t>(historyPos_);
-    echoHistory_[slot] = echoHistory_[slot + 8] = {static_cast<std::int16_t>(left >> 1),
-                                                   static_cast<std::int16_t>(right >> 1)};
-    const std::array<std::int16_t, 2>* history = &echoHistory_[slot + 1];
-    int sumLeft = 0;
-    int sumRight = 0;
-    for (std::size_t tap = 0; tap < 6; ++tap) {
-        const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
-        sumLeft += (history[tap][0] * coefficient) >> 6;
-        sumRight += (history[tap][1] * coefficient) >> 6;
-    }
-    const int tap6 = static_cast<std::int8_t>(regs_[6 * 0x10 + reg::kFir]);
-    const int tap7 = static_cast<std::int8_t>(regs_[7 * 0x10 + reg::kFir]);
-    sumLeft = wrap16(sumLeft + ((history[6][0] * tap6) >> 6)) + wrap16((history[7][0] * tap7) >> 6);
-    sumRight =
-        wrap16(sumRight + ((history[6][1] * tap6) >> 6)) + wrap16((history[7][1] * tap7) >> 6);
-    echoIn_ = {clamp16(sumLeft) & ~1, clamp16(sumRight) & ~1};
-
-    finishedLeft_ = mainOutput(0);
-    const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
-    for (auto c : {std::size_t{0}, std::size_t{1}}) {
-        echoOut_[c] = clamp16(echoOut_[c] + wrap16((echoIn_[c] * feedback) >> 7)) & ~1;
-    }
-    pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // step 28's shared work, which the output needs not
-    echoRightOutput();
 }
 
 namespace {
@@ -196,12 +157,12 @@ class FirTaps {
         const auto& history = window.entries_;
         TapSums sums{};
         for (std::size_t tap = 0; tap < 6; ++tap) {
-            sums.firstSix[0] += (history[tap][0] * fir_[tap]) >> 6;
-            sums.firstSix[1] += (history[tap][1] * fir_[tap]) >> 6;
+            sums.firstSix[0] += tapShare(history[tap][0], fir_[tap]);
+            sums.firstSix[1] += tapShare(history[tap][1], fir_[tap]);
         }
         for (std::size_t c = 0; c < 2; ++c) {
-            sums.seventh[c] = (history[6][c] * fir_[6]) >> 6;
-            sums.last[c] = (history[7][c] * fir_[7]) >> 6;
+            sums.seventh[c] = tapShare(history[6][c], fir_[6]);
+            sums.last[c] = tapShare(history[7][c], fir_[7]);
         }
         return sums;
 #endif
@@ -219,7 +180,7 @@ class FirTaps {
 }  // namespace
 
 void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples) {
-    // Steps 23-31 of each sample as echoWholeSample(), echoAdvance() and echoWrite() run them,
+    // Steps 23-31 of each sample as the echo unit's steps run them,
     // with the registers and latches, which nothing changes meanwhile, taken once.
     std::array<int, 8> fir{};
     for (std::size_t tap = 0; tap < 8; ++tap) {
@@ -253,27 +214,22 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
         address = (start + offset) & 0xFFFF;
         // An entry starts at a multiple of 4, so its four bytes never wrap round the end of RAM.
         std::uint8_t* const entry = ram + address;
-        window.push(wrap16(entry[0] | entry[1] << 8) >> 1, wrap16(entry[2] | entry[3] << 8) >> 1);
+        window.push(readChannel(entry[0], entry[1]), readChannel(entry[2], entry[3]));
         const TapSums taps = firTaps.sums(window);
-        const int sumLeft = wrap16(taps.firstSix[0] + taps.seventh[0]) + wrap16(taps.last[0]);
-        const int sumRight = wrap16(taps.firstSix[1] + taps.seventh[1]) + wrap16(taps.last[1]);
-        inLeft = clamp16(sumLeft) & ~1;
-        inRight = clamp16(sumRight) & ~1;
+        inLeft = filtered(taps.firstSix[0], taps.seventh[0], taps.last[0]);
+        inRight = filtered(taps.firstSix[1], taps.seventh[1], taps.last[1]);
 
-        left = clamp16(wrap16((sums[0][i] * masterLeft) >> 7) + wrap16((inLeft * echoLeft) >> 7));
-        const int right =
-            clamp16(wrap16((sums[1][i] * masterRight) >> 7) + wrap16((inRight * echoRight) >> 7));
-        const int outLeft = clamp16(sums[2][i] + wrap16((inLeft * feedback) >> 7)) & ~1;
-        const int outRight = clamp16(sums[3][i] + wrap16((inRight * feedback) >> 7)) & ~1;
+        left = channelOutput(sums[0][i], masterLeft, inLeft, echoLeft);
+        const int right = channelOutput(sums[1][i], masterRight, inRight, echoRight);
+        const int outLeft = feedbackEntry(sums[2][i], inLeft, feedback);
+        const int outRight = feedbackEntry(sums[3][i], inRight, feedback);
         if (frames < outFrames) {
             out[frames * 2] = static_cast<std::int16_t>(muted ? 0 : left);
             out[frames * 2 + 1] = static_cast<std::int16_t>(muted ? 0 : right);
             ++frames;
         }
 
-        if (offset == 0) echoLength = length;
-        offset += 4;
-        if (offset >= echoLength) offset = 0;
+        advance(offset, echoLength, length);
         if (writes) {
             entry[0] = static_cast<std::uint8_t>(outLeft);
             entry[1] = static_cast<std::uint8_t>(outLeft >> 8);
@@ -303,16 +259,14 @@ int Dsp::mainOutput(int channel) const {
     const auto c = static_cast<std::size_t>(channel);
     const int master = static_cast<std::int8_t>(regs_[reg::kMvolL + channel * 0x10]);
     const int echo = static_cast<std::int8_t>(regs_[reg::kEvolL + channel * 0x10]);
-    // Each product wraps at 16 bits (a volume of -128 on a full-scale sum overflows), the sum
-    // of the two saturates.
-    return clamp16(wrap16((mainOut_[c] * master) >> 7) + wrap16((echoIn_[c] * echo) >> 7));
+    return channelOutput(mainOut_[c], master, echoIn_[c], echo);
 }
 
 void Dsp::echoLeftOutput() {
     finishedLeft_ = mainOutput(0);
     const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
     for (auto c : {std::size_t{0}, std::size_t{1}}) {
-        echoOut_[c] = clamp16(echoOut_[c] + wrap16((echoIn_[c] * feedback) >> 7)) & ~1;
+        echoOut_[c] = feedbackEntry(echoOut_[c], echoIn_[c], feedback);
     }
 }
 
@@ -333,16 +287,12 @@ void Dsp::echoRightOutput() {
 }
 
 void Dsp::echoAdvance() {
-    // ESA is taken here for the next sample's read and write. EDL is taken only when the
-    // position comes back to the start of the buffer, so a new length waits for the old one
-    // to run out.
+    // ESA is taken here for the next sample's read and write.
     const std::uint8_t esa = esaLatch_;
     const int length = echoLength_;
     const std::uint8_t flags = echoFlagsLatch_;
     esaLatch_ = regs_[reg::kEsa];
-    if (echoOffset_ == 0) echoLength_ = (regs_[reg::kEdl] & 0x0F) * 0x800;
-    echoOffset_ += 4;
-    if (echoOffset_ >= echoLength_) echoOffset_ = 0;
+    advance(echoOffset_, echoLength_, (regs_[reg::kEdl] & 0x0F) * 0x800);
     echoWrite(0);
     echoFlagsLatch_ = regs_[reg::kFlg];
     // The window depends on the registers, which only the CPU changes (and then recomputes it),

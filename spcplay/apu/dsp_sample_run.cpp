@@ -382,18 +382,18 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
         for (; i < end; ++i) {
             const StageShared& shared = run.shared[i];
             const int pitch = run.pitches[i];
-            const int step = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
+            const int step =
+                modulated ? voice_work::modulatedPitch(pitch, run.modulator[i]) : pitch;
             // The envelope stage (see playingEnvelope()).
-            const int envelope = v.envelope;
-            lastEnvelope = envelope;
-            int sample = 0;
-            if (envelope != 0 || (!heardAsIs && v.sounding)) {
-                sample = noisy ? wrap15(shared.noise)
-                               : voice_work::interpolateAt(ring + (v.position >> 12),
-                                                           (v.position >> 4) & 0xFF);
-            }
-            output = (sample * envelope) >> 11;
-            heard = heardAsIs ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+            lastEnvelope = v.envelope;
+            const voice_work::StageOutput out =
+                voice_work::stageOutput(v.envelope, v.sounding, heardAsIs, [&] {
+                    return noisy ? wrap15(shared.noise)
+                                 : voice_work::interpolateAt(ring + (v.position >> 12),
+                                                             (v.position >> 4) & 0xFF);
+                });
+            output = out.output;
+            heard = out.heard;
             nextEnvelope(v, V, shared, silenced, quietRate);
             run.modulator[i] = output;
             // Decoding and the pitch counter (see decodeStep()).

@@ -137,6 +137,32 @@ DSP_STEP_INLINE int interpolateAt(const std::int16_t* oldest, int row) {
     return clamp16(out) >> 1;
 }
 
+// A voice's step with pitch modulation: the previous voice's output in this sample scales it by
+// 0..1.99.
+constexpr int modulatedPitch(int pitch, int modulator) {
+    return pitch + (((modulator >> 4) * pitch) >> 10);
+}
+
+// What the envelope stage makes of a voice's sample at envelope level `envelope`: its output,
+// and what is heard of it, the output or, with envelopes held, the sample at the held level
+// while the voice sounds.
+struct StageOutput {
+    int output;
+    int heard;
+};
+
+// `sample()` gives the voice's sample, noise or interpolated. At level 0 nothing of it reaches
+// the output, OUTX or the next voice's pitch modulation, so a silent voice's is not worked out
+// (unless envelopes held make it heard).
+template <class Sample>
+DSP_STEP_INLINE StageOutput stageOutput(int envelope, bool sounding, bool envelopesHeard,
+                                        const Sample& sample) {
+    const bool silent = envelope == 0 && (envelopesHeard || !sounding);
+    const int value = silent ? 0 : sample();
+    const int output = (value * envelope) >> 11;
+    return {output, envelopesHeard ? output : sounding ? (value * Dsp::kHeldEnvelope) >> 11 : 0};
+}
+
 }  // namespace voice_work
 
 template <class State>
@@ -246,13 +272,12 @@ DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared
                                           bool resetting, int& quietRate) {
     using dsp_arithmetic::wrap15;
     const int bit = 1 << voice;
-    const int envelope = v.envelope;
-    const bool silent = envelope == 0 && (envelopesHeard_ || !v.sounding);
-    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(shared.noise) : interpolate(v);
-    const int output = (sample * envelope) >> 11;
-    v.output = output;
-    v.envx = static_cast<std::uint8_t>(envelope >> 4);
-    v.heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+    const voice_work::StageOutput out = voice_work::stageOutput(
+        v.envelope, v.sounding, envelopesHeard_,
+        [&] { return (nonLatch_ & bit) != 0 ? wrap15(shared.noise) : interpolate(v); });
+    v.output = out.output;
+    v.heard = out.heard;
+    v.envx = static_cast<std::uint8_t>(v.envelope >> 4);
     nextEnvelope(v, voice, shared, resetting || (v.header & 3) == 1, quietRate);
 }
 
