@@ -13,6 +13,7 @@
 #include "apu/dsp_arithmetic.hpp"
 #include "apu/dsp_echo_arithmetic.hpp"
 #include "apu/dsp_registers.hpp"
+#include "apu/dsp_schedule.hpp"
 
 namespace corvalen::spcplay::apu {
 
@@ -25,6 +26,16 @@ int Dsp::firTap(int tap, int channel) const {
     const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
     return tapShare(echoHistory_[entry][static_cast<std::size_t>(channel)], coefficient);
 }
+
+// Each step takes the taps the chart gives it.
+static_assert(tapStep(0) == sharedWorkStep(SharedWork::EchoReadLeft));
+static_assert(tapStep(1) == sharedWorkStep(SharedWork::EchoReadRight) &&
+              tapStep(2) == sharedWorkStep(SharedWork::EchoReadRight));
+static_assert(tapStep(3) == sharedWorkStep(SharedWork::EchoMiddleTaps) &&
+              tapStep(4) == sharedWorkStep(SharedWork::EchoMiddleTaps) &&
+              tapStep(5) == sharedWorkStep(SharedWork::EchoMiddleTaps));
+static_assert(tapStep(6) == sharedWorkStep(SharedWork::EchoLastTaps) &&
+              tapStep(7) == sharedWorkStep(SharedWork::EchoLastTaps));
 
 void Dsp::echoReadLeft() {
     historyPos_ = (historyPos_ + 1) & 7;
