@@ -5,13 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
 #include "apu/dsp_echo_arithmetic.hpp"
+#include "apu/dsp_echo_filter.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
 
@@ -73,123 +70,6 @@ void Dsp::echoLastTaps() {
     }
 }
 
-namespace {
-
-// Each tap's product of entry and coefficient, cut to whole units as the chip cuts it
-// ((entry * coefficient) >> 6), summed for the first six taps; the seventh and the last apart,
-// since the chip's sum wraps and saturates around them.
-struct TapSums {
-    std::array<int, 2> firstSix;  // left, right
-    std::array<int, 2> seventh;
-    std::array<int, 2> last;
-};
-
-using Entry = std::array<std::int16_t, 2>;  // left, right
-
-// The filter's eight entries, oldest first, while a run of samples goes through them: each
-// sample pushes the entry it reads and drops the oldest. With SSE2 they stay in two registers,
-// so that a sample's filter never waits for the entry just stored to come back from memory.
-class EchoWindow {
-  public:
-    explicit EchoWindow(const Entry* oldestFirst) {
-#if defined(__SSE2__)
-        low_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldestFirst));
-        high_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldestFirst + 4));
-#else
-        std::copy_n(oldestFirst, 8, entries_.begin());
-#endif
-    }
-
-    void push(int left, int right) {
-#if defined(__SSE2__)
-        const auto bits = static_cast<int>(static_cast<std::uint16_t>(left) |
-                                           static_cast<std::uint32_t>(right) << 16);
-        low_ = _mm_or_si128(_mm_srli_si128(low_, 4), _mm_slli_si128(high_, 12));
-        high_ = _mm_or_si128(_mm_srli_si128(high_, 4), _mm_slli_si128(_mm_cvtsi32_si128(bits), 12));
-#else
-        std::copy(entries_.begin() + 1, entries_.end(), entries_.begin());
-        entries_[7] = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)};
-#endif
-    }
-
-    void storeTo(Entry* oldestFirst) const {
-#if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(oldestFirst), low_);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(oldestFirst + 4), high_);
-#else
-        std::copy(entries_.begin(), entries_.end(), oldestFirst);
-#endif
-    }
-
-#if defined(__SSE2__)
-    __m128i low_;   // entries 0-3
-    __m128i high_;  // entries 4-7
-#else
-    std::array<Entry, 8> entries_;
-#endif
-};
-
-class FirTaps {
-  public:
-    explicit FirTaps(const std::array<int, 8>& fir) {
-#if defined(__SSE2__)
-        const auto c = [&fir](std::size_t tap) { return static_cast<short>(fir[tap]); };
-        low_ = _mm_setr_epi16(c(0), c(0), c(1), c(1), c(2), c(2), c(3), c(3));
-        high_ = _mm_setr_epi16(c(4), c(4), c(5), c(5), c(6), c(6), c(7), c(7));
-#else
-        fir_ = fir;
-#endif
-    }
-
-    TapSums sums(const EchoWindow& window) const {
-#if defined(__SSE2__)
-        // Four taps of both channels at a time, the products in 32 bits.
-        const auto products = [](__m128i values, __m128i coefficients, __m128i& first,
-                                 __m128i& second) {
-            const __m128i low = _mm_mullo_epi16(values, coefficients);
-            const __m128i high = _mm_mulhi_epi16(values, coefficients);
-            first = _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 6);
-            second = _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 6);
-        };
-        __m128i taps01;
-        __m128i taps23;
-        __m128i taps45;
-        __m128i taps67;
-        products(window.low_, low_, taps01, taps23);
-        products(window.high_, high_, taps45, taps67);
-        __m128i six = _mm_add_epi32(_mm_add_epi32(taps01, taps23), taps45);
-        six = _mm_add_epi32(six, _mm_unpackhi_epi64(six, six));
-        alignas(16) std::array<int, 4> firstSix{};
-        alignas(16) std::array<int, 4> lastTwo{};
-        _mm_store_si128(reinterpret_cast<__m128i*>(firstSix.data()), six);
-        _mm_store_si128(reinterpret_cast<__m128i*>(lastTwo.data()), taps67);
-        return {{firstSix[0], firstSix[1]}, {lastTwo[0], lastTwo[1]}, {lastTwo[2], lastTwo[3]}};
-#else
-        const auto& history = window.entries_;
-        TapSums sums{};
-        for (std::size_t tap = 0; tap < 6; ++tap) {
-            sums.firstSix[0] += tapShare(history[tap][0], fir_[tap]);
-            sums.firstSix[1] += tapShare(history[tap][1], fir_[tap]);
-        }
-        for (std::size_t c = 0; c < 2; ++c) {
-            sums.seventh[c] = tapShare(history[6][c], fir_[6]);
-            sums.last[c] = tapShare(history[7][c], fir_[7]);
-        }
-        return sums;
-#endif
-    }
-
-  private:
-#if defined(__SSE2__)
-    __m128i low_;
-    __m128i high_;
-#else
-    std::array<int, 8> fir_;
-#endif
-};
-
-}  // namespace
-
 void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples) {
     // Steps 23-31 of each sample as the echo unit's steps run them,
     // with the registers and latches, which nothing changes meanwhile, taken once.
@@ -197,7 +77,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     for (std::size_t tap = 0; tap < 8; ++tap) {
         fir[tap] = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
     }
-    const FirTaps firTaps(fir);
+    const echo_filter::Taps firTaps(fir);
     const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
     const int masterLeft = static_cast<std::int8_t>(regs_[reg::kMvolL]);
     const int masterRight = static_cast<std::int8_t>(regs_[reg::kMvolR]);
@@ -208,7 +88,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
     // The history's eight entries, oldest first, are those after the newest's slot.
-    EchoWindow window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
+    echo_filter::Window window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
     // The state the loop moves on, in locals: the echo writes into RAM may, for all the
     // compiler knows, change any member, which it would then read again every sample.
     std::uint8_t* const ram = ram_.data();
@@ -226,7 +106,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
         // An entry starts at a multiple of 4, so its four bytes never wrap round the end of RAM.
         std::uint8_t* const entry = ram + address;
         window.push(readChannel(entry[0], entry[1]), readChannel(entry[2], entry[3]));
-        const TapSums taps = firTaps.sums(window);
+        const echo_filter::TapSums taps = firTaps.sums(window);
         inLeft = filtered(taps.firstSix[0], taps.seventh[0], taps.last[0]);
         inRight = filtered(taps.firstSix[1], taps.seventh[1], taps.last[1]);
 
@@ -256,7 +136,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     finishedLeft_ = left;
     // Back into the ring, the newest in the slot after the last one's.
     historyPos_ = (historyPos_ + samples) & 7;
-    std::array<Entry, 8> entries{};
+    std::array<echo_filter::Entry, 8> entries{};
     window.storeTo(entries.data());
     for (std::size_t age = 0; age < 8; ++age) {
         const std::size_t slot = (static_cast<std::size_t>(historyPos_) + 1 + age) & 7;
