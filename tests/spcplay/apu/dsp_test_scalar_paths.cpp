@@ -15,6 +15,8 @@
 namespace corvalen::spcplay::apu {
 namespace {
 
+#if defined(__SSE2__)
+
 // Decoded samples and echo entries keep 15 bits; the extremes and the values near 0 come
 // first, then random ones.
 std::int16_t sampleValue(std::mt19937& dice, int i) {
@@ -22,8 +24,6 @@ std::int16_t sampleValue(std::mt19937& dice, int i) {
     if (i < static_cast<int>(kEdges.size())) return kEdges[static_cast<std::size_t>(i)];
     return static_cast<std::int16_t>(static_cast<int>(dice() % 0x8000) - 0x4000);
 }
-
-#if defined(__SSE2__)
 
 TEST(ScalarPaths, InterpolationGivesWhatTheSse2OneGivesForEveryRow) {
     std::mt19937 dice(7);
