@@ -48,7 +48,9 @@ class Apu {
     void setEnvelopesHeard(bool heard) { dsp_.setEnvelopesHeard(heard); }
     // For the checks: whether the unit may take its fast paths, the DSP putting off work nothing
     // observes yet and the CPU skipping the rounds of loops that only wait (it sounds the same).
-    // Off is the reference: every sample step by step, every CPU instruction run.
+    // Off is the reference: every sample step by step, every CPU instruction run. Set it after
+    // load() and before the first render(): register writes the DSP keeps for a later sample
+    // start would otherwise land after the reference's own.
     void setPutsOffUnseenWork(bool putsOff) {
         dsp_.setPutsOffUnseenWork(putsOff);
         smp_.setSkipsWaitLoops(putsOff);

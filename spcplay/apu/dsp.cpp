@@ -164,8 +164,9 @@ void Dsp::runUntil(std::uint64_t cycle) {
 void Dsp::runSample() {
     Voice& first = voices_[0];
     if ((resting_ & 1) == 0) {
+        // Its stages from Left (step 0) to Envx.
         [this]<int... T>(std::integer_sequence<int, T...>) { (this->voiceStep<0, T>(), ...); }
-        (std::make_integer_sequence<int, 6>{});
+        (std::make_integer_sequence<int, stageStep(0, Stage::Envx) + 1>{});
         // Its sample ends here, so it may rest from its next one, which begins at step 18: if
         // this one was silent already (the others rest only after an idle sample; voice 0's
         // could have released to zero just now, its last output still going out).
@@ -189,15 +190,16 @@ void Dsp::runSample() {
     mainOut_ = {sums.mainLeft, sums.mainRight};
     echoOut_ = {sums.echoLeft, sums.echoRight};
     if ((resting_ & 1) == 0) {
-        voiceStep<0, 18>();
-        voiceStep<0, 22>();
-        voiceStep<0, 23>();
-        voiceStep<0, 26>();
+        voiceStep<0, stageStep(0, Stage::Source)>();
+        voiceStep<0, stageStep(0, Stage::Entry)>();
+        voiceStep<0, stageStep(0, Stage::Pitch)>();
+        voiceStep<0, stageStep(0, Stage::Brr)>();
     }
-    echoWholeSample();
-    sharedStep<29>();
-    sharedStep<30>();
-    sharedStep<31>();
+    // The shared and echo work, with voice 0's envelope, as the per-step path runs it.
+    [this]<int... T>(std::integer_sequence<int, T...>) {
+        (this->sharedStep<T + kFirstSharedStep>(), ...);
+    }
+    (std::make_integer_sequence<int, 32 - kFirstSharedStep>{});
 }
 
 template <int V>
@@ -254,7 +256,7 @@ DSP_STEP_INLINE void Dsp::playingSample(Voice& v, MixSums& sums) {
     v.adsr1 = regs_[base + reg::kAdsr1];
     int pitch = registerPitch(V);
     readBrr(v);
-    if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
+    if ((pmonLatch_ & bit) != 0) pitch = voice_work::modulatedPitch(pitch, voices_[V - 1].output);
     v.pitch = pitch;
 
     int quietRate = -1;  // one sample alone
@@ -300,7 +302,7 @@ DSP_STEP_INLINE void Dsp::idleSample(Voice& v) {
     const int entry = loopEntry(v);
     v.adsr1 = regs_[base + reg::kAdsr1];
     int pitch = registerPitch(V);
-    if ((pmonLatch_ & bit) != 0) pitch += ((voices_[V - 1].output >> 4) * pitch) >> 10;
+    if ((pmonLatch_ & bit) != 0) pitch = voice_work::modulatedPitch(pitch, voices_[V - 1].output);
     const bool looped = idleDecode(v, entry, pitch);
 
     const int endx = regs_[reg::kEndx] | (looped ? bit : 0);
@@ -380,41 +382,43 @@ void Dsp::step() {
 // The shared and echo work of step T and, with `voices`, every voice's stage at T in between.
 template <int T, bool voices>
 DSP_STEP_INLINE void Dsp::sharedStep() {
-    // The shared work of a step comes before the voices': at step 31 voice 0 must see the KON
-    // bits and the rate counter of this very poll.
-    if constexpr (T == 28) pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // voice 0 has no PMON
-    if constexpr (T == 29) {
+    // The shared work of a step comes before the voices', the echo unit's after them (see
+    // SharedWork).
+    constexpr auto at = [](SharedWork work) { return sharedWorkStep(work) == T; };
+    if constexpr (at(SharedWork::PmonLatch)) pmonLatch_ = regs_[reg::kPmon] & 0xFE;
+    if constexpr (at(SharedWork::SourceLatches)) {
         nonLatch_ = regs_[reg::kNon];
         eonLatch_ = regs_[reg::kEon];
         dirLatch_ = regs_[reg::kDir];
     }
-    if constexpr (T == 30) {
+    if constexpr (at(SharedWork::PollPhase)) {
         pollSample_ = !pollSample_;
         // The KON bits taken at the last poll are cleared 63 cycles later, just before the
         // next one: writing the same bit again in between is lost.
         if (pollSample_) newKeyOn_ &= static_cast<std::uint8_t>(~keyOnLatch_);
     }
-    if constexpr (T == 31) pollKeysAndCounters();
+    if constexpr (at(SharedWork::KeyPoll)) pollKeysAndCounters();
 
     if constexpr (voices) {
         [this]<int... V>(std::integer_sequence<int, V...>) {
             (((resting_ & (1 << V)) == 0 ? this->voiceStep<V, T>() : void()), ...);
         }
         (std::make_integer_sequence<int, 8>{});
-    } else if constexpr (T == 31) {
-        // Voice 0's envelope, after the poll and before the echo write.
-        if ((resting_ & 1) == 0) voiceStep<0, 31>();
+    } else if constexpr (T == stageStep(0, Stage::Envelope)) {
+        // Voice 0's envelope, whose step a whole sample runs with the shared work.
+        static_assert(T >= kFirstSharedStep);
+        if ((resting_ & 1) == 0) voiceStep<0, T>();
     }
 
-    if constexpr (T == 23) echoReadLeft();
-    if constexpr (T == 24) echoReadRight();
-    if constexpr (T == 25) echoMiddleTaps();
-    if constexpr (T == 26) echoLastTaps();
-    if constexpr (T == 27) echoLeftOutput();
-    if constexpr (T == 28) echoRightOutput();
-    if constexpr (T == 29) echoFlagsLatch_ = regs_[reg::kFlg];
-    if constexpr (T == 30) echoAdvance();
-    if constexpr (T == 31) echoWrite(1);
+    if constexpr (at(SharedWork::EchoReadLeft)) echoReadLeft();
+    if constexpr (at(SharedWork::EchoReadRight)) echoReadRight();
+    if constexpr (at(SharedWork::EchoMiddleTaps)) echoMiddleTaps();
+    if constexpr (at(SharedWork::EchoLastTaps)) echoLastTaps();
+    if constexpr (at(SharedWork::EchoLeftOutput)) echoLeftOutput();
+    if constexpr (at(SharedWork::EchoRightOutput)) echoRightOutput();
+    if constexpr (at(SharedWork::FlagsLatch)) echoFlagsLatch_ = regs_[reg::kFlg];
+    if constexpr (at(SharedWork::EchoAdvance)) echoAdvance();
+    if constexpr (at(SharedWork::EchoWriteRight)) echoWrite(1);
 }
 
 template <int V, int T>
@@ -490,14 +494,13 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
     // Voice 0 has no voice before it (its PMON bit is never latched; the test says so to the
     // optimiser as well).
     if (voice > 0 && (pmonLatch_ & bit) != 0) {
-        // The previous voice's output, this sample's, scales the step by 0..1.99.
-        v.pitch += ((voices_[voice - 1].output >> 4) * v.pitch) >> 10;
+        v.pitch = voice_work::modulatedPitch(v.pitch, voices_[voice - 1].output);
     }
 
     // A voice released to zero and not being keyed on stays silent: nothing below would change
     // its mode or level, and all it shows is zero. Most voices of most songs spend most of
-    // their time here.
-    if (v.envelope == 0 && v.mode == Mode::Release && v.keyOnDelay == 0 &&
+    // their time here. The reference runs it all the same.
+    if (putsOffUnseenWork_ && v.envelope == 0 && v.mode == Mode::Release && v.keyOnDelay == 0 &&
         !(pollSample_ && (keyOnLatch_ & bit) != 0)) {
         v.output = 0;
         v.heard = 0;
@@ -523,18 +526,12 @@ DSP_STEP_INLINE void Dsp::envelopeStep(Voice& v, int voice) {
         delayEnds = v.keyOnDelay == 0;
     }
 
-    // At envelope 0 nothing of the sample reaches the output, OUTX or the next voice's pitch
-    // modulation, so the interpolation of a silent voice is skipped (not when -x makes it
-    // heard).
-    const bool silent = v.envelope == 0 && (envelopesHeard_ || !v.sounding);
-    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v);
-    v.output = (sample * v.envelope) >> 11;
+    const voice_work::StageOutput out = voice_work::stageOutput(
+        v.envelope, v.sounding, envelopesHeard_,
+        [&] { return (nonLatch_ & bit) != 0 ? wrap15(noise_) : interpolate(v); });
+    v.output = out.output;
+    v.heard = out.heard;
     v.envx = static_cast<std::uint8_t>(v.envelope >> 4);
-    if (envelopesHeard_) {
-        v.heard = v.output;
-    } else {
-        v.heard = v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
-    }
     // The held level starts with the sample the first real level would be heard in.
     if (delayEnds && v.mode != Mode::Release) v.sounding = true;
 

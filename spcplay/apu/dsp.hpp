@@ -329,9 +329,6 @@ class Dsp final : public DspBus {
     void echoLeftOutput();
     void echoRightOutput();
     void echoAdvance();
-    // Steps 23-28 of a sample with no CPU access in it: the echo unit's reading, filtering and
-    // output, and step 28's PMON latch.
-    void echoWholeSample();
     // Steps 23-31 of `samples` whole samples run voice by voice, given the voices' sums in
     // each (main left, main right, echo left, echo right).
     void echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples);

@@ -5,43 +5,52 @@
 #include <algorithm>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_echo_arithmetic.hpp"
+#include "apu/dsp_echo_filter.hpp"
 #include "apu/dsp_registers.hpp"
+#include "apu/dsp_schedule.hpp"
 
 namespace corvalen::spcplay::apu {
 
-using dsp_arithmetic::clamp16;
 using dsp_arithmetic::wrap16;
+using namespace echo_arithmetic;
 
 int Dsp::firTap(int tap, int channel) const {
     // Tap 0 weighs the oldest of the eight entries, tap 7 the one just read.
     const auto entry = static_cast<std::size_t>(historyPos_ + 1 + tap);
     const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
-    return (echoHistory_[entry][static_cast<std::size_t>(channel)] * coefficient) >> 6;
+    return tapShare(echoHistory_[entry][static_cast<std::size_t>(channel)], coefficient);
 }
+
+// Each step takes the taps the chart gives it.
+static_assert(tapStep(0) == sharedWorkStep(SharedWork::EchoReadLeft));
+static_assert(tapStep(1) == sharedWorkStep(SharedWork::EchoReadRight) &&
+              tapStep(2) == sharedWorkStep(SharedWork::EchoReadRight));
+static_assert(tapStep(3) == sharedWorkStep(SharedWork::EchoMiddleTaps) &&
+              tapStep(4) == sharedWorkStep(SharedWork::EchoMiddleTaps) &&
+              tapStep(5) == sharedWorkStep(SharedWork::EchoMiddleTaps));
+static_assert(tapStep(6) == sharedWorkStep(SharedWork::EchoLastTaps) &&
+              tapStep(7) == sharedWorkStep(SharedWork::EchoLastTaps));
 
 void Dsp::echoReadLeft() {
     historyPos_ = (historyPos_ + 1) & 7;
     // The entry read now is the one written at the end of this sample.
     echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
-    const int left = wrap16(ram_[static_cast<std::size_t>(echoAddress_)] |
-                            ram_[static_cast<std::size_t>((echoAddress_ + 1) & 0xFFFF)] << 8);
+    const int left = readChannel(ram_[static_cast<std::size_t>(echoAddress_)],
+                                 ram_[static_cast<std::size_t>((echoAddress_ + 1) & 0xFFFF)]);
     const auto slot = static_cast<std::size_t>(historyPos_);
-    echoHistory_[slot][0] = echoHistory_[slot + 8][0] = static_cast<std::int16_t>(left >> 1);
+    echoHistory_[slot][0] = echoHistory_[slot + 8][0] = static_cast<std::int16_t>(left);
     echoIn_[0] = firTap(0, 0);
     echoIn_[1] = firTap(0, 1);
 }
 
 void Dsp::echoReadRight() {
-    const int right = wrap16(ram_[static_cast<std::size_t>((echoAddress_ + 2) & 0xFFFF)] |
-                             ram_[static_cast<std::size_t>((echoAddress_ + 3) & 0xFFFF)] << 8);
+    const int right = readChannel(ram_[static_cast<std::size_t>((echoAddress_ + 2) & 0xFFFF)],
+                                  ram_[static_cast<std::size_t>((echoAddress_ + 3) & 0xFFFF)]);
     const auto slot = static_cast<std::size_t>(historyPos_);
-    echoHistory_[slot][1] = echoHistory_[slot + 8][1] = static_cast<std::int16_t>(right >> 1);
+    echoHistory_[slot][1] = echoHistory_[slot + 8][1] = static_cast<std::int16_t>(right);
     for (int channel = 0; channel < 2; ++channel) {
         echoIn_[static_cast<std::size_t>(channel)] += firTap(1, channel) + firTap(2, channel);
     }
@@ -56,176 +65,19 @@ void Dsp::echoMiddleTaps() {
 
 void Dsp::echoLastTaps() {
     for (int channel = 0; channel < 2; ++channel) {
-        // The sum of the first seven taps wraps at 16 bits; only the last addition saturates.
-        // The result keeps 15 bits of precision like every other signal of the chip.
         const auto c = static_cast<std::size_t>(channel);
-        int sum = wrap16(echoIn_[c] + firTap(6, channel));
-        sum += wrap16(firTap(7, channel));
-        echoIn_[c] = clamp16(sum) & ~1;
+        echoIn_[c] = filtered(echoIn_[c], firTap(6, channel), firTap(7, channel));
     }
 }
-
-void Dsp::echoWholeSample() {
-    // Steps 23-28 as echoReadLeft() to echoRightOutput() run them, in one go.
-    historyPos_ = (historyPos_ + 1) & 7;
-    echoAddress_ = (esaLatch_ * 0x100 + echoOffset_) & 0xFFFF;
-    const auto byte = [this](int offset) {
-        return ram_[static_cast<std::size_t>((echoAddress_ + offset) & 0xFFFF)];
-    };
-    const int left = wrap16(byte(0) | byte(1) << 8);
-    const int right = wrap16(byte(2) | byte(3) << 8);
-    const auto slot = static_cast<std::size_t>(historyPos_);
-    echoHistory_[slot] = echoHistory_[slot + 8] = {static_cast<std::int16_t>(left >> 1),
-                                                   static_cast<std::int16_t>(right >> 1)};
-    const std::array<std::int16_t, 2>* history = &echoHistory_[slot + 1];
-    int sumLeft = 0;
-    int sumRight = 0;
-    for (std::size_t tap = 0; tap < 6; ++tap) {
-        const int coefficient = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
-        sumLeft += (history[tap][0] * coefficient) >> 6;
-        sumRight += (history[tap][1] * coefficient) >> 6;
-    }
-    const int tap6 = static_cast<std::int8_t>(regs_[6 * 0x10 + reg::kFir]);
-    const int tap7 = static_cast<std::int8_t>(regs_[7 * 0x10 + reg::kFir]);
-    sumLeft = wrap16(sumLeft + ((history[6][0] * tap6) >> 6)) + wrap16((history[7][0] * tap7) >> 6);
-    sumRight =
-        wrap16(sumRight + ((history[6][1] * tap6) >> 6)) + wrap16((history[7][1] * tap7) >> 6);
-    echoIn_ = {clamp16(sumLeft) & ~1, clamp16(sumRight) & ~1};
-
-    finishedLeft_ = mainOutput(0);
-    const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
-    for (auto c : {std::size_t{0}, std::size_t{1}}) {
-        echoOut_[c] = clamp16(echoOut_[c] + wrap16((echoIn_[c] * feedback) >> 7)) & ~1;
-    }
-    pmonLatch_ = regs_[reg::kPmon] & 0xFE;  // step 28's shared work, which the output needs not
-    echoRightOutput();
-}
-
-namespace {
-
-// Each tap's product of entry and coefficient, cut to whole units as the chip cuts it
-// ((entry * coefficient) >> 6), summed for the first six taps; the seventh and the last apart,
-// since the chip's sum wraps and saturates around them.
-struct TapSums {
-    std::array<int, 2> firstSix;  // left, right
-    std::array<int, 2> seventh;
-    std::array<int, 2> last;
-};
-
-using Entry = std::array<std::int16_t, 2>;  // left, right
-
-// The filter's eight entries, oldest first, while a run of samples goes through them: each
-// sample pushes the entry it reads and drops the oldest. With SSE2 they stay in two registers,
-// so that a sample's filter never waits for the entry just stored to come back from memory.
-class EchoWindow {
-  public:
-    explicit EchoWindow(const Entry* oldestFirst) {
-#if defined(__SSE2__)
-        low_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldestFirst));
-        high_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(oldestFirst + 4));
-#else
-        std::copy_n(oldestFirst, 8, entries_.begin());
-#endif
-    }
-
-    void push(int left, int right) {
-#if defined(__SSE2__)
-        const auto bits = static_cast<int>(static_cast<std::uint16_t>(left) |
-                                           static_cast<std::uint32_t>(right) << 16);
-        low_ = _mm_or_si128(_mm_srli_si128(low_, 4), _mm_slli_si128(high_, 12));
-        high_ = _mm_or_si128(_mm_srli_si128(high_, 4), _mm_slli_si128(_mm_cvtsi32_si128(bits), 12));
-#else
-        std::copy(entries_.begin() + 1, entries_.end(), entries_.begin());
-        entries_[7] = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)};
-#endif
-    }
-
-    void storeTo(Entry* oldestFirst) const {
-#if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(oldestFirst), low_);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(oldestFirst + 4), high_);
-#else
-        std::copy(entries_.begin(), entries_.end(), oldestFirst);
-#endif
-    }
-
-#if defined(__SSE2__)
-    __m128i low_;   // entries 0-3
-    __m128i high_;  // entries 4-7
-#else
-    std::array<Entry, 8> entries_;
-#endif
-};
-
-class FirTaps {
-  public:
-    explicit FirTaps(const std::array<int, 8>& fir) {
-#if defined(__SSE2__)
-        const auto c = [&fir](std::size_t tap) { return static_cast<short>(fir[tap]); };
-        low_ = _mm_setr_epi16(c(0), c(0), c(1), c(1), c(2), c(2), c(3), c(3));
-        high_ = _mm_setr_epi16(c(4), c(4), c(5), c(5), c(6), c(6), c(7), c(7));
-#else
-        fir_ = fir;
-#endif
-    }
-
-    TapSums sums(const EchoWindow& window) const {
-#if defined(__SSE2__)
-        // Four taps of both channels at a time, the products in 32 bits.
-        const auto products = [](__m128i values, __m128i coefficients, __m128i& first,
-                                 __m128i& second) {
-            const __m128i low = _mm_mullo_epi16(values, coefficients);
-            const __m128i high = _mm_mulhi_epi16(values, coefficients);
-            first = _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 6);
-            second = _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 6);
-        };
-        __m128i taps01;
-        __m128i taps23;
-        __m128i taps45;
-        __m128i taps67;
-        products(window.low_, low_, taps01, taps23);
-        products(window.high_, high_, taps45, taps67);
-        __m128i six = _mm_add_epi32(_mm_add_epi32(taps01, taps23), taps45);
-        six = _mm_add_epi32(six, _mm_unpackhi_epi64(six, six));
-        alignas(16) std::array<int, 4> firstSix{};
-        alignas(16) std::array<int, 4> lastTwo{};
-        _mm_store_si128(reinterpret_cast<__m128i*>(firstSix.data()), six);
-        _mm_store_si128(reinterpret_cast<__m128i*>(lastTwo.data()), taps67);
-        return {{firstSix[0], firstSix[1]}, {lastTwo[0], lastTwo[1]}, {lastTwo[2], lastTwo[3]}};
-#else
-        const auto& history = window.entries_;
-        TapSums sums{};
-        for (std::size_t tap = 0; tap < 6; ++tap) {
-            sums.firstSix[0] += (history[tap][0] * fir_[tap]) >> 6;
-            sums.firstSix[1] += (history[tap][1] * fir_[tap]) >> 6;
-        }
-        for (std::size_t c = 0; c < 2; ++c) {
-            sums.seventh[c] = (history[6][c] * fir_[6]) >> 6;
-            sums.last[c] = (history[7][c] * fir_[7]) >> 6;
-        }
-        return sums;
-#endif
-    }
-
-  private:
-#if defined(__SSE2__)
-    __m128i low_;
-    __m128i high_;
-#else
-    std::array<int, 8> fir_;
-#endif
-};
-
-}  // namespace
 
 void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples) {
-    // Steps 23-31 of each sample as echoWholeSample(), echoAdvance() and echoWrite() run them,
+    // Steps 23-31 of each sample as the echo unit's steps run them,
     // with the registers and latches, which nothing changes meanwhile, taken once.
     std::array<int, 8> fir{};
     for (std::size_t tap = 0; tap < 8; ++tap) {
         fir[tap] = static_cast<std::int8_t>(regs_[tap * 0x10 + reg::kFir]);
     }
-    const FirTaps firTaps(fir);
+    const echo_filter::Taps firTaps(fir);
     const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
     const int masterLeft = static_cast<std::int8_t>(regs_[reg::kMvolL]);
     const int masterRight = static_cast<std::int8_t>(regs_[reg::kMvolR]);
@@ -236,7 +88,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
     // The history's eight entries, oldest first, are those after the newest's slot.
-    EchoWindow window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
+    echo_filter::Window window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
     // The state the loop moves on, in locals: the echo writes into RAM may, for all the
     // compiler knows, change any member, which it would then read again every sample.
     std::uint8_t* const ram = ram_.data();
@@ -253,27 +105,22 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
         address = (start + offset) & 0xFFFF;
         // An entry starts at a multiple of 4, so its four bytes never wrap round the end of RAM.
         std::uint8_t* const entry = ram + address;
-        window.push(wrap16(entry[0] | entry[1] << 8) >> 1, wrap16(entry[2] | entry[3] << 8) >> 1);
-        const TapSums taps = firTaps.sums(window);
-        const int sumLeft = wrap16(taps.firstSix[0] + taps.seventh[0]) + wrap16(taps.last[0]);
-        const int sumRight = wrap16(taps.firstSix[1] + taps.seventh[1]) + wrap16(taps.last[1]);
-        inLeft = clamp16(sumLeft) & ~1;
-        inRight = clamp16(sumRight) & ~1;
+        window.push(readChannel(entry[0], entry[1]), readChannel(entry[2], entry[3]));
+        const echo_filter::TapSums taps = firTaps.sums(window);
+        inLeft = filtered(taps.firstSix[0], taps.seventh[0], taps.last[0]);
+        inRight = filtered(taps.firstSix[1], taps.seventh[1], taps.last[1]);
 
-        left = clamp16(wrap16((sums[0][i] * masterLeft) >> 7) + wrap16((inLeft * echoLeft) >> 7));
-        const int right =
-            clamp16(wrap16((sums[1][i] * masterRight) >> 7) + wrap16((inRight * echoRight) >> 7));
-        const int outLeft = clamp16(sums[2][i] + wrap16((inLeft * feedback) >> 7)) & ~1;
-        const int outRight = clamp16(sums[3][i] + wrap16((inRight * feedback) >> 7)) & ~1;
+        left = channelOutput(sums[0][i], masterLeft, inLeft, echoLeft);
+        const int right = channelOutput(sums[1][i], masterRight, inRight, echoRight);
+        const int outLeft = feedbackEntry(sums[2][i], inLeft, feedback);
+        const int outRight = feedbackEntry(sums[3][i], inRight, feedback);
         if (frames < outFrames) {
             out[frames * 2] = static_cast<std::int16_t>(muted ? 0 : left);
             out[frames * 2 + 1] = static_cast<std::int16_t>(muted ? 0 : right);
             ++frames;
         }
 
-        if (offset == 0) echoLength = length;
-        offset += 4;
-        if (offset >= echoLength) offset = 0;
+        advance(offset, echoLength, length);
         if (writes) {
             entry[0] = static_cast<std::uint8_t>(outLeft);
             entry[1] = static_cast<std::uint8_t>(outLeft >> 8);
@@ -289,7 +136,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     finishedLeft_ = left;
     // Back into the ring, the newest in the slot after the last one's.
     historyPos_ = (historyPos_ + samples) & 7;
-    std::array<Entry, 8> entries{};
+    std::array<echo_filter::Entry, 8> entries{};
     window.storeTo(entries.data());
     for (std::size_t age = 0; age < 8; ++age) {
         const std::size_t slot = (static_cast<std::size_t>(historyPos_) + 1 + age) & 7;
@@ -303,16 +150,14 @@ int Dsp::mainOutput(int channel) const {
     const auto c = static_cast<std::size_t>(channel);
     const int master = static_cast<std::int8_t>(regs_[reg::kMvolL + channel * 0x10]);
     const int echo = static_cast<std::int8_t>(regs_[reg::kEvolL + channel * 0x10]);
-    // Each product wraps at 16 bits (a volume of -128 on a full-scale sum overflows), the sum
-    // of the two saturates.
-    return clamp16(wrap16((mainOut_[c] * master) >> 7) + wrap16((echoIn_[c] * echo) >> 7));
+    return channelOutput(mainOut_[c], master, echoIn_[c], echo);
 }
 
 void Dsp::echoLeftOutput() {
     finishedLeft_ = mainOutput(0);
     const int feedback = static_cast<std::int8_t>(regs_[reg::kEfb]);
     for (auto c : {std::size_t{0}, std::size_t{1}}) {
-        echoOut_[c] = clamp16(echoOut_[c] + wrap16((echoIn_[c] * feedback) >> 7)) & ~1;
+        echoOut_[c] = feedbackEntry(echoOut_[c], echoIn_[c], feedback);
     }
 }
 
@@ -333,16 +178,12 @@ void Dsp::echoRightOutput() {
 }
 
 void Dsp::echoAdvance() {
-    // ESA is taken here for the next sample's read and write. EDL is taken only when the
-    // position comes back to the start of the buffer, so a new length waits for the old one
-    // to run out.
+    // ESA is taken here for the next sample's read and write.
     const std::uint8_t esa = esaLatch_;
     const int length = echoLength_;
     const std::uint8_t flags = echoFlagsLatch_;
     esaLatch_ = regs_[reg::kEsa];
-    if (echoOffset_ == 0) echoLength_ = (regs_[reg::kEdl] & 0x0F) * 0x800;
-    echoOffset_ += 4;
-    if (echoOffset_ >= echoLength_) echoOffset_ = 0;
+    advance(echoOffset_, echoLength_, (regs_[reg::kEdl] & 0x0F) * 0x800);
     echoWrite(0);
     echoFlagsLatch_ = regs_[reg::kFlg];
     // The window depends on the registers, which only the CPU changes (and then recomputes it),

@@ -44,18 +44,17 @@ constexpr std::array<std::uint32_t, 128> makeReadSteps() {
         steps[base + reg::kEnvx] = kEveryStep;
         steps[base + reg::kOutx] = kEveryStep;
     }
-    // The echo filter's taps, two channels at a time.
-    constexpr std::array<int, 8> kTapStep = {23, 24, 24, 25, 25, 25, 26, 26};
-    for (std::size_t tap = 0; tap < 8; ++tap) {
-        steps[tap * 0x10 + reg::kFir] = at(kTapStep[tap]);
+    const auto work = [](SharedWork w) { return at(sharedWorkStep(w)); };
+    for (int tap = 0; tap < 8; ++tap) {
+        steps[static_cast<std::size_t>(tap) * 0x10 + reg::kFir] = at(tapStep(tap));
     }
-    steps[reg::kMvolL] = steps[reg::kEvolL] = steps[reg::kEfb] = at(27);
-    steps[reg::kMvolR] = steps[reg::kEvolR] = at(28);
-    steps[reg::kPmon] = at(28);
-    steps[reg::kNon] = steps[reg::kEon] = steps[reg::kDir] = at(29);
-    // KON is cleared at step 30 of a poll sample and taken at step 31; KOFF taken at 31.
-    steps[reg::kKon] = at(30) | at(31);
-    steps[reg::kKoff] = at(31);
+    steps[reg::kMvolL] = steps[reg::kEvolL] = steps[reg::kEfb] = work(SharedWork::EchoLeftOutput);
+    steps[reg::kMvolR] = steps[reg::kEvolR] = work(SharedWork::EchoRightOutput);
+    steps[reg::kPmon] = work(SharedWork::PmonLatch);
+    steps[reg::kNon] = steps[reg::kEon] = steps[reg::kDir] = work(SharedWork::SourceLatches);
+    // KON is cleared at the poll phase's step of a poll sample and taken at the poll.
+    steps[reg::kKon] = work(SharedWork::PollPhase) | work(SharedWork::KeyPoll);
+    steps[reg::kKoff] = work(SharedWork::KeyPoll);
     // FLG is read by every voice and the echo unit; ESA and EDL also move the echo unit's
     // writes, which the CPU's reads are checked against; ENDX is the DSP's.
     steps[reg::kFlg] = steps[reg::kEsa] = steps[reg::kEdl] = steps[reg::kEndx] = kEveryStep;

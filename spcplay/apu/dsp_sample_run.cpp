@@ -14,18 +14,13 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
+#include "apu/dsp_mix_shares.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_voice_work.hpp"
 
 namespace corvalen::spcplay::apu {
-
-using dsp_arithmetic::clamp16;
 
 namespace {
 
@@ -85,39 +80,6 @@ struct Dsp::SampleRun {
         return samples;
     }
 };
-
-namespace {
-
-// The shares (heard[i] * volume[i]) >> 6 added to main[i] and, with `echo`, to echoed[i],
-// saturating at 16 bits, for i below `count`.
-void addShares(std::int16_t* main, std::int16_t* echoed, bool echo, const std::int16_t* heard,
-               const std::int16_t* volume, std::size_t count) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Eight samples at once: the products in 32 bits, cut, and packed back (they fit).
-    for (; i + 8 <= count; i += 8) {
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(heard + i));
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(volume + i));
-        const __m128i low = _mm_mullo_epi16(h, v);
-        const __m128i high = _mm_mulhi_epi16(h, v);
-        const __m128i share = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(low, high), 6),
-                                              _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 6));
-        auto* sum = reinterpret_cast<__m128i*>(main + i);
-        _mm_storeu_si128(sum, _mm_adds_epi16(_mm_loadu_si128(sum), share));
-        if (echo) {
-            auto* echoSum = reinterpret_cast<__m128i*>(echoed + i);
-            _mm_storeu_si128(echoSum, _mm_adds_epi16(_mm_loadu_si128(echoSum), share));
-        }
-    }
-#endif
-    for (; i < count; ++i) {
-        const int share = (heard[i] * volume[i]) >> 6;
-        main[i] = static_cast<std::int16_t>(clamp16(main[i] + share));
-        if (echo) echoed[i] = static_cast<std::int16_t>(clamp16(echoed[i] + share));
-    }
-}
-
-}  // namespace
 
 int Dsp::samplesVoiceByVoice(std::uint64_t wholeSamples, std::uint64_t now) const {
     if (!putsOffUnseenWork_ || (newKeyOn_ | keyOnLatch_) != 0) return 0;
@@ -226,8 +188,8 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
         if ((run.ran >> voice & 1) == 0) continue;
         const bool echo = (eonLatch_ >> voice & 1) != 0;
         for (std::size_t channel = 0; channel < 2; ++channel) {
-            addShares(run.sums[channel].data(), run.sums[channel + 2].data(), echo,
-                      run.heard[voice].data(), run.volumes[voice][channel].data(), count);
+            mix_shares::add(run.sums[channel].data(), run.sums[channel + 2].data(), echo,
+                            run.heard[voice].data(), run.volumes[voice][channel].data(), count);
         }
     }
 
@@ -382,18 +344,18 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
         for (; i < end; ++i) {
             const StageShared& shared = run.shared[i];
             const int pitch = run.pitches[i];
-            const int step = modulated ? pitch + (((run.modulator[i] >> 4) * pitch) >> 10) : pitch;
+            const int step =
+                modulated ? voice_work::modulatedPitch(pitch, run.modulator[i]) : pitch;
             // The envelope stage (see playingEnvelope()).
-            const int envelope = v.envelope;
-            lastEnvelope = envelope;
-            int sample = 0;
-            if (envelope != 0 || (!heardAsIs && v.sounding)) {
-                sample = noisy ? wrap15(shared.noise)
-                               : voice_work::interpolateAt(ring + (v.position >> 12),
-                                                           (v.position >> 4) & 0xFF);
-            }
-            output = (sample * envelope) >> 11;
-            heard = heardAsIs ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+            lastEnvelope = v.envelope;
+            const voice_work::StageOutput out =
+                voice_work::stageOutput(v.envelope, v.sounding, heardAsIs, [&] {
+                    return noisy ? wrap15(shared.noise)
+                                 : voice_work::interpolateAt(ring + (v.position >> 12),
+                                                             (v.position >> 4) & 0xFF);
+                });
+            output = out.output;
+            heard = out.heard;
             nextEnvelope(v, V, shared, silenced, quietRate);
             run.modulator[i] = output;
             // Decoding and the pitch counter (see decodeStep()).

@@ -1,6 +1,8 @@
 #pragma once
 
-// When each of a voice's stages runs within the DSP's 32-step sample.
+// The DSP's 32-step sample: when each voice's stages, the echo unit's work and the work shared
+// by all run. The steps, the register writes kept for a sample's start (which registers each
+// step reads) and the fast paths all take their steps from here.
 
 #include <array>
 #include <cstddef>
@@ -48,5 +50,61 @@ inline constexpr std::array<std::array<int, 11>, 8> kSchedule = {{
 constexpr int stageStep(int voice, Stage stage) {
     return kSchedule[static_cast<std::size_t>(voice)][static_cast<std::size_t>(stage)];
 }
+
+// The echo unit's work and the work shared by all voices, in the order it runs. At a step that
+// has voices' stages too, the shared work before EchoReadLeft here runs before the voices' (at
+// step 31 voice 0's envelope must see the KON bits and the rate counter of this very poll), and
+// the echo unit's after them.
+enum class SharedWork {
+    PmonLatch,        // PMON is latched (voice 0 has no PMON bit)
+    SourceLatches,    // NON, EON and DIR are latched
+    PollPhase,        // the key poll's phase flips; the KON bits taken at the last poll clear
+    KeyPoll,          // on a poll sample KON and KOFF are taken; the rate counter and noise move
+    EchoReadLeft,     // the entry's left half is read; FIR tap 0
+    EchoReadRight,    // its right half; taps 1 and 2
+    EchoMiddleTaps,   // taps 3 to 5
+    EchoLastTaps,     // taps 6 and 7, and the filter's sum
+    EchoLeftOutput,   // the left output (MVOLL, EVOLL) and both channels' feedback (EFB)
+    EchoRightOutput,  // the right output (MVOLR, EVOLR): the frame is complete
+    FlagsLatch,       // FLG is latched for the echo unit
+    EchoAdvance,      // ESA is latched, the position moves on, the left half is written
+    EchoWriteRight,   // the right half is written
+};
+
+inline constexpr std::array<int, 13> kSharedSchedule = {
+    // PmonLatch SourceLatches PollPhase KeyPoll
+    28, 29, 30, 31,
+    // EchoReadLeft EchoReadRight EchoMiddleTaps EchoLastTaps EchoLeftOutput EchoRightOutput
+    23, 24, 25, 26, 27, 28,
+    // FlagsLatch EchoAdvance EchoWriteRight
+    29, 30, 31};
+
+constexpr int sharedWorkStep(SharedWork work) {
+    return kSharedSchedule[static_cast<std::size_t>(work)];
+}
+
+// The step that reads FIR tap `tap`'s coefficient.
+constexpr int tapStep(int tap) {
+    constexpr std::array<SharedWork, 8> kTapWork = {
+        SharedWork::EchoReadLeft,   SharedWork::EchoReadRight,  SharedWork::EchoReadRight,
+        SharedWork::EchoMiddleTaps, SharedWork::EchoMiddleTaps, SharedWork::EchoMiddleTaps,
+        SharedWork::EchoLastTaps,   SharedWork::EchoLastTaps};
+    return sharedWorkStep(kTapWork[static_cast<std::size_t>(tap)]);
+}
+
+// A whole sample runs the voices first and the shared work after (Dsp::runSample()): it all
+// lies from the echo unit's first step on, after every stage of voices 1 to 7.
+inline constexpr int kFirstSharedStep = sharedWorkStep(SharedWork::EchoReadLeft);
+static_assert([] {
+    for (const int step : kSharedSchedule) {
+        if (step < kFirstSharedStep) return false;
+    }
+    for (int voice = 1; voice < 8; ++voice) {
+        for (const int step : kSchedule[static_cast<std::size_t>(voice)]) {
+            if (step > stageStep(7, Stage::Envx)) return false;
+        }
+    }
+    return true;
+}());
 
 }  // namespace corvalen::spcplay::apu

@@ -11,12 +11,8 @@
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
 #include "apu/dsp_envelope_run.hpp"
+#include "apu/dsp_interpolation.hpp"
 #include "apu/dsp_registers.hpp"
-#include "apu/gaussian_table.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #if defined(_MSC_VER)
 #define DSP_STEP_INLINE __forceinline
@@ -110,31 +106,30 @@ DSP_STEP_INLINE void Dsp::readBrr(State& v) {
 
 namespace voice_work {
 
-// The four samples from `oldest` on, weighed with row `row` of the Gaussian weights.
-DSP_STEP_INLINE int interpolateAt(const std::int16_t* oldest, int row) {
-    using dsp_arithmetic::clamp16;
-    using dsp_arithmetic::wrap16;
-    const auto& w = kGaussWeights[static_cast<std::size_t>(row)];
-    // Oldest to newest; the first three terms wrap at 16 bits, the last one saturates.
-#if defined(__SSE2__)
-    // The four products at once, each in 32 bits (a sample and a zero times a weight and a
-    // zero), each then cut to whole units as the chip cuts it.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(oldest));
-    const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.data()));
-    const __m128i terms = _mm_srai_epi32(
-        _mm_madd_epi16(_mm_unpacklo_epi16(samples, zero), _mm_unpacklo_epi16(weights, zero)), 10);
-    const __m128i pairs = _mm_add_epi32(terms, _mm_srli_si128(terms, 4));
-    const int firstThree = _mm_cvtsi128_si32(_mm_add_epi32(pairs, _mm_srli_si128(terms, 8)));
-    const int out = wrap16(firstThree) + _mm_cvtsi128_si32(_mm_srli_si128(terms, 12));
-#else
-    int out = (w[0] * oldest[0]) >> 10;
-    out += (w[1] * oldest[1]) >> 10;
-    out += (w[2] * oldest[2]) >> 10;
-    out = wrap16(out);
-    out += (w[3] * oldest[3]) >> 10;
-#endif
-    return clamp16(out) >> 1;
+// A voice's step with pitch modulation: the previous voice's output in this sample scales it by
+// 0..1.99.
+constexpr int modulatedPitch(int pitch, int modulator) {
+    return pitch + (((modulator >> 4) * pitch) >> 10);
+}
+
+// What the envelope stage makes of a voice's sample at envelope level `envelope`: its output,
+// and what is heard of it, the output or, with envelopes held, the sample at the held level
+// while the voice sounds.
+struct StageOutput {
+    int output;
+    int heard;
+};
+
+// `sample()` gives the voice's sample, noise or interpolated. At level 0 nothing of it reaches
+// the output, OUTX or the next voice's pitch modulation, so a silent voice's is not worked out
+// (unless envelopes held make it heard).
+template <class Sample>
+DSP_STEP_INLINE StageOutput stageOutput(int envelope, bool sounding, bool envelopesHeard,
+                                        const Sample& sample) {
+    const bool silent = envelope == 0 && (envelopesHeard || !sounding);
+    const int value = silent ? 0 : sample();
+    const int output = (value * envelope) >> 11;
+    return {output, envelopesHeard ? output : sounding ? (value * Dsp::kHeldEnvelope) >> 11 : 0};
 }
 
 }  // namespace voice_work
@@ -246,13 +241,12 @@ DSP_STEP_INLINE void Dsp::playingEnvelope(State& v, int voice, const StageShared
                                           bool resetting, int& quietRate) {
     using dsp_arithmetic::wrap15;
     const int bit = 1 << voice;
-    const int envelope = v.envelope;
-    const bool silent = envelope == 0 && (envelopesHeard_ || !v.sounding);
-    const int sample = silent ? 0 : (nonLatch_ & bit) != 0 ? wrap15(shared.noise) : interpolate(v);
-    const int output = (sample * envelope) >> 11;
-    v.output = output;
-    v.envx = static_cast<std::uint8_t>(envelope >> 4);
-    v.heard = envelopesHeard_ ? output : v.sounding ? (sample * kHeldEnvelope) >> 11 : 0;
+    const voice_work::StageOutput out = voice_work::stageOutput(
+        v.envelope, v.sounding, envelopesHeard_,
+        [&] { return (nonLatch_ & bit) != 0 ? wrap15(shared.noise) : interpolate(v); });
+    v.output = out.output;
+    v.heard = out.heard;
+    v.envx = static_cast<std::uint8_t>(v.envelope >> 4);
     nextEnvelope(v, voice, shared, resetting || (v.header & 3) == 1, quietRate);
 }
 

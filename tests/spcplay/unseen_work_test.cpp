@@ -105,6 +105,105 @@ std::vector<std::uint8_t> tonesOverTheirOwnEcho() {
     return song;
 }
 
+// A song of one looped sample at $1000 (directory entry 0 at $2000) and the program `code` at
+// $0200: every voice on it with the registers `voices` gives them, echo writes off.
+struct VoiceRegisters {
+    std::uint8_t pitchHigh;
+    std::uint8_t adsr1;
+    std::uint8_t keyOn;
+};
+
+std::vector<std::uint8_t> handMadeSong(const std::vector<std::uint8_t>& blocks, std::uint16_t loop,
+                                       VoiceRegisters voices,
+                                       const std::vector<std::uint8_t>& code) {
+    std::vector<std::uint8_t> song = fixtures::blankSpc(0x0200, 0xEF);
+    std::uint8_t* ram = song.data() + spc_layout::kRam;
+    std::uint8_t* dsp = song.data() + spc_layout::kDsp;
+    std::copy(blocks.begin(), blocks.end(), ram + 0x1000);
+    ram[0x2000] = 0x00;
+    ram[0x2001] = 0x10;
+    ram[0x2002] = static_cast<std::uint8_t>(loop);
+    ram[0x2003] = static_cast<std::uint8_t>(loop >> 8);
+    std::copy(code.begin(), code.end(), ram + 0x0200);
+    for (std::size_t voice = 0; voice < 8; ++voice) {
+        std::uint8_t* v = dsp + voice * 0x10;
+        v[0x00] = v[0x01] = 0x10;  // VOLL, VOLR
+        v[0x03] = voices.pitchHigh;
+        v[0x05] = voices.adsr1;
+        v[0x06] = 0xE0;  // ADSR2: sustain near the top
+    }
+    dsp[0x0C] = dsp[0x1C] = 0x40;  // MVOLL, MVOLR
+    dsp[0x4C] = voices.keyOn;
+    dsp[0x5D] = 0x20;  // DIR
+    dsp[0x6C] = 0x20;  // FLG: echo writes off
+    return song;
+}
+
+// `count` blocks of varied data, the last with the end and loop flags.
+std::vector<std::uint8_t> brrBlocks(int count) {
+    std::vector<std::uint8_t> blocks;
+    for (int block = 0; block < count; ++block) {
+        blocks.push_back(block == count - 1 ? 0xB3 : 0xB0);
+        for (int i = 0; i < 8; ++i)
+            blocks.push_back(static_cast<std::uint8_t>(block * 61 + i * 37));
+    }
+    return blocks;
+}
+
+// Idle voices standing still at pitch 0, which rest reading nothing, are given a pitch; then
+// the program rewrites bytes of the sample they decode, over and over. A voice that rested on
+// through the pitch write would not know what it reads.
+std::vector<std::uint8_t> stillVoicesGivenAPitch() {
+    std::vector<std::uint8_t> code = {0xCD, 0x00, 0x1D, 0xD0, 0xFD};  // a wait of ~48 samples
+    for (std::uint8_t voice = 1; voice < 8; ++voice) {
+        code.insert(code.end(), {0x8F, static_cast<std::uint8_t>(voice << 4 | 0x03), 0xF2, 0x8F,
+                                 0x08, 0xF3});  // PITCHH 0x08
+    }
+    const std::size_t loop = code.size();
+    code.insert(code.end(), {0xE4, 0x10, 0xBC, 0xC4, 0x10});  // A = ++$10
+    for (const std::uint8_t low : {0x01, 0x05, 0x0C, 0x14, 0x1B, 0x21}) {
+        code.insert(code.end(), {0xC5, low, 0x10});  // MOV !$10xx, A
+    }
+    code.insert(code.end(), {0xCD, 0x20, 0x1D, 0xD0, 0xFD});  // a short wait
+    code.insert(code.end(), {0x2F, static_cast<std::uint8_t>(loop - (code.size() + 2))});
+    return handMadeSong(brrBlocks(4), 0x1000, {.pitchHigh = 0x00, .adsr1 = 0x00, .keyOn = 0x00},
+                        code);
+}
+
+// Eight voices looping one-block samples at the highest pitch, a loop every few samples, while
+// the program moves their loop address between two blocks every few cycles: each voice must
+// loop to the address its directory entry held at its Entry step.
+std::vector<std::uint8_t> loopsMovedUnderTheVoices() {
+    std::vector<std::uint8_t> blocks = brrBlocks(2);
+    blocks[0] = 0xB3;  // two one-block loops
+    blocks[9] = 0x73;
+    const std::vector<std::uint8_t> code = {
+        0xE8, 0x00, 0xC5, 0x02, 0x20,  // loop address $1000
+        0x00,                          // NOP
+        0xE8, 0x09, 0xC5, 0x02, 0x20,  // loop address $1009
+        0x2F, 0xF3,                    // again
+    };
+    return handMadeSong(blocks, 0x1000, {.pitchHigh = 0x3F, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+}
+
+// No program: the CPU runs through cleared RAM, one NOP after another, into the four bytes of an
+// echo buffer of length 0 that the voices' echo fills, and on with whatever it finds there. A
+// run of NOPs taken at once must stop where the DSP writes.
+std::vector<std::uint8_t> nopsIntoTheEcho() {
+    std::vector<std::uint8_t> song =
+        handMadeSong(brrBlocks(4), 0x1000, {.pitchHigh = 0x10, .adsr1 = 0x8F, .keyOn = 0xFF}, {});
+    std::uint8_t* dsp = song.data() + spc_layout::kDsp;
+    dsp[0x6C] = 0x00;              // FLG: echo writes on
+    dsp[0x6D] = 0x40;              // ESA: $4000
+    dsp[0x7D] = 0x00;              // EDL: one entry
+    dsp[0x4D] = 0xFF;              // EON
+    dsp[0x2C] = dsp[0x3C] = 0x40;  // EVOLL, EVOLR
+    dsp[0x0F] = 0x7F;              // FIR tap 0
+    song[spc_layout::kPc] = 0x00;  // PC $3F00
+    song[spc_layout::kPc + 1] = 0x3F;
+    return song;
+}
+
 // The seeded songs and the exactness songs, each long enough to pass through its changes.
 std::vector<Song> songs() {
     std::vector<Song> all;
@@ -145,6 +244,9 @@ std::vector<Song> songs() {
              {.voices = 8, .echo = true, .driver = true, .driverVolumeMask = 0x07, .volume = 0x08}),
          3});
     all.push_back({"voices playing the echo buffer", tonesOverTheirOwnEcho(), 3});
+    all.push_back({"still voices given a pitch", stillVoicesGivenAPitch(), 2});
+    all.push_back({"loops moved under the voices", loopsMovedUnderTheVoices(), 2});
+    all.push_back({"NOPs into the echo", nopsIntoTheEcho(), 2});
     return all;
 }
 

@@ -1,0 +1,128 @@
+// The DSP's plain C++ paths against its SSE2 ones. A build for a processor without SSE2 plays
+// through the plain ones alone, so they must give the same results, value for value, on the
+// values the chip can meet and at their extremes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "apu/dsp_echo_filter.hpp"
+#include "apu/dsp_interpolation.hpp"
+#include "apu/dsp_mix_shares.hpp"
+
+namespace corvalen::spcplay::apu {
+namespace {
+
+#if defined(__SSE2__)
+
+// Decoded samples and echo entries keep 15 bits; the extremes and the values near 0 come
+// first, then random ones.
+std::int16_t sampleValue(std::mt19937& dice, int i) {
+    constexpr std::array<std::int16_t, 6> kEdges = {-0x4000, 0x3FFF, -1, 0, 1, -0x3FFF};
+    if (i < static_cast<int>(kEdges.size())) return kEdges[static_cast<std::size_t>(i)];
+    return static_cast<std::int16_t>(static_cast<int>(dice() % 0x8000) - 0x4000);
+}
+
+TEST(ScalarPaths, InterpolationGivesWhatTheSse2OneGivesForEveryRow) {
+    std::mt19937 dice(7);
+    for (int round = 0; round < 400; ++round) {
+        // Rounds 0-5 put one edge value in all four places; the others mix edges and random
+        // values.
+        std::array<std::int16_t, 4> samples{};
+        for (auto& sample : samples) {
+            sample = sampleValue(dice, round < 6 ? round : static_cast<int>(dice() % 12));
+        }
+        for (int row = 0; row < 256; ++row) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", row " << row);
+            ASSERT_EQ(voice_work::interpolateAtScalar(samples.data(), row),
+                      voice_work::interpolateAtSse2(samples.data(), row));
+        }
+    }
+}
+
+TEST(ScalarPaths, EchoFilterGivesWhatTheSse2OneGivesSampleAfterSample) {
+    std::mt19937 dice(11);
+    // Coefficients at their extremes and at random.
+    const std::array<std::array<int, 8>, 3> firs = {{
+        {-128, -128, -128, -128, -128, -128, -128, -128},
+        {127, 127, 127, 127, 127, 127, 127, 127},
+        {0x7F, 0, 0, 0, 0, 0, 0, 0},
+    }};
+    for (int round = 0; round < 40; ++round) {
+        std::array<int, 8> fir{};
+        for (std::size_t tap = 0; tap < 8; ++tap) {
+            fir[tap] = round < 3 ? firs[static_cast<std::size_t>(round)][tap]
+                                 : static_cast<int>(dice() % 256) - 128;
+        }
+        std::array<echo_filter::Entry, 8> start{};
+        for (auto& entry : start) entry = {sampleValue(dice, 99), sampleValue(dice, 99)};
+        echo_filter::ScalarWindow scalarWindow(start.data());
+        echo_filter::Sse2Window sse2Window(start.data());
+        const echo_filter::ScalarTaps scalarTaps(fir);
+        const echo_filter::Sse2Taps sse2Taps(fir);
+        for (int sample = 0; sample < 64; ++sample) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", sample " << sample);
+            const int left = sampleValue(dice, sample);
+            const int right = sampleValue(dice, (sample + 3) % 64);
+            scalarWindow.push(left, right);
+            sse2Window.push(left, right);
+            ASSERT_EQ(scalarTaps.sums(scalarWindow), sse2Taps.sums(sse2Window));
+        }
+        std::array<echo_filter::Entry, 8> scalarEntries{};
+        std::array<echo_filter::Entry, 8> sse2Entries{};
+        scalarWindow.storeTo(scalarEntries.data());
+        sse2Window.storeTo(sse2Entries.data());
+        EXPECT_EQ(scalarEntries, sse2Entries);
+    }
+}
+
+TEST(ScalarPaths, MixingSharesGivesWhatTheSse2OneGivesAtEveryRunLength) {
+    std::mt19937 dice(13);
+    // A voice is heard at a 15-bit sample times its level (below 1) or the held one, so within
+    // these, at a volume of -128 to 127: each share fits in 16 bits; the sums saturate.
+    constexpr int kLoudest = (0x3FFF * 0x7FF) >> 11;
+    constexpr int kLoudestNegative = (-0x4000 * 0x7FF) >> 11;
+    const auto heardValue = [&dice](std::size_t i) {
+        if (i % 5 == 0) return static_cast<std::int16_t>(i % 2 == 0 ? kLoudest : kLoudestNegative);
+        return static_cast<std::int16_t>(int(dice() % (kLoudest - kLoudestNegative + 1)) +
+                                         kLoudestNegative);
+    };
+    for (std::size_t count = 0; count <= 40; ++count) {
+        for (const bool echo : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << " samples, echo " << echo);
+            std::array<std::int16_t, 40> heard{};
+            std::array<std::int16_t, 40> volume{};
+            std::array<std::int16_t, 40> main{};
+            std::array<std::int16_t, 40> echoed{};
+            for (std::size_t i = 0; i < count; ++i) {
+                heard[i] = heardValue(i);
+                volume[i] = static_cast<std::int16_t>(i % 7 == 0 ? -128 : int(dice() % 256) - 128);
+                main[i] = static_cast<std::int16_t>(i % 3 == 0 ? 0x7FF0 : dice());
+                echoed[i] = static_cast<std::int16_t>(i % 4 == 0 ? -0x7FF0 : dice());
+            }
+            std::array<std::int16_t, 40> scalarMain = main;
+            std::array<std::int16_t, 40> scalarEchoed = echoed;
+            mix_shares::addScalar(scalarMain.data(), scalarEchoed.data(), echo, heard.data(),
+                                  volume.data(), count);
+            mix_shares::addSse2(main.data(), echoed.data(), echo, heard.data(), volume.data(),
+                                count);
+            EXPECT_EQ(scalarMain, main);
+            EXPECT_EQ(scalarEchoed, echoed);
+        }
+    }
+}
+
+#else
+
+TEST(ScalarPaths, PlayerTakesThePlainPathsWithoutSse2) {
+    EXPECT_FALSE(mix_shares::kMixesWithSse2);
+    EXPECT_FALSE(voice_work::kInterpolatesWithSse2);
+    EXPECT_FALSE(echo_filter::kFiltersWithSse2);
+}
+
+#endif
+
+}  // namespace
+}  // namespace corvalen::spcplay::apu
