@@ -125,6 +125,7 @@ class Smp {
         Spin,       // BRA to itself: 4 cycles a round
         TimerWait,  // a load from a timer counter and the BEQ back to it
         Nops,       // the NOPs that follow one just run
+        BitWait,    // BBC or BBS to itself
     };
     template <Loop loop>
     [[gnu::always_inline]] inline void tryLoopSkip(std::uint16_t branchAt);
@@ -134,6 +135,11 @@ class Smp {
     // rounds that repeat while the counter reads 0: MOV reg,dp (7 cycles a round) or
     // MOV reg,!abs (8 cycles a round; sound drivers address the counters both ways).
     void skipTimerWait(std::uint16_t loop, std::uint16_t branch);
+    // BBC or BBS dp.bit to itself at `at` (7 cycles a round, the read on the third): rounds
+    // that repeat while the bit reads the same. A timer counter reads 0 until it counts, so
+    // BBC waits for the count; a port, plain RAM or the boot ROM holds its value for the whole
+    // run, so the branch is taken to the run's end.
+    void skipBitWait(std::uint16_t at);
     // The NOPs that follow one just run, up to the end of the run: a CPU that has run off into
     // cleared RAM fetches one zero after another (2 cycles each), which changes nothing else.
     void skipNops();
@@ -316,7 +322,7 @@ class Smp {
     [[gnu::always_inline]] inline void branchIf();
     template <Loop loop>
     [[gnu::always_inline]] inline void branchAlways();
-    template <int bit, bool value>
+    template <int bit, bool value, Loop loop = Loop::None>
     [[gnu::always_inline]] inline void branchIfBit();
     template <Mode source>
     [[gnu::always_inline]] inline void compareBranch();

@@ -64,6 +64,33 @@ void Smp::skipTimerWait(std::uint16_t loop, std::uint16_t branch) {
     setNz(0);
 }
 
+void Smp::skipBitWait(std::uint16_t at) {
+    constexpr std::uint64_t kRound = 7;
+    constexpr std::uint64_t kReadAt = 2;
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        if (isIo(static_cast<std::uint16_t>(at + i))) return;
+    }
+    const std::uint8_t opcode = peekCode(at);
+    const std::uint16_t address = direct(peekCode(static_cast<std::uint16_t>(at + 1)));
+    std::uint64_t rounds = roundsBefore(cycle_, runEnd_, kRound);
+    if (address >= smp_io::kTimerCounter0 && address <= 0xFF) {
+        // The round just run read the counter and cleared it: the next ones read 0, which
+        // only BBC branches on, until the timer counts.
+        const bool branchesOnClear = (opcode & 0x10) != 0;
+        const int index = address - smp_io::kTimerCounter0;
+        updateTimers(cycle_);
+        if (!branchesOnClear || timers_[static_cast<std::size_t>(index)].counter != 0) return;
+        const std::uint64_t count = nextTimerCount(index);
+        const std::uint64_t quiet =
+            count > cycle_ + kReadAt ? roundsBefore(cycle_ + kReadAt, count, kRound) : 0;
+        rounds = std::min(rounds, quiet);
+    } else if (address == smp_io::kDspData || dspWrites_.holds(address)) {
+        // The DSP changes some of its registers and the RAM it writes on its own.
+        return;
+    }
+    cycle_ += kRound * rounds;
+}
+
 void Smp::skipNops() {
     // Each fetch would read plain RAM: not the I/O registers, the boot ROM or bytes the DSP may
     // write meanwhile.
