@@ -76,7 +76,7 @@ void Smp::executeOne() {
         case 0x2C: return modify<Shift::Rol, Abs>();               // ROL !abs
         case 0x2D: return pushRegister<A>();                       // PUSH A
         case 0x2E: return compareBranch<Dp>();                     // CBNE dp,rel
-        case 0x2F: return branchAlways<Loop::Spin>();              // BRA rel
+        case 0x2F: return branchAlways<Loop::SpinOrRound>();       // BRA rel
         case 0x30: return branchIf<N, true>();                     // BMI rel
         case 0x31: return tableCall<3>();                          // TCALL 3
         case 0x32: return setBit<1, false>();                      // CLR1 dp.1
@@ -124,7 +124,7 @@ void Smp::executeOne() {
         case 0x5C: return modifyRegister<Shift::Lsr, A>();         // LSR A
         case 0x5D: return transfer<X, A>();                        // MOV X,A
         case 0x5E: return compareRegister<Y, Abs>();               // CMP Y,!abs
-        case 0x5F: return jump();                                  // JMP !abs
+        case 0x5F: return jump<Loop::Round>();                     // JMP !abs
         case 0x60: return setFlag<C, false>();                     // CLRC
         case 0x61: return tableCall<6>();                          // TCALL 6
         case 0x62: return setBit<3, true>();                       // SET1 dp.3
@@ -294,9 +294,7 @@ void Smp::executeOne() {
 // for one comparison.
 template <Smp::Loop loop>
 void Smp::tryLoopSkip(std::uint16_t branchAt) {
-    if constexpr (loop == Loop::Spin) {
-        if (pc_ == branchAt && skipsWaitLoops_) skipSpin(branchAt);
-    } else if constexpr (loop == Loop::TimerWait) {
+    if constexpr (loop == Loop::TimerWait) {
         // A taken branch back over a two- or three-byte load.
         const auto back = static_cast<std::uint16_t>(branchAt - pc_);
         if ((back == 2 || back == 3) && skipsWaitLoops_) skipTimerWait(pc_, branchAt);
@@ -304,6 +302,14 @@ void Smp::tryLoopSkip(std::uint16_t branchAt) {
         if (skipsWaitLoops_) skipNops();
     } else if constexpr (loop == Loop::BitWait) {
         if (pc_ == branchAt && skipsWaitLoops_) skipBitWait(branchAt);
+    } else if constexpr (loop == Loop::Round) {
+        if (pc_ <= branchAt && skipsWaitLoops_) roundEnds(pc_);
+    } else if constexpr (loop == Loop::SpinOrRound) {
+        if (pc_ < branchAt && skipsWaitLoops_) {
+            roundEnds(pc_);
+        } else if (pc_ == branchAt && skipsWaitLoops_) {
+            skipSpin(branchAt);
+        }
     }
 }
 
@@ -755,7 +761,12 @@ void Smp::decrementBranchY() {
     branch(y_ != 0);
 }
 
-void Smp::jump() { pc_ = fetchWord(); }
+template <Smp::Loop loop>
+void Smp::jump() {
+    const auto at = static_cast<std::uint16_t>(pc_ - 1);
+    pc_ = fetchWord();
+    tryLoopSkip<loop>(at);
+}
 
 void Smp::jumpIndexed() {
     const std::uint16_t pointer = absoluteIndexed(x_);

@@ -59,6 +59,15 @@ std::vector<std::uint8_t> bitWaitOn(std::uint8_t opcode, std::uint8_t address) {
     return {opcode, address, 0xFD, kIncDp, 0x10, kBra, 0xF9};
 }
 
+// A main loop as sound drivers write it, each round two calls and a jump back:
+//   start: CALL fast; BNE out; CALL poll; BNE out; JMP start
+//   fast:  MOV A,$FF; RET                                       (timer 2)
+//   poll:  MOV $F2,#$07; MOV Y,$F3; MOV $F5,Y; MOV A,$FD; RET   (a DSP register, a port, timer 0)
+// then `out` right after. The two calls leave different return addresses on the stack in turn.
+const std::vector<std::uint8_t> kMainLoop = {0x3F, 0x0D, 0x02, kBne, 0x15,  0x3F,  0x10, 0x02, kBne,
+                                             0x10, kJmp, 0x00, 0x02, kMovA, 0xFF,  0x6F, 0x8F, 0x07,
+                                             0xF2, 0xEB, 0xF3, 0xCB, 0xF5,  kMovA, 0xFD, 0x6F};
+
 // `count` NOPs, then INC $10 and JMP back to the start.
 std::vector<std::uint8_t> nopRun(std::size_t count) {
     std::vector<std::uint8_t> code(count, kNop);
@@ -70,7 +79,9 @@ std::vector<std::uint8_t> nopRun(std::size_t count) {
 void runToLoopStart(Machine& m, std::uint64_t cycles, bool stepwise) {
     const std::uint64_t end = m.startCycle + cycles;
     if (!stepwise) m.smp.run(end);
-    while (m.smp.cycle() < end || m.smp.registers().pc != kProgramStart) {
+    // Bounded, so that a program led astray fails the comparisons instead of running forever.
+    while ((m.smp.cycle() < end || m.smp.registers().pc != kProgramStart) &&
+           m.smp.cycle() < end + 100000) {
         m.smp.run(m.smp.cycle() + 1);
     }
 }
@@ -105,6 +116,13 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
         {"BBS $30.7 on RAM that holds it", bitWaitOn(kBbs7, 0x30), {{0x30, 0x80}}, 0},
         {"BBC $F5.0 on an input port", bitWaitOn(kBbc0, 0xF5), {{0xF5, 0x02}}, 0},
         {"BBC $F3.0 on a DSP register", bitWaitOn(kBbc0, 0xF3), {{0xF2, 0x7C}}, 0},
+        {"a main loop of two calls polling two timers", kMainLoop, kTimers, 0},
+        {"a JMP to itself", {kJmp, 0x00, 0x02}, kTimers, 0},
+        {"a round that changes RAM each time", {kIncDp, 0x20, kJmp, 0x00, 0x02}, kTimers, 0},
+        {"a round that writes a DSP register",
+         {0x8F, 0x07, 0xF2, 0x8F, 0x00, 0xF3, kJmp, 0x00, 0x02},
+         kTimers,
+         0},
     };
     // Exits of every length modulo the round (7 cycles, or 8 for the absolute form), so that
     // some count falls on a round's very read: it must be seen there, not one round later. On
@@ -117,19 +135,23 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
         const char* name;
         std::vector<std::uint8_t> loop;
         std::uint8_t round;
+        RamBytes timers;
     };
+    const RamBytes fastTimers = {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}};
     const ExitForm forms[] = {
-        {"MOV A,$FD", {kMovA, 0xFD, kBeq, 0xFC}, 7},
-        {"MOV A,!$00FD", {kMovAAbs, 0xFD, 0x00, kBeq, 0xFB}, 8},
-        {"BBC $FD.0", {kBbc0, 0xFD, 0xFD}, 7},
+        {"MOV A,$FD", {kMovA, 0xFD, kBeq, 0xFC}, 7, fastTimers},
+        {"MOV A,!$00FD", {kMovAAbs, 0xFD, 0x00, kBeq, 0xFB}, 8, fastTimers},
+        {"BBC $FD.0", {kBbc0, 0xFD, 0xFD}, 7, fastTimers},
+        {"MOV A,$FD; BNE out; JMP", {kMovA, 0xFD, kBne, 0x03, kJmp, 0x00, 0x02}, 8, fastTimers},
+        // Timer 2 counts every 656 cycles, timer 0 every 896: 51-cycle rounds see them at
+        // every place in the round over the exits' lengths.
+        {"the main loop", kMainLoop, 51, {{0xF1, 0x05}, {0xFA, 7}, {0xFC, 41}}},
     };
     for (const ExitForm& form : forms) {
         for (std::uint8_t nops = 0; nops < form.round; ++nops) {
             WaitCase c = {
                 std::string(form.name) + ", then " + std::to_string(nops) + " NOPs on the way out",
-                form.loop,
-                {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}},
-                0};
+                form.loop, form.timers, 0};
             c.code.insert(c.code.end(), exit.begin(), exit.end());
             c.code.insert(c.code.end(), nops, kNop);
             const auto back = static_cast<std::uint8_t>(-static_cast<int>(c.code.size() + 2));
@@ -151,8 +173,11 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
             for (std::size_t i = 0; i < c.code.size(); ++i) {
                 ram.push_back({static_cast<std::uint16_t>(kProgramStart + i), c.code[i]});
             }
-            stepwise->start({}, start, ram);
-            whole->start({}, start, ram);
+            // The DSP reads nothing below the program (the stack changes under the calls).
+            for (Machine* m : {stepwise.get(), whole.get()}) {
+                m->dsp.bound = {.below = kProgramStart, .until = UINT64_MAX};
+                m->start({}, start, ram);
+            }
             runToLoopStart(*stepwise, cycles, true);
             runToLoopStart(*whole, cycles, false);
             EXPECT_EQ(whole->smp.cycle(), stepwise->smp.cycle());
