@@ -183,6 +183,7 @@ std::uint64_t Smp::repeatsOfWatchedRound(std::uint64_t round) {
 }
 
 void Smp::watchedWrite(std::uint16_t address, std::uint8_t value) {
+    if (probe_.spoilt) return;  // the round fails whatever it writes now
     // Even a byte written as it was: the DSP may write it in between, and the CPU's write
     // would come after.
     if (dspWrites_.holds(address)) {
