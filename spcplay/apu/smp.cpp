@@ -24,6 +24,7 @@ Smp::Smp(ApuRam& ram, DspBus& dsp)
 }
 
 void Smp::reset() {
+    probe_.active = false;
     a_ = x_ = y_ = sp_ = 0;
     unpackPsw(0);
     halted_ = false;
@@ -64,6 +65,8 @@ void Smp::loadState(const SmpRegisters& registers) {
 }
 
 void Smp::run(std::uint64_t untilCycle) {
+    // Between runs the outside may have changed the ports: a round being watched starts anew.
+    probe_.active = false;
     runEnd_ = untilCycle;
     execute();
 }
@@ -71,6 +74,7 @@ void Smp::run(std::uint64_t untilCycle) {
 SmpRegisters Smp::registers() const { return {pc_, a_, x_, y_, sp_, packPsw()}; }
 
 void Smp::setRegisters(const SmpRegisters& registers) {
+    probe_.active = false;
     pc_ = registers.pc;
     a_ = registers.a;
     x_ = registers.x;
@@ -103,6 +107,7 @@ std::uint8_t Smp::readIo(std::uint16_t address, std::uint64_t at) {
         case smp_io::kDspAddress:
             return dspAddress_;
         case smp_io::kDspData:
+            if (probe_.active) watchedDspRead();
             // The chip takes the access at the end of the bus cycle.
             return dsp_.readRegister(dspAddress_, at + 1);
         case 0xF4:
@@ -122,6 +127,11 @@ std::uint8_t Smp::readIo(std::uint16_t address, std::uint64_t at) {
             Timer& timer = timers_[address - smp_io::kTimerCounter0];
             const std::uint8_t value = timer.counter;
             timer.counter = 0;
+            if (probe_.active) {
+                // A count read changes what the next round does.
+                if (value != 0) probe_.spoilt = true;
+                probe_.lastRead[address - smp_io::kTimerCounter0] = at - probe_.start + 1;
+            }
             return value;
         }
         default:

@@ -99,7 +99,10 @@ class Smp {
 
     // The four ports between the CPU and the outside world: the outside writes the values the
     // CPU reads at $F4-$F7, and reads those the CPU wrote there.
-    void setInputPort(int index, std::uint8_t value) { inputPorts_[index & 3] = value; }
+    void setInputPort(int index, std::uint8_t value) {
+        inputPorts_[index & 3] = value;
+        probe_.active = false;  // a round being watched may have read the old value
+    }
     std::uint8_t outputPort(int index) const { return outputPorts_[index & 3]; }
 
   private:
@@ -122,18 +125,36 @@ class Smp {
     // it tries; skipsWaitLoops_ turns every kind off at once.
     enum class Loop {
         None,
-        Spin,       // BRA to itself: 4 cycles a round
-        TimerWait,  // a load from a timer counter and the BEQ back to it
-        Nops,       // the NOPs that follow one just run
+        TimerWait,    // a load from a timer counter and the BEQ back to it
+        Nops,         // the NOPs that follow one just run
+        BitWait,      // BBC or BBS to itself
+        Round,        // a jump back to the start of a round of the program's main loop
+        SpinOrRound,  // BRA: to itself a spin, further back a round
     };
     template <Loop loop>
     [[gnu::always_inline]] inline void tryLoopSkip(std::uint16_t branchAt);
-    // BRA to itself at `at`.
+    // BRA to itself at `at`: 4 cycles a round.
     void skipSpin(std::uint16_t at);
     // At `loop`, a load of A, X or Y from a timer counter and the BEQ at `branch` back to it,
     // rounds that repeat while the counter reads 0: MOV reg,dp (7 cycles a round) or
     // MOV reg,!abs (8 cycles a round; sound drivers address the counters both ways).
     void skipTimerWait(std::uint16_t loop, std::uint16_t branch);
+    // BBC or BBS dp.bit to itself at `at` (7 cycles a round, the read on the third): rounds
+    // that repeat while the bit reads the same. A timer counter reads 0 until it counts, so
+    // BBC waits for the count; a port, plain RAM or the boot ROM holds its value for the whole
+    // run, so the branch is taken to the run's end.
+    void skipBitWait(std::uint16_t at);
+    // A main loop whose round, run once while being watched, ends as it began (registers,
+    // RAM, I/O registers) and only read what holds still: plain RAM, the ports, the DSP
+    // registers that only the CPU writes, and timer counters that read 0. Every later round
+    // then runs the same, until a timer it reads counts: the rounds that end before that (and
+    // by the run's end) are taken at once. roundEnds() is called when a JMP or BRA goes back
+    // to `head`; it starts the watch there, or ends it.
+    void roundEnds(std::uint16_t head);
+    // How many more times the round just watched, `round` cycles long, runs alike.
+    std::uint64_t repeatsOfWatchedRound(std::uint64_t round);
+    void watchedWrite(std::uint16_t address, std::uint8_t value);
+    void watchedDspRead();
     // The NOPs that follow one just run, up to the end of the run: a CPU that has run off into
     // cleared RAM fetches one zero after another (2 cycles each), which changes nothing else.
     void skipNops();
@@ -149,7 +170,10 @@ class Smp {
     // One bus cycle each.
     [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
         const std::uint64_t at = cycle_++;
-        if (dspWrites_.holds(address)) dsp_.catchUp(at + 1);
+        if (dspWrites_.holds(address)) {
+            dsp_.catchUp(at + 1);
+            probe_.spoilt = true;  // the DSP may write the byte between rounds
+        }
         if ((address & 0xFFF0) == 0x00F0) {
             return readIo(address, at);
         }
@@ -162,6 +186,8 @@ class Smp {
         const std::uint64_t at = cycle_++;
         // Like a register access, the write lands at the end of its bus cycle.
         if (!dspBound_.lets(address, at + 1)) dsp_.catchUpForWrite(at + 1, address);
+        if (probe_.active) [[unlikely]]
+            watchedWrite(address, value);
         ram_[address] = value;
         if ((address & 0xFFF0) == 0x00F0) {
             writeIo(address, value, at);
@@ -316,7 +342,7 @@ class Smp {
     [[gnu::always_inline]] inline void branchIf();
     template <Loop loop>
     [[gnu::always_inline]] inline void branchAlways();
-    template <int bit, bool value>
+    template <int bit, bool value, Loop loop = Loop::None>
     [[gnu::always_inline]] inline void branchIfBit();
     template <Mode source>
     [[gnu::always_inline]] inline void compareBranch();
@@ -338,6 +364,7 @@ class Smp {
     [[gnu::always_inline]] inline void complementCarry();
     [[gnu::always_inline]] inline void decrementBranchDirect();
     [[gnu::always_inline]] inline void decrementBranchY();
+    template <Loop loop>
     [[gnu::always_inline]] inline void jump();
     [[gnu::always_inline]] inline void jumpIndexed();
     [[gnu::always_inline]] inline void callAbsolute();
@@ -387,6 +414,36 @@ class Smp {
     bool c_ = false;
     bool halted_ = false;
     bool skipsWaitLoops_ = true;
+    // The round of a main loop being watched (roundEnds()).
+    struct RoundProbe {
+        bool active = false;
+        bool spoilt = false;  // the round changed or read something that may not hold
+        std::uint16_t head = 0;
+        std::uint64_t start = 0;
+        SmpRegisters registers;
+        std::uint8_t dspAddress = 0;
+        std::uint8_t ramF2 = 0;
+        // Per timer, 1 + the cycle in the round of its counter's last read; 0: not read.
+        std::array<std::uint64_t, 3> lastRead{};
+        // The RAM the round changed (the stack, say, under two calls in turn), with the value
+        // each byte had when the round began: the round must leave it so, and the DSP must not
+        // read it meanwhile.
+        struct Change {
+            std::uint16_t address;
+            std::uint8_t before;
+        };
+        std::array<Change, 16> changes{};
+        std::size_t changeCount = 0;
+    };
+    RoundProbe probe_;
+    // Per loop head (by its low bits), how many rounds to let go by before watching one again:
+    // a loop whose rounds change something is watched ever more rarely.
+    struct RoundBackoff {
+        std::uint16_t head = 0;
+        std::uint8_t failures = 0;
+        std::uint8_t wait = 0;
+    };
+    std::array<RoundBackoff, 64> roundBackoff_{};
 
     std::uint8_t test_ = 0x0A;
     bool romMapped_ = true;

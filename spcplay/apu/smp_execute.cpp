@@ -29,262 +29,262 @@ void Smp::executeOne() {
     using enum Reg;
     using enum Flag;
     switch (fetch()) {
-        case 0x00: return nop();                                  // NOP
-        case 0x01: return tableCall<0>();                         // TCALL 0
-        case 0x02: return setBit<0, true>();                      // SET1 dp.0
-        case 0x03: return branchIfBit<0, true>();                 // BBS dp.0,rel
-        case 0x04: return aluA<Alu::Or, Dp>();                    // OR A,dp
-        case 0x05: return aluA<Alu::Or, Abs>();                   // OR A,!abs
-        case 0x06: return aluA<Alu::Or, IndX>();                  // OR A,(X)
-        case 0x07: return aluA<Alu::Or, DpXInd>();                // OR A,[dp+X]
-        case 0x08: return aluA<Alu::Or, Imm>();                   // OR A,#imm
-        case 0x09: return aluMemory<Alu::Or, Dp, Dp>();           // OR dp,dp
-        case 0x0A: return orCarry<false>();                       // OR1 C,mem.bit
-        case 0x0B: return modify<Shift::Asl, Dp>();               // ASL dp
-        case 0x0C: return modify<Shift::Asl, Abs>();              // ASL !abs
-        case 0x0D: return pushRegister<Psw>();                    // PUSH PSW
-        case 0x0E: return testSetBits<true>();                    // TSET1 !abs
-        case 0x0F: return softwareBreak();                        // BRK
-        case 0x10: return branchIf<N, false>();                   // BPL rel
-        case 0x11: return tableCall<1>();                         // TCALL 1
-        case 0x12: return setBit<0, false>();                     // CLR1 dp.0
-        case 0x13: return branchIfBit<0, false>();                // BBC dp.0,rel
-        case 0x14: return aluA<Alu::Or, DpX>();                   // OR A,dp+X
-        case 0x15: return aluA<Alu::Or, AbsX>();                  // OR A,!abs+X
-        case 0x16: return aluA<Alu::Or, AbsY>();                  // OR A,!abs+Y
-        case 0x17: return aluA<Alu::Or, DpIndY>();                // OR A,[dp]+Y
-        case 0x18: return aluMemory<Alu::Or, Imm, Dp>();          // OR dp,#imm
-        case 0x19: return aluIndirectXY<Alu::Or>();               // OR (X),(Y)
-        case 0x1A: return stepWord<-1>();                         // DECW dp
-        case 0x1B: return modify<Shift::Asl, DpX>();              // ASL dp+X
-        case 0x1C: return modifyRegister<Shift::Asl, A>();        // ASL A
-        case 0x1D: return modifyRegister<Shift::Dec, X>();        // DEC X
-        case 0x1E: return compareRegister<X, Abs>();              // CMP X,!abs
-        case 0x1F: return jumpIndexed();                          // JMP [!abs+X]
-        case 0x20: return setFlag<P, false>();                    // CLRP
-        case 0x21: return tableCall<2>();                         // TCALL 2
-        case 0x22: return setBit<1, true>();                      // SET1 dp.1
-        case 0x23: return branchIfBit<1, true>();                 // BBS dp.1,rel
-        case 0x24: return aluA<Alu::And, Dp>();                   // AND A,dp
-        case 0x25: return aluA<Alu::And, Abs>();                  // AND A,!abs
-        case 0x26: return aluA<Alu::And, IndX>();                 // AND A,(X)
-        case 0x27: return aluA<Alu::And, DpXInd>();               // AND A,[dp+X]
-        case 0x28: return aluA<Alu::And, Imm>();                  // AND A,#imm
-        case 0x29: return aluMemory<Alu::And, Dp, Dp>();          // AND dp,dp
-        case 0x2A: return orCarry<true>();                        // OR1 C,/mem.bit
-        case 0x2B: return modify<Shift::Rol, Dp>();               // ROL dp
-        case 0x2C: return modify<Shift::Rol, Abs>();              // ROL !abs
-        case 0x2D: return pushRegister<A>();                      // PUSH A
-        case 0x2E: return compareBranch<Dp>();                    // CBNE dp,rel
-        case 0x2F: return branchAlways<Loop::Spin>();             // BRA rel
-        case 0x30: return branchIf<N, true>();                    // BMI rel
-        case 0x31: return tableCall<3>();                         // TCALL 3
-        case 0x32: return setBit<1, false>();                     // CLR1 dp.1
-        case 0x33: return branchIfBit<1, false>();                // BBC dp.1,rel
-        case 0x34: return aluA<Alu::And, DpX>();                  // AND A,dp+X
-        case 0x35: return aluA<Alu::And, AbsX>();                 // AND A,!abs+X
-        case 0x36: return aluA<Alu::And, AbsY>();                 // AND A,!abs+Y
-        case 0x37: return aluA<Alu::And, DpIndY>();               // AND A,[dp]+Y
-        case 0x38: return aluMemory<Alu::And, Imm, Dp>();         // AND dp,#imm
-        case 0x39: return aluIndirectXY<Alu::And>();              // AND (X),(Y)
-        case 0x3A: return stepWord<1>();                          // INCW dp
-        case 0x3B: return modify<Shift::Rol, DpX>();              // ROL dp+X
-        case 0x3C: return modifyRegister<Shift::Rol, A>();        // ROL A
-        case 0x3D: return modifyRegister<Shift::Inc, X>();        // INC X
-        case 0x3E: return compareRegister<X, Dp>();               // CMP X,dp
-        case 0x3F: return callAbsolute();                         // CALL !abs
-        case 0x40: return setFlag<P, true>();                     // SETP
-        case 0x41: return tableCall<4>();                         // TCALL 4
-        case 0x42: return setBit<2, true>();                      // SET1 dp.2
-        case 0x43: return branchIfBit<2, true>();                 // BBS dp.2,rel
-        case 0x44: return aluA<Alu::Eor, Dp>();                   // EOR A,dp
-        case 0x45: return aluA<Alu::Eor, Abs>();                  // EOR A,!abs
-        case 0x46: return aluA<Alu::Eor, IndX>();                 // EOR A,(X)
-        case 0x47: return aluA<Alu::Eor, DpXInd>();               // EOR A,[dp+X]
-        case 0x48: return aluA<Alu::Eor, Imm>();                  // EOR A,#imm
-        case 0x49: return aluMemory<Alu::Eor, Dp, Dp>();          // EOR dp,dp
-        case 0x4A: return andCarry<false>();                      // AND1 C,mem.bit
-        case 0x4B: return modify<Shift::Lsr, Dp>();               // LSR dp
-        case 0x4C: return modify<Shift::Lsr, Abs>();              // LSR !abs
-        case 0x4D: return pushRegister<X>();                      // PUSH X
-        case 0x4E: return testSetBits<false>();                   // TCLR1 !abs
-        case 0x4F: return callUpperPage();                        // PCALL up
-        case 0x50: return branchIf<V, false>();                   // BVC rel
-        case 0x51: return tableCall<5>();                         // TCALL 5
-        case 0x52: return setBit<2, false>();                     // CLR1 dp.2
-        case 0x53: return branchIfBit<2, false>();                // BBC dp.2,rel
-        case 0x54: return aluA<Alu::Eor, DpX>();                  // EOR A,dp+X
-        case 0x55: return aluA<Alu::Eor, AbsX>();                 // EOR A,!abs+X
-        case 0x56: return aluA<Alu::Eor, AbsY>();                 // EOR A,!abs+Y
-        case 0x57: return aluA<Alu::Eor, DpIndY>();               // EOR A,[dp]+Y
-        case 0x58: return aluMemory<Alu::Eor, Imm, Dp>();         // EOR dp,#imm
-        case 0x59: return aluIndirectXY<Alu::Eor>();              // EOR (X),(Y)
-        case 0x5A: return compareWord();                          // CMPW YA,dp
-        case 0x5B: return modify<Shift::Lsr, DpX>();              // LSR dp+X
-        case 0x5C: return modifyRegister<Shift::Lsr, A>();        // LSR A
-        case 0x5D: return transfer<X, A>();                       // MOV X,A
-        case 0x5E: return compareRegister<Y, Abs>();              // CMP Y,!abs
-        case 0x5F: return jump();                                 // JMP !abs
-        case 0x60: return setFlag<C, false>();                    // CLRC
-        case 0x61: return tableCall<6>();                         // TCALL 6
-        case 0x62: return setBit<3, true>();                      // SET1 dp.3
-        case 0x63: return branchIfBit<3, true>();                 // BBS dp.3,rel
-        case 0x64: return aluA<Alu::Cmp, Dp>();                   // CMP A,dp
-        case 0x65: return aluA<Alu::Cmp, Abs>();                  // CMP A,!abs
-        case 0x66: return aluA<Alu::Cmp, IndX>();                 // CMP A,(X)
-        case 0x67: return aluA<Alu::Cmp, DpXInd>();               // CMP A,[dp+X]
-        case 0x68: return aluA<Alu::Cmp, Imm>();                  // CMP A,#imm
-        case 0x69: return aluMemory<Alu::Cmp, Dp, Dp>();          // CMP dp,dp
-        case 0x6A: return andCarry<true>();                       // AND1 C,/mem.bit
-        case 0x6B: return modify<Shift::Ror, Dp>();               // ROR dp
-        case 0x6C: return modify<Shift::Ror, Abs>();              // ROR !abs
-        case 0x6D: return pushRegister<Y>();                      // PUSH Y
-        case 0x6E: return decrementBranchDirect();                // DBNZ dp,rel
-        case 0x6F: return returnFromCall();                       // RET
-        case 0x70: return branchIf<V, true>();                    // BVS rel
-        case 0x71: return tableCall<7>();                         // TCALL 7
-        case 0x72: return setBit<3, false>();                     // CLR1 dp.3
-        case 0x73: return branchIfBit<3, false>();                // BBC dp.3,rel
-        case 0x74: return aluA<Alu::Cmp, DpX>();                  // CMP A,dp+X
-        case 0x75: return aluA<Alu::Cmp, AbsX>();                 // CMP A,!abs+X
-        case 0x76: return aluA<Alu::Cmp, AbsY>();                 // CMP A,!abs+Y
-        case 0x77: return aluA<Alu::Cmp, DpIndY>();               // CMP A,[dp]+Y
-        case 0x78: return aluMemory<Alu::Cmp, Imm, Dp>();         // CMP dp,#imm
-        case 0x79: return aluIndirectXY<Alu::Cmp>();              // CMP (X),(Y)
-        case 0x7A: return addWord<false>();                       // ADDW YA,dp
-        case 0x7B: return modify<Shift::Ror, DpX>();              // ROR dp+X
-        case 0x7C: return modifyRegister<Shift::Ror, A>();        // ROR A
-        case 0x7D: return transfer<A, X>();                       // MOV A,X
-        case 0x7E: return compareRegister<Y, Dp>();               // CMP Y,dp
-        case 0x7F: return returnFromInterrupt();                  // RETI
-        case 0x80: return setFlag<C, true>();                     // SETC
-        case 0x81: return tableCall<8>();                         // TCALL 8
-        case 0x82: return setBit<4, true>();                      // SET1 dp.4
-        case 0x83: return branchIfBit<4, true>();                 // BBS dp.4,rel
-        case 0x84: return aluA<Alu::Adc, Dp>();                   // ADC A,dp
-        case 0x85: return aluA<Alu::Adc, Abs>();                  // ADC A,!abs
-        case 0x86: return aluA<Alu::Adc, IndX>();                 // ADC A,(X)
-        case 0x87: return aluA<Alu::Adc, DpXInd>();               // ADC A,[dp+X]
-        case 0x88: return aluA<Alu::Adc, Imm>();                  // ADC A,#imm
-        case 0x89: return aluMemory<Alu::Adc, Dp, Dp>();          // ADC dp,dp
-        case 0x8A: return eorCarry();                             // EOR1 C,mem.bit
-        case 0x8B: return modify<Shift::Dec, Dp>();               // DEC dp
-        case 0x8C: return modify<Shift::Dec, Abs>();              // DEC !abs
-        case 0x8D: return load<Y, Imm>();                         // MOV Y,#imm
-        case 0x8E: return popRegister<Psw>();                     // POP PSW
-        case 0x8F: return storeImmediate();                       // MOV dp,#imm
-        case 0x90: return branchIf<C, false>();                   // BCC rel
-        case 0x91: return tableCall<9>();                         // TCALL 9
-        case 0x92: return setBit<4, false>();                     // CLR1 dp.4
-        case 0x93: return branchIfBit<4, false>();                // BBC dp.4,rel
-        case 0x94: return aluA<Alu::Adc, DpX>();                  // ADC A,dp+X
-        case 0x95: return aluA<Alu::Adc, AbsX>();                 // ADC A,!abs+X
-        case 0x96: return aluA<Alu::Adc, AbsY>();                 // ADC A,!abs+Y
-        case 0x97: return aluA<Alu::Adc, DpIndY>();               // ADC A,[dp]+Y
-        case 0x98: return aluMemory<Alu::Adc, Imm, Dp>();         // ADC dp,#imm
-        case 0x99: return aluIndirectXY<Alu::Adc>();              // ADC (X),(Y)
-        case 0x9A: return addWord<true>();                        // SUBW YA,dp
-        case 0x9B: return modify<Shift::Dec, DpX>();              // DEC dp+X
-        case 0x9C: return modifyRegister<Shift::Dec, A>();        // DEC A
-        case 0x9D: return transfer<X, Sp>();                      // MOV X,SP
-        case 0x9E: return divide();                               // DIV YA,X
-        case 0x9F: return exchangeNibbles();                      // XCN A
-        case 0xA0: return setFlag<I, true>();                     // EI
-        case 0xA1: return tableCall<10>();                        // TCALL 10
-        case 0xA2: return setBit<5, true>();                      // SET1 dp.5
-        case 0xA3: return branchIfBit<5, true>();                 // BBS dp.5,rel
-        case 0xA4: return aluA<Alu::Sbc, Dp>();                   // SBC A,dp
-        case 0xA5: return aluA<Alu::Sbc, Abs>();                  // SBC A,!abs
-        case 0xA6: return aluA<Alu::Sbc, IndX>();                 // SBC A,(X)
-        case 0xA7: return aluA<Alu::Sbc, DpXInd>();               // SBC A,[dp+X]
-        case 0xA8: return aluA<Alu::Sbc, Imm>();                  // SBC A,#imm
-        case 0xA9: return aluMemory<Alu::Sbc, Dp, Dp>();          // SBC dp,dp
-        case 0xAA: return loadCarry();                            // MOV1 C,mem.bit
-        case 0xAB: return modify<Shift::Inc, Dp>();               // INC dp
-        case 0xAC: return modify<Shift::Inc, Abs>();              // INC !abs
-        case 0xAD: return compareRegister<Y, Imm>();              // CMP Y,#imm
-        case 0xAE: return popRegister<A>();                       // POP A
-        case 0xAF: return storeIncrement();                       // MOV (X)+,A
-        case 0xB0: return branchIf<C, true>();                    // BCS rel
-        case 0xB1: return tableCall<11>();                        // TCALL 11
-        case 0xB2: return setBit<5, false>();                     // CLR1 dp.5
-        case 0xB3: return branchIfBit<5, false>();                // BBC dp.5,rel
-        case 0xB4: return aluA<Alu::Sbc, DpX>();                  // SBC A,dp+X
-        case 0xB5: return aluA<Alu::Sbc, AbsX>();                 // SBC A,!abs+X
-        case 0xB6: return aluA<Alu::Sbc, AbsY>();                 // SBC A,!abs+Y
-        case 0xB7: return aluA<Alu::Sbc, DpIndY>();               // SBC A,[dp]+Y
-        case 0xB8: return aluMemory<Alu::Sbc, Imm, Dp>();         // SBC dp,#imm
-        case 0xB9: return aluIndirectXY<Alu::Sbc>();              // SBC (X),(Y)
-        case 0xBA: return loadWord();                             // MOVW YA,dp
-        case 0xBB: return modify<Shift::Inc, DpX>();              // INC dp+X
-        case 0xBC: return modifyRegister<Shift::Inc, A>();        // INC A
-        case 0xBD: return moveToSp();                             // MOV SP,X
-        case 0xBE: return decimalAdjustSubtract();                // DAS A
-        case 0xBF: return loadIncrement();                        // MOV A,(X)+
-        case 0xC0: return setFlag<I, false>();                    // DI
-        case 0xC1: return tableCall<12>();                        // TCALL 12
-        case 0xC2: return setBit<6, true>();                      // SET1 dp.6
-        case 0xC3: return branchIfBit<6, true>();                 // BBS dp.6,rel
-        case 0xC4: return store<A, Dp>();                         // MOV dp,A
-        case 0xC5: return store<A, Abs>();                        // MOV !abs,A
-        case 0xC6: return store<A, IndX>();                       // MOV (X),A
-        case 0xC7: return store<A, DpXInd>();                     // MOV [dp+X],A
-        case 0xC8: return compareRegister<X, Imm>();              // CMP X,#imm
-        case 0xC9: return store<X, Abs>();                        // MOV !abs,X
-        case 0xCA: return storeCarry();                           // MOV1 mem.bit,C
-        case 0xCB: return store<Y, Dp>();                         // MOV dp,Y
-        case 0xCC: return store<Y, Abs>();                        // MOV !abs,Y
-        case 0xCD: return load<X, Imm>();                         // MOV X,#imm
-        case 0xCE: return popRegister<X>();                       // POP X
-        case 0xCF: return multiply();                             // MUL YA
-        case 0xD0: return branchIf<Z, false>();                   // BNE rel
-        case 0xD1: return tableCall<13>();                        // TCALL 13
-        case 0xD2: return setBit<6, false>();                     // CLR1 dp.6
-        case 0xD3: return branchIfBit<6, false>();                // BBC dp.6,rel
-        case 0xD4: return store<A, DpX>();                        // MOV dp+X,A
-        case 0xD5: return store<A, AbsX>();                       // MOV !abs+X,A
-        case 0xD6: return store<A, AbsY>();                       // MOV !abs+Y,A
-        case 0xD7: return storeIndirectIndexed();                 // MOV [dp]+Y,A
-        case 0xD8: return store<X, Dp>();                         // MOV dp,X
-        case 0xD9: return store<X, DpY>();                        // MOV dp+Y,X
-        case 0xDA: return storeWord();                            // MOVW dp,YA
-        case 0xDB: return store<Y, DpX>();                        // MOV dp+X,Y
-        case 0xDC: return modifyRegister<Shift::Dec, Y>();        // DEC Y
-        case 0xDD: return transfer<A, Y>();                       // MOV A,Y
-        case 0xDE: return compareBranch<DpX>();                   // CBNE dp+X,rel
-        case 0xDF: return decimalAdjustAdd();                     // DAA A
-        case 0xE0: return setFlag<V, false>();                    // CLRV
-        case 0xE1: return tableCall<14>();                        // TCALL 14
-        case 0xE2: return setBit<7, true>();                      // SET1 dp.7
-        case 0xE3: return branchIfBit<7, true>();                 // BBS dp.7,rel
-        case 0xE4: return load<A, Dp>();                          // MOV A,dp
-        case 0xE5: return load<A, Abs>();                         // MOV A,!abs
-        case 0xE6: return load<A, IndX>();                        // MOV A,(X)
-        case 0xE7: return load<A, DpXInd>();                      // MOV A,[dp+X]
-        case 0xE8: return load<A, Imm>();                         // MOV A,#imm
-        case 0xE9: return load<X, Abs>();                         // MOV X,!abs
-        case 0xEA: return invertBit();                            // NOT1 mem.bit
-        case 0xEB: return load<Y, Dp>();                          // MOV Y,dp
-        case 0xEC: return load<Y, Abs>();                         // MOV Y,!abs
-        case 0xED: return complementCarry();                      // NOTC
-        case 0xEE: return popRegister<Y>();                       // POP Y
-        case 0xEF: return halt();                                 // SLEEP
-        case 0xF0: return branchIf<Z, true, Loop::TimerWait>();   // BEQ rel
-        case 0xF1: return tableCall<15>();                        // TCALL 15
-        case 0xF2: return setBit<7, false>();                     // CLR1 dp.7
-        case 0xF3: return branchIfBit<7, false>();                // BBC dp.7,rel
-        case 0xF4: return load<A, DpX>();                         // MOV A,dp+X
-        case 0xF5: return load<A, AbsX>();                        // MOV A,!abs+X
-        case 0xF6: return load<A, AbsY>();                        // MOV A,!abs+Y
-        case 0xF7: return load<A, DpIndY>();                      // MOV A,[dp]+Y
-        case 0xF8: return load<X, Dp>();                          // MOV X,dp
-        case 0xF9: return load<X, DpY>();                         // MOV X,dp+Y
-        case 0xFA: return moveDirect();                           // MOV dp,dp
-        case 0xFB: return load<Y, DpX>();                         // MOV Y,dp+X
-        case 0xFC: return modifyRegister<Shift::Inc, Y>();        // INC Y
-        case 0xFD: return transfer<Y, A>();                       // MOV Y,A
-        case 0xFE: return decrementBranchY();                     // DBNZ Y,rel
-        case 0xFF: return halt();                                 // STOP
+        case 0x00: return nop();                                   // NOP
+        case 0x01: return tableCall<0>();                          // TCALL 0
+        case 0x02: return setBit<0, true>();                       // SET1 dp.0
+        case 0x03: return branchIfBit<0, true, Loop::BitWait>();   // BBS dp.0,rel
+        case 0x04: return aluA<Alu::Or, Dp>();                     // OR A,dp
+        case 0x05: return aluA<Alu::Or, Abs>();                    // OR A,!abs
+        case 0x06: return aluA<Alu::Or, IndX>();                   // OR A,(X)
+        case 0x07: return aluA<Alu::Or, DpXInd>();                 // OR A,[dp+X]
+        case 0x08: return aluA<Alu::Or, Imm>();                    // OR A,#imm
+        case 0x09: return aluMemory<Alu::Or, Dp, Dp>();            // OR dp,dp
+        case 0x0A: return orCarry<false>();                        // OR1 C,mem.bit
+        case 0x0B: return modify<Shift::Asl, Dp>();                // ASL dp
+        case 0x0C: return modify<Shift::Asl, Abs>();               // ASL !abs
+        case 0x0D: return pushRegister<Psw>();                     // PUSH PSW
+        case 0x0E: return testSetBits<true>();                     // TSET1 !abs
+        case 0x0F: return softwareBreak();                         // BRK
+        case 0x10: return branchIf<N, false>();                    // BPL rel
+        case 0x11: return tableCall<1>();                          // TCALL 1
+        case 0x12: return setBit<0, false>();                      // CLR1 dp.0
+        case 0x13: return branchIfBit<0, false, Loop::BitWait>();  // BBC dp.0,rel
+        case 0x14: return aluA<Alu::Or, DpX>();                    // OR A,dp+X
+        case 0x15: return aluA<Alu::Or, AbsX>();                   // OR A,!abs+X
+        case 0x16: return aluA<Alu::Or, AbsY>();                   // OR A,!abs+Y
+        case 0x17: return aluA<Alu::Or, DpIndY>();                 // OR A,[dp]+Y
+        case 0x18: return aluMemory<Alu::Or, Imm, Dp>();           // OR dp,#imm
+        case 0x19: return aluIndirectXY<Alu::Or>();                // OR (X),(Y)
+        case 0x1A: return stepWord<-1>();                          // DECW dp
+        case 0x1B: return modify<Shift::Asl, DpX>();               // ASL dp+X
+        case 0x1C: return modifyRegister<Shift::Asl, A>();         // ASL A
+        case 0x1D: return modifyRegister<Shift::Dec, X>();         // DEC X
+        case 0x1E: return compareRegister<X, Abs>();               // CMP X,!abs
+        case 0x1F: return jumpIndexed();                           // JMP [!abs+X]
+        case 0x20: return setFlag<P, false>();                     // CLRP
+        case 0x21: return tableCall<2>();                          // TCALL 2
+        case 0x22: return setBit<1, true>();                       // SET1 dp.1
+        case 0x23: return branchIfBit<1, true, Loop::BitWait>();   // BBS dp.1,rel
+        case 0x24: return aluA<Alu::And, Dp>();                    // AND A,dp
+        case 0x25: return aluA<Alu::And, Abs>();                   // AND A,!abs
+        case 0x26: return aluA<Alu::And, IndX>();                  // AND A,(X)
+        case 0x27: return aluA<Alu::And, DpXInd>();                // AND A,[dp+X]
+        case 0x28: return aluA<Alu::And, Imm>();                   // AND A,#imm
+        case 0x29: return aluMemory<Alu::And, Dp, Dp>();           // AND dp,dp
+        case 0x2A: return orCarry<true>();                         // OR1 C,/mem.bit
+        case 0x2B: return modify<Shift::Rol, Dp>();                // ROL dp
+        case 0x2C: return modify<Shift::Rol, Abs>();               // ROL !abs
+        case 0x2D: return pushRegister<A>();                       // PUSH A
+        case 0x2E: return compareBranch<Dp>();                     // CBNE dp,rel
+        case 0x2F: return branchAlways<Loop::SpinOrRound>();       // BRA rel
+        case 0x30: return branchIf<N, true>();                     // BMI rel
+        case 0x31: return tableCall<3>();                          // TCALL 3
+        case 0x32: return setBit<1, false>();                      // CLR1 dp.1
+        case 0x33: return branchIfBit<1, false, Loop::BitWait>();  // BBC dp.1,rel
+        case 0x34: return aluA<Alu::And, DpX>();                   // AND A,dp+X
+        case 0x35: return aluA<Alu::And, AbsX>();                  // AND A,!abs+X
+        case 0x36: return aluA<Alu::And, AbsY>();                  // AND A,!abs+Y
+        case 0x37: return aluA<Alu::And, DpIndY>();                // AND A,[dp]+Y
+        case 0x38: return aluMemory<Alu::And, Imm, Dp>();          // AND dp,#imm
+        case 0x39: return aluIndirectXY<Alu::And>();               // AND (X),(Y)
+        case 0x3A: return stepWord<1>();                           // INCW dp
+        case 0x3B: return modify<Shift::Rol, DpX>();               // ROL dp+X
+        case 0x3C: return modifyRegister<Shift::Rol, A>();         // ROL A
+        case 0x3D: return modifyRegister<Shift::Inc, X>();         // INC X
+        case 0x3E: return compareRegister<X, Dp>();                // CMP X,dp
+        case 0x3F: return callAbsolute();                          // CALL !abs
+        case 0x40: return setFlag<P, true>();                      // SETP
+        case 0x41: return tableCall<4>();                          // TCALL 4
+        case 0x42: return setBit<2, true>();                       // SET1 dp.2
+        case 0x43: return branchIfBit<2, true, Loop::BitWait>();   // BBS dp.2,rel
+        case 0x44: return aluA<Alu::Eor, Dp>();                    // EOR A,dp
+        case 0x45: return aluA<Alu::Eor, Abs>();                   // EOR A,!abs
+        case 0x46: return aluA<Alu::Eor, IndX>();                  // EOR A,(X)
+        case 0x47: return aluA<Alu::Eor, DpXInd>();                // EOR A,[dp+X]
+        case 0x48: return aluA<Alu::Eor, Imm>();                   // EOR A,#imm
+        case 0x49: return aluMemory<Alu::Eor, Dp, Dp>();           // EOR dp,dp
+        case 0x4A: return andCarry<false>();                       // AND1 C,mem.bit
+        case 0x4B: return modify<Shift::Lsr, Dp>();                // LSR dp
+        case 0x4C: return modify<Shift::Lsr, Abs>();               // LSR !abs
+        case 0x4D: return pushRegister<X>();                       // PUSH X
+        case 0x4E: return testSetBits<false>();                    // TCLR1 !abs
+        case 0x4F: return callUpperPage();                         // PCALL up
+        case 0x50: return branchIf<V, false>();                    // BVC rel
+        case 0x51: return tableCall<5>();                          // TCALL 5
+        case 0x52: return setBit<2, false>();                      // CLR1 dp.2
+        case 0x53: return branchIfBit<2, false, Loop::BitWait>();  // BBC dp.2,rel
+        case 0x54: return aluA<Alu::Eor, DpX>();                   // EOR A,dp+X
+        case 0x55: return aluA<Alu::Eor, AbsX>();                  // EOR A,!abs+X
+        case 0x56: return aluA<Alu::Eor, AbsY>();                  // EOR A,!abs+Y
+        case 0x57: return aluA<Alu::Eor, DpIndY>();                // EOR A,[dp]+Y
+        case 0x58: return aluMemory<Alu::Eor, Imm, Dp>();          // EOR dp,#imm
+        case 0x59: return aluIndirectXY<Alu::Eor>();               // EOR (X),(Y)
+        case 0x5A: return compareWord();                           // CMPW YA,dp
+        case 0x5B: return modify<Shift::Lsr, DpX>();               // LSR dp+X
+        case 0x5C: return modifyRegister<Shift::Lsr, A>();         // LSR A
+        case 0x5D: return transfer<X, A>();                        // MOV X,A
+        case 0x5E: return compareRegister<Y, Abs>();               // CMP Y,!abs
+        case 0x5F: return jump<Loop::Round>();                     // JMP !abs
+        case 0x60: return setFlag<C, false>();                     // CLRC
+        case 0x61: return tableCall<6>();                          // TCALL 6
+        case 0x62: return setBit<3, true>();                       // SET1 dp.3
+        case 0x63: return branchIfBit<3, true, Loop::BitWait>();   // BBS dp.3,rel
+        case 0x64: return aluA<Alu::Cmp, Dp>();                    // CMP A,dp
+        case 0x65: return aluA<Alu::Cmp, Abs>();                   // CMP A,!abs
+        case 0x66: return aluA<Alu::Cmp, IndX>();                  // CMP A,(X)
+        case 0x67: return aluA<Alu::Cmp, DpXInd>();                // CMP A,[dp+X]
+        case 0x68: return aluA<Alu::Cmp, Imm>();                   // CMP A,#imm
+        case 0x69: return aluMemory<Alu::Cmp, Dp, Dp>();           // CMP dp,dp
+        case 0x6A: return andCarry<true>();                        // AND1 C,/mem.bit
+        case 0x6B: return modify<Shift::Ror, Dp>();                // ROR dp
+        case 0x6C: return modify<Shift::Ror, Abs>();               // ROR !abs
+        case 0x6D: return pushRegister<Y>();                       // PUSH Y
+        case 0x6E: return decrementBranchDirect();                 // DBNZ dp,rel
+        case 0x6F: return returnFromCall();                        // RET
+        case 0x70: return branchIf<V, true>();                     // BVS rel
+        case 0x71: return tableCall<7>();                          // TCALL 7
+        case 0x72: return setBit<3, false>();                      // CLR1 dp.3
+        case 0x73: return branchIfBit<3, false, Loop::BitWait>();  // BBC dp.3,rel
+        case 0x74: return aluA<Alu::Cmp, DpX>();                   // CMP A,dp+X
+        case 0x75: return aluA<Alu::Cmp, AbsX>();                  // CMP A,!abs+X
+        case 0x76: return aluA<Alu::Cmp, AbsY>();                  // CMP A,!abs+Y
+        case 0x77: return aluA<Alu::Cmp, DpIndY>();                // CMP A,[dp]+Y
+        case 0x78: return aluMemory<Alu::Cmp, Imm, Dp>();          // CMP dp,#imm
+        case 0x79: return aluIndirectXY<Alu::Cmp>();               // CMP (X),(Y)
+        case 0x7A: return addWord<false>();                        // ADDW YA,dp
+        case 0x7B: return modify<Shift::Ror, DpX>();               // ROR dp+X
+        case 0x7C: return modifyRegister<Shift::Ror, A>();         // ROR A
+        case 0x7D: return transfer<A, X>();                        // MOV A,X
+        case 0x7E: return compareRegister<Y, Dp>();                // CMP Y,dp
+        case 0x7F: return returnFromInterrupt();                   // RETI
+        case 0x80: return setFlag<C, true>();                      // SETC
+        case 0x81: return tableCall<8>();                          // TCALL 8
+        case 0x82: return setBit<4, true>();                       // SET1 dp.4
+        case 0x83: return branchIfBit<4, true, Loop::BitWait>();   // BBS dp.4,rel
+        case 0x84: return aluA<Alu::Adc, Dp>();                    // ADC A,dp
+        case 0x85: return aluA<Alu::Adc, Abs>();                   // ADC A,!abs
+        case 0x86: return aluA<Alu::Adc, IndX>();                  // ADC A,(X)
+        case 0x87: return aluA<Alu::Adc, DpXInd>();                // ADC A,[dp+X]
+        case 0x88: return aluA<Alu::Adc, Imm>();                   // ADC A,#imm
+        case 0x89: return aluMemory<Alu::Adc, Dp, Dp>();           // ADC dp,dp
+        case 0x8A: return eorCarry();                              // EOR1 C,mem.bit
+        case 0x8B: return modify<Shift::Dec, Dp>();                // DEC dp
+        case 0x8C: return modify<Shift::Dec, Abs>();               // DEC !abs
+        case 0x8D: return load<Y, Imm>();                          // MOV Y,#imm
+        case 0x8E: return popRegister<Psw>();                      // POP PSW
+        case 0x8F: return storeImmediate();                        // MOV dp,#imm
+        case 0x90: return branchIf<C, false>();                    // BCC rel
+        case 0x91: return tableCall<9>();                          // TCALL 9
+        case 0x92: return setBit<4, false>();                      // CLR1 dp.4
+        case 0x93: return branchIfBit<4, false, Loop::BitWait>();  // BBC dp.4,rel
+        case 0x94: return aluA<Alu::Adc, DpX>();                   // ADC A,dp+X
+        case 0x95: return aluA<Alu::Adc, AbsX>();                  // ADC A,!abs+X
+        case 0x96: return aluA<Alu::Adc, AbsY>();                  // ADC A,!abs+Y
+        case 0x97: return aluA<Alu::Adc, DpIndY>();                // ADC A,[dp]+Y
+        case 0x98: return aluMemory<Alu::Adc, Imm, Dp>();          // ADC dp,#imm
+        case 0x99: return aluIndirectXY<Alu::Adc>();               // ADC (X),(Y)
+        case 0x9A: return addWord<true>();                         // SUBW YA,dp
+        case 0x9B: return modify<Shift::Dec, DpX>();               // DEC dp+X
+        case 0x9C: return modifyRegister<Shift::Dec, A>();         // DEC A
+        case 0x9D: return transfer<X, Sp>();                       // MOV X,SP
+        case 0x9E: return divide();                                // DIV YA,X
+        case 0x9F: return exchangeNibbles();                       // XCN A
+        case 0xA0: return setFlag<I, true>();                      // EI
+        case 0xA1: return tableCall<10>();                         // TCALL 10
+        case 0xA2: return setBit<5, true>();                       // SET1 dp.5
+        case 0xA3: return branchIfBit<5, true, Loop::BitWait>();   // BBS dp.5,rel
+        case 0xA4: return aluA<Alu::Sbc, Dp>();                    // SBC A,dp
+        case 0xA5: return aluA<Alu::Sbc, Abs>();                   // SBC A,!abs
+        case 0xA6: return aluA<Alu::Sbc, IndX>();                  // SBC A,(X)
+        case 0xA7: return aluA<Alu::Sbc, DpXInd>();                // SBC A,[dp+X]
+        case 0xA8: return aluA<Alu::Sbc, Imm>();                   // SBC A,#imm
+        case 0xA9: return aluMemory<Alu::Sbc, Dp, Dp>();           // SBC dp,dp
+        case 0xAA: return loadCarry();                             // MOV1 C,mem.bit
+        case 0xAB: return modify<Shift::Inc, Dp>();                // INC dp
+        case 0xAC: return modify<Shift::Inc, Abs>();               // INC !abs
+        case 0xAD: return compareRegister<Y, Imm>();               // CMP Y,#imm
+        case 0xAE: return popRegister<A>();                        // POP A
+        case 0xAF: return storeIncrement();                        // MOV (X)+,A
+        case 0xB0: return branchIf<C, true>();                     // BCS rel
+        case 0xB1: return tableCall<11>();                         // TCALL 11
+        case 0xB2: return setBit<5, false>();                      // CLR1 dp.5
+        case 0xB3: return branchIfBit<5, false, Loop::BitWait>();  // BBC dp.5,rel
+        case 0xB4: return aluA<Alu::Sbc, DpX>();                   // SBC A,dp+X
+        case 0xB5: return aluA<Alu::Sbc, AbsX>();                  // SBC A,!abs+X
+        case 0xB6: return aluA<Alu::Sbc, AbsY>();                  // SBC A,!abs+Y
+        case 0xB7: return aluA<Alu::Sbc, DpIndY>();                // SBC A,[dp]+Y
+        case 0xB8: return aluMemory<Alu::Sbc, Imm, Dp>();          // SBC dp,#imm
+        case 0xB9: return aluIndirectXY<Alu::Sbc>();               // SBC (X),(Y)
+        case 0xBA: return loadWord();                              // MOVW YA,dp
+        case 0xBB: return modify<Shift::Inc, DpX>();               // INC dp+X
+        case 0xBC: return modifyRegister<Shift::Inc, A>();         // INC A
+        case 0xBD: return moveToSp();                              // MOV SP,X
+        case 0xBE: return decimalAdjustSubtract();                 // DAS A
+        case 0xBF: return loadIncrement();                         // MOV A,(X)+
+        case 0xC0: return setFlag<I, false>();                     // DI
+        case 0xC1: return tableCall<12>();                         // TCALL 12
+        case 0xC2: return setBit<6, true>();                       // SET1 dp.6
+        case 0xC3: return branchIfBit<6, true, Loop::BitWait>();   // BBS dp.6,rel
+        case 0xC4: return store<A, Dp>();                          // MOV dp,A
+        case 0xC5: return store<A, Abs>();                         // MOV !abs,A
+        case 0xC6: return store<A, IndX>();                        // MOV (X),A
+        case 0xC7: return store<A, DpXInd>();                      // MOV [dp+X],A
+        case 0xC8: return compareRegister<X, Imm>();               // CMP X,#imm
+        case 0xC9: return store<X, Abs>();                         // MOV !abs,X
+        case 0xCA: return storeCarry();                            // MOV1 mem.bit,C
+        case 0xCB: return store<Y, Dp>();                          // MOV dp,Y
+        case 0xCC: return store<Y, Abs>();                         // MOV !abs,Y
+        case 0xCD: return load<X, Imm>();                          // MOV X,#imm
+        case 0xCE: return popRegister<X>();                        // POP X
+        case 0xCF: return multiply();                              // MUL YA
+        case 0xD0: return branchIf<Z, false>();                    // BNE rel
+        case 0xD1: return tableCall<13>();                         // TCALL 13
+        case 0xD2: return setBit<6, false>();                      // CLR1 dp.6
+        case 0xD3: return branchIfBit<6, false, Loop::BitWait>();  // BBC dp.6,rel
+        case 0xD4: return store<A, DpX>();                         // MOV dp+X,A
+        case 0xD5: return store<A, AbsX>();                        // MOV !abs+X,A
+        case 0xD6: return store<A, AbsY>();                        // MOV !abs+Y,A
+        case 0xD7: return storeIndirectIndexed();                  // MOV [dp]+Y,A
+        case 0xD8: return store<X, Dp>();                          // MOV dp,X
+        case 0xD9: return store<X, DpY>();                         // MOV dp+Y,X
+        case 0xDA: return storeWord();                             // MOVW dp,YA
+        case 0xDB: return store<Y, DpX>();                         // MOV dp+X,Y
+        case 0xDC: return modifyRegister<Shift::Dec, Y>();         // DEC Y
+        case 0xDD: return transfer<A, Y>();                        // MOV A,Y
+        case 0xDE: return compareBranch<DpX>();                    // CBNE dp+X,rel
+        case 0xDF: return decimalAdjustAdd();                      // DAA A
+        case 0xE0: return setFlag<V, false>();                     // CLRV
+        case 0xE1: return tableCall<14>();                         // TCALL 14
+        case 0xE2: return setBit<7, true>();                       // SET1 dp.7
+        case 0xE3: return branchIfBit<7, true, Loop::BitWait>();   // BBS dp.7,rel
+        case 0xE4: return load<A, Dp>();                           // MOV A,dp
+        case 0xE5: return load<A, Abs>();                          // MOV A,!abs
+        case 0xE6: return load<A, IndX>();                         // MOV A,(X)
+        case 0xE7: return load<A, DpXInd>();                       // MOV A,[dp+X]
+        case 0xE8: return load<A, Imm>();                          // MOV A,#imm
+        case 0xE9: return load<X, Abs>();                          // MOV X,!abs
+        case 0xEA: return invertBit();                             // NOT1 mem.bit
+        case 0xEB: return load<Y, Dp>();                           // MOV Y,dp
+        case 0xEC: return load<Y, Abs>();                          // MOV Y,!abs
+        case 0xED: return complementCarry();                       // NOTC
+        case 0xEE: return popRegister<Y>();                        // POP Y
+        case 0xEF: return halt();                                  // SLEEP
+        case 0xF0: return branchIf<Z, true, Loop::TimerWait>();    // BEQ rel
+        case 0xF1: return tableCall<15>();                         // TCALL 15
+        case 0xF2: return setBit<7, false>();                      // CLR1 dp.7
+        case 0xF3: return branchIfBit<7, false, Loop::BitWait>();  // BBC dp.7,rel
+        case 0xF4: return load<A, DpX>();                          // MOV A,dp+X
+        case 0xF5: return load<A, AbsX>();                         // MOV A,!abs+X
+        case 0xF6: return load<A, AbsY>();                         // MOV A,!abs+Y
+        case 0xF7: return load<A, DpIndY>();                       // MOV A,[dp]+Y
+        case 0xF8: return load<X, Dp>();                           // MOV X,dp
+        case 0xF9: return load<X, DpY>();                          // MOV X,dp+Y
+        case 0xFA: return moveDirect();                            // MOV dp,dp
+        case 0xFB: return load<Y, DpX>();                          // MOV Y,dp+X
+        case 0xFC: return modifyRegister<Shift::Inc, Y>();         // INC Y
+        case 0xFD: return transfer<Y, A>();                        // MOV Y,A
+        case 0xFE: return decrementBranchY();                      // DBNZ Y,rel
+        case 0xFF: return halt();                                  // STOP
     }
 }
 // clang-format on
@@ -294,14 +294,22 @@ void Smp::executeOne() {
 // for one comparison.
 template <Smp::Loop loop>
 void Smp::tryLoopSkip(std::uint16_t branchAt) {
-    if constexpr (loop == Loop::Spin) {
-        if (pc_ == branchAt && skipsWaitLoops_) skipSpin(branchAt);
-    } else if constexpr (loop == Loop::TimerWait) {
+    if constexpr (loop == Loop::TimerWait) {
         // A taken branch back over a two- or three-byte load.
         const auto back = static_cast<std::uint16_t>(branchAt - pc_);
         if ((back == 2 || back == 3) && skipsWaitLoops_) skipTimerWait(pc_, branchAt);
     } else if constexpr (loop == Loop::Nops) {
         if (skipsWaitLoops_) skipNops();
+    } else if constexpr (loop == Loop::BitWait) {
+        if (pc_ == branchAt && skipsWaitLoops_) skipBitWait(branchAt);
+    } else if constexpr (loop == Loop::Round) {
+        if (pc_ <= branchAt && skipsWaitLoops_) roundEnds(pc_);
+    } else if constexpr (loop == Loop::SpinOrRound) {
+        if (pc_ < branchAt && skipsWaitLoops_) {
+            roundEnds(pc_);
+        } else if (pc_ == branchAt && skipsWaitLoops_) {
+            skipSpin(branchAt);
+        }
     }
 }
 
@@ -638,11 +646,13 @@ void Smp::branchAlways() {
 }
 
 // BBS and BBC.
-template <int bit, bool value>
+template <int bit, bool value, Smp::Loop loop>
 void Smp::branchIfBit() {
+    const auto at = static_cast<std::uint16_t>(pc_ - 1);
     const std::uint8_t byte = read(directAddress());
     idle();
     branch((byte >> bit & 1) == (value ? 1 : 0));
+    tryLoopSkip<loop>(at);
 }
 
 // CBNE: a branch when A differs from the operand.
@@ -751,7 +761,12 @@ void Smp::decrementBranchY() {
     branch(y_ != 0);
 }
 
-void Smp::jump() { pc_ = fetchWord(); }
+template <Smp::Loop loop>
+void Smp::jump() {
+    const auto at = static_cast<std::uint16_t>(pc_ - 1);
+    pc_ = fetchWord();
+    tryLoopSkip<loop>(at);
+}
 
 void Smp::jumpIndexed() {
     const std::uint16_t pointer = absoluteIndexed(x_);

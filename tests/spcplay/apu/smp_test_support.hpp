@@ -37,11 +37,13 @@ class RecordingDsp : public DspBus {
 
     void catchUp(std::uint64_t cycle) override { catchUps.push_back(cycle); }
     const DspWriteWindow& writeWindow() const override { return window; }
+    const DspWriteBound& writeBound() const override { return bound; }
 
     std::uint8_t registers[128] = {};
     std::vector<Access> accesses;
     std::vector<std::uint64_t> catchUps;  // the clocks the DSP was asked to run up to
     DspWriteWindow window;                // where reads make the DSP catch up
+    DspWriteBound bound;                  // where writes need no catching up: none unless set
 };
 
 using RamBytes = std::vector<std::pair<std::uint16_t, std::uint8_t>>;

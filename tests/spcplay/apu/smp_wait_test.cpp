@@ -33,6 +33,7 @@ const RamBytes kTimers = {{0xF1, 0x07}, {0xFA, 3}, {0xFB, 1}, {0xFC, 5}};
 constexpr std::uint8_t kMovA = 0xE4, kMovX = 0xF8, kMovY = 0xEB, kBeq = 0xF0, kBne = 0xD0,
                        kIncDp = 0xAB, kBra = 0x2F, kNop = 0x00, kJmp = 0x5F;
 constexpr std::uint8_t kMovAAbs = 0xE5, kMovXAbs = 0xE9, kMovYAbs = 0xEC;
+constexpr std::uint8_t kBbc0 = 0x13, kBbc1 = 0x33, kBbs0 = 0x03, kBbs7 = 0xE3;
 
 // wait: MOV reg,counter; B.. wait; INC $10; BRA wait. $10 counts the counts seen.
 std::vector<std::uint8_t> waitOn(std::uint8_t load, std::uint8_t counter,
@@ -53,6 +54,20 @@ std::vector<std::uint8_t> waitOnAbsolute(std::uint8_t load, std::uint16_t addres
             0xF7};
 }
 
+// wait: BBC/BBS counter.bit,wait; INC $10; BRA wait (`opcode` names the bit and the sense).
+std::vector<std::uint8_t> bitWaitOn(std::uint8_t opcode, std::uint8_t address) {
+    return {opcode, address, 0xFD, kIncDp, 0x10, kBra, 0xF9};
+}
+
+// A main loop as sound drivers write it, each round two calls and a jump back:
+//   start: CALL fast; BNE out; CALL poll; BNE out; JMP start
+//   fast:  MOV A,$FF; RET                                       (timer 2)
+//   poll:  MOV $F2,#$07; MOV Y,$F3; MOV $F5,Y; MOV A,$FD; RET   (a DSP register, a port, timer 0)
+// then `out` right after. The two calls leave different return addresses on the stack in turn.
+const std::vector<std::uint8_t> kMainLoop = {0x3F, 0x0D, 0x02, kBne, 0x15,  0x3F,  0x10, 0x02, kBne,
+                                             0x10, kJmp, 0x00, 0x02, kMovA, 0xFF,  0x6F, 0x8F, 0x07,
+                                             0xF2, 0xEB, 0xF3, 0xCB, 0xF5,  kMovA, 0xFD, 0x6F};
+
 // `count` NOPs, then INC $10 and JMP back to the start.
 std::vector<std::uint8_t> nopRun(std::size_t count) {
     std::vector<std::uint8_t> code(count, kNop);
@@ -64,7 +79,9 @@ std::vector<std::uint8_t> nopRun(std::size_t count) {
 void runToLoopStart(Machine& m, std::uint64_t cycles, bool stepwise) {
     const std::uint64_t end = m.startCycle + cycles;
     if (!stepwise) m.smp.run(end);
-    while (m.smp.cycle() < end || m.smp.registers().pc != kProgramStart) {
+    // Bounded, so that a program led astray fails the comparisons instead of running forever.
+    while ((m.smp.cycle() < end || m.smp.registers().pc != kProgramStart) &&
+           m.smp.cycle() < end + 100000) {
         m.smp.run(m.smp.cycle() + 1);
     }
 }
@@ -90,6 +107,22 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
          kTimers, 0x20},
         {"MOV Y,!$01FD reads RAM, not the timer", waitOnAbsolute(kMovYAbs, 0x01FD), kTimers, 0},
         {"a run of NOPs, as in cleared RAM", nopRun(301), kTimers, 0},
+        {"BBC $FD.0 to itself waits for timer 0", bitWaitOn(kBbc0, 0xFD), kTimers, 0},
+        {"BBC $FF.0 to itself waits for timer 2", bitWaitOn(kBbc0, 0xFF), kTimers, 0},
+        {"BBC $FE.1: a count reads 1, so it waits on", bitWaitOn(kBbc1, 0xFE), kTimers, 0},
+        {"BBS $FD.0 on a counter falls through", bitWaitOn(kBbs0, 0xFD), kTimers, 0},
+        {"BBC on a stopped timer waits forever", bitWaitOn(kBbc0, 0xFE), {{0xF1, 0x05}}, 0},
+        {"direct page 1: BBC $01FD.0 reads RAM", bitWaitOn(kBbc0, 0xFD), kTimers, 0x20},
+        {"BBS $30.7 on RAM that holds it", bitWaitOn(kBbs7, 0x30), {{0x30, 0x80}}, 0},
+        {"BBC $F5.0 on an input port", bitWaitOn(kBbc0, 0xF5), {{0xF5, 0x02}}, 0},
+        {"BBC $F3.0 on a DSP register", bitWaitOn(kBbc0, 0xF3), {{0xF2, 0x7C}}, 0},
+        {"a main loop of two calls polling two timers", kMainLoop, kTimers, 0},
+        {"a JMP to itself", {kJmp, 0x00, 0x02}, kTimers, 0},
+        {"a round that changes RAM each time", {kIncDp, 0x20, kJmp, 0x00, 0x02}, kTimers, 0},
+        {"a round that writes a DSP register",
+         {0x8F, 0x07, 0xF2, 0x8F, 0x00, 0xF3, kJmp, 0x00, 0x02},
+         kTimers,
+         0},
     };
     // Exits of every length modulo the round (7 cycles, or 8 for the absolute form), so that
     // some count falls on a round's very read: it must be seen there, not one round later. On
@@ -98,14 +131,27 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
     std::vector<WaitCase> all(std::begin(cases), std::end(cases));
     const std::vector<std::uint8_t> exit = {kIncDp, 0x10, kMovA, 0xFF, 0x60,
                                             0x84,   0x11, 0xC4,  0x11};
-    for (const bool absolute : {false, true}) {
-        for (std::uint8_t nops = 0; nops < (absolute ? 8 : 7); ++nops) {
-            WaitCase c = {std::string(absolute ? "MOV A,!$00FD" : "MOV A,$FD") + ", then " +
-                              std::to_string(nops) + " NOPs on the way out",
-                          absolute ? std::vector<std::uint8_t>{kMovAAbs, 0xFD, 0x00, kBeq, 0xFB}
-                                   : std::vector<std::uint8_t>{kMovA, 0xFD, kBeq, 0xFC},
-                          {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}},
-                          0};
+    struct ExitForm {
+        const char* name;
+        std::vector<std::uint8_t> loop;
+        std::uint8_t round;
+        RamBytes timers;
+    };
+    const RamBytes fastTimers = {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}};
+    const ExitForm forms[] = {
+        {"MOV A,$FD", {kMovA, 0xFD, kBeq, 0xFC}, 7, fastTimers},
+        {"MOV A,!$00FD", {kMovAAbs, 0xFD, 0x00, kBeq, 0xFB}, 8, fastTimers},
+        {"BBC $FD.0", {kBbc0, 0xFD, 0xFD}, 7, fastTimers},
+        {"MOV A,$FD; BNE out; JMP", {kMovA, 0xFD, kBne, 0x03, kJmp, 0x00, 0x02}, 8, fastTimers},
+        // Timer 2 counts every 656 cycles, timer 0 every 896: 51-cycle rounds see them at
+        // every place in the round over the exits' lengths.
+        {"the main loop", kMainLoop, 51, {{0xF1, 0x05}, {0xFA, 7}, {0xFC, 41}}},
+    };
+    for (const ExitForm& form : forms) {
+        for (std::uint8_t nops = 0; nops < form.round; ++nops) {
+            WaitCase c = {
+                std::string(form.name) + ", then " + std::to_string(nops) + " NOPs on the way out",
+                form.loop, form.timers, 0};
             c.code.insert(c.code.end(), exit.begin(), exit.end());
             c.code.insert(c.code.end(), nops, kNop);
             const auto back = static_cast<std::uint8_t>(-static_cast<int>(c.code.size() + 2));
@@ -127,8 +173,11 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
             for (std::size_t i = 0; i < c.code.size(); ++i) {
                 ram.push_back({static_cast<std::uint16_t>(kProgramStart + i), c.code[i]});
             }
-            stepwise->start({}, start, ram);
-            whole->start({}, start, ram);
+            // The DSP reads nothing below the program (the stack changes under the calls).
+            for (Machine* m : {stepwise.get(), whole.get()}) {
+                m->dsp.bound = {.below = kProgramStart, .until = UINT64_MAX};
+                m->start({}, start, ram);
+            }
             runToLoopStart(*stepwise, cycles, true);
             runToLoopStart(*whole, cycles, false);
             EXPECT_EQ(whole->smp.cycle(), stepwise->smp.cycle());
