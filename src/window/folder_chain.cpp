@@ -44,6 +44,12 @@ std::string platformName(const fs::path& path) { return platformText(path); }
 
 fs::path fromPlatformName(const std::string& text) { return nativePath<fs::path>(text); }
 
+fs::path cleanFolderPath(const fs::path& folder) {
+    fs::path cleaned = fs::absolute(folder).lexically_normal();
+    if (cleaned.has_relative_path() && !cleaned.has_filename()) cleaned = cleaned.parent_path();
+    return cleaned;
+}
+
 std::vector<FolderEntry> folderChain(const fs::path& folder) {
     // The system's own path rules find the root as the system names it, and keep every name's
     // bytes as they are on disk.
@@ -92,6 +98,14 @@ std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kin
         return true;
     });
     if (abandoned) return {};
+    return names;
+}
+
+std::vector<std::string> listedEntryNames(const fs::path& folder, EntryKind kind,
+                                          std::string_view patternList,
+                                          const CancelCheck& cancelled) {
+    std::vector<std::string> names = visibleEntryNames(folder, kind, patternList, cancelled);
+    sortNames(names);
     return names;
 }
 

@@ -42,12 +42,21 @@ std::vector<std::string> visibleEntryNames(const std::filesystem::path& folder, 
                                            std::string_view patternList,
                                            const CancelCheck& cancelled);
 
+// The names visibleEntryNames gives, in the order the lists show them (sortNames).
+std::vector<std::string> listedEntryNames(const std::filesystem::path& folder, EntryKind kind,
+                                          std::string_view patternList,
+                                          const CancelCheck& cancelled);
+
 // Sorts names as both faces' lists show them: by code point with every letter made small
 // (platform::lowerCaseName, the system's Unicode case tables), ties by the exact name.
 void sortNames(std::vector<std::string>& names);
 
 // The index of the root among `roots` that holds `path` (the longest that does), or -1.
 int driveHolding(std::string_view path, const std::vector<std::string>& roots, char separator);
+
+// `folder` as the directory list holds it: absolute, without "." or "..", and without a
+// separator at its end unless it is a root ("C:\Music\" and "C:\Music" are one folder).
+std::filesystem::path cleanFolderPath(const std::filesystem::path& folder);
 
 // A name or path as platform text, and back.
 std::string platformName(const std::filesystem::path& path);

@@ -88,6 +88,22 @@ struct Colour {
 inline constexpr Colour kFormBlueColour{0, 0, 255};
 inline constexpr Colour kOptionRedColour{255, 0, 0};
 
+// Which controls the keyboard's focus visits, in the table's order: all but the red strip.
+constexpr bool takesFocus(ControlKind kind) { return kind != ControlKind::RedStrip; }
+
+// The size of the window's font, in tenths of a point: the largest from `largestTenths` (the
+// system's usual size for controls) down to 6 points, by half points, at which `fits` says
+// every caption fits its control; 6 points when none does. Fonts differ between systems, so
+// each face measures.
+template <typename Fits>
+int captionFontTenths(int largestTenths, const Fits& fits) {
+    constexpr int kSmallestTenths = 60;
+    constexpr int kStepTenths = 5;
+    int tenths = largestTenths;
+    while (tenths - kStepTenths >= kSmallestTenths && !fits(tenths)) tenths -= kStepTenths;
+    return tenths;
+}
+
 // Which controls stand on the red: the option controls and the strip beside them.
 constexpr bool onRed(ControlKind kind) {
     return kind == ControlKind::CheckBox || kind == ControlKind::RateOption ||

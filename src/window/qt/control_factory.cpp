@@ -112,17 +112,19 @@ QLabel* makeHiddenLabel(QWidget* parent, const char* name) {
 }
 
 void fitCaptionFont(QWidget* form, const QList<QAbstractButton*>& captioned) {
-    constexpr double kLargestPointSize = 9.0;
-    constexpr double kSmallestPointSize = 6.0;
-    constexpr double kStep = 0.5;
+    // Qt's usual size for the controls of a desktop.
+    constexpr int kLargestTenths = 90;
     QFont font = form->font();
-    for (double size = kLargestPointSize; size >= kSmallestPointSize; size -= kStep) {
-        font.setPointSizeF(size);
-        const QFontMetrics metrics(font);
+    const auto sized = [&font](int tenths) {
+        font.setPointSizeF(tenths / 10.0);
+        return font;
+    };
+    const int tenths = captionFontTenths(kLargestTenths, [&](int tried) {
+        const QFontMetrics metrics(sized(tried));
         const auto fits = [&metrics](const QAbstractButton* c) { return captionFits(c, metrics); };
-        if (std::all_of(captioned.begin(), captioned.end(), fits)) break;
-    }
-    form->setFont(font);
+        return std::all_of(captioned.begin(), captioned.end(), fits);
+    });
+    form->setFont(sized(tenths));
 }
 
 }  // namespace corvalen::window

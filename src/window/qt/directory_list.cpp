@@ -1,11 +1,10 @@
 #include "window/qt/directory_list.hpp"
 
-#include <QDir>
 #include <QStyledItemDelegate>
 #include <filesystem>
 #include <vector>
 
-#include "platform/file_system.hpp"
+#include "window/list_metrics.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window/qt/folder_icons.hpp"
 
@@ -31,8 +30,7 @@ class DepthIndentDelegate : public QStyledItemDelegate {
 
   private:
     static int indent(const QModelIndex& index) {
-        constexpr int kPixelsPerLevel = 6;
-        return index.data(DirectoryList::kDepthRole).toInt() * kPixelsPerLevel;
+        return index.data(DirectoryList::kDepthRole).toInt() * kFolderIndentPerLevel;
     }
 };
 
@@ -50,6 +48,7 @@ DirectoryList::DirectoryList(QWidget* parent)
           return listSubfolders(folder, cancelled);
       }) {
     setItemDelegate(new DepthIndentDelegate(this));
+    setIconSize(QSize(kFolderPictureSize, kFolderPictureSize));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
     // A classic directory list shows long names cut short rather than scrolling sideways.
@@ -61,10 +60,8 @@ DirectoryList::DirectoryList(QWidget* parent)
 }
 
 void DirectoryList::setPath(const QString& folder) {
-    const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
-    platform::requireReadableFolder(toPlatformText(cleaned));
-    const bool changed = cleaned != path_;
-    path_ = cleaned;
+    const bool changed = folder != path_;
+    path_ = folder;
     showAncestors();
     scanner_.scan(path_);
     if (changed) emit pathChanged(path_);

@@ -21,8 +21,7 @@ class DirectoryList : public QListWidget {
 
     // The current path.
     QString path() const { return path_; }
-    // Makes `folder` the path; throws platform::PlatformError, leaving everything as it was,
-    // when the folder can't be read.
+    // Makes `folder` (absolute and clean, see cleanFolderPath) the path and lists it.
     void setPath(const QString& folder);
 
   signals:

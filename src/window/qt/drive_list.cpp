@@ -33,25 +33,15 @@ void DriveList::setDrives(const QList<Drive>& drives) {
 
 QString DriveList::chosenRoot() const { return currentData().toString(); }
 
-namespace {
-
-int indexHolding(const QComboBox& list, const QString& path) {
-    std::vector<std::string> roots;
-    for (int i = 0; i < list.count(); ++i)
-        roots.push_back(list.itemData(i).toString().toStdString());
-    return driveHolding(path.toStdString(), roots, '/');
+void DriveList::showChosen(int index) {
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(index);
 }
-
-}  // namespace
 
 void DriveList::showDriveOf(const QString& path) {
-    const QSignalBlocker quiet(this);
-    setCurrentIndex(indexHolding(*this, path));
-}
-
-QString DriveList::rootHolding(const QString& path) const {
-    const int held = indexHolding(*this, path);
-    return held < 0 ? QString() : itemData(held).toString();
+    std::vector<std::string> roots;
+    for (int i = 0; i < count(); ++i) roots.push_back(itemData(i).toString().toStdString());
+    showChosen(driveHolding(path.toStdString(), roots, '/'));
 }
 
 }  // namespace corvalen::window

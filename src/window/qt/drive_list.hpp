@@ -17,10 +17,10 @@ class DriveList : public QComboBox {
     void setDrives(const QList<Drive>& drives);
     // The root of the drive now chosen; empty when there is none.
     QString chosenRoot() const;
+    // Chooses the drive at `index`, none for -1, without raising Change.
+    void showChosen(int index);
     // Chooses the drive that holds `path` (the longest matching root) without raising Change.
     void showDriveOf(const QString& path);
-    // The root of the drive that holds `path`; empty when none does.
-    QString rootHolding(const QString& path) const;
     // Drops the list down, noting which drive was chosen then.
     void showPopup() override;
 

@@ -6,14 +6,9 @@
 #include <QToolTip>
 #include <utility>
 
+#include "window/folder_browser.hpp"
+
 namespace corvalen::window {
-
-namespace {
-
-// Changes on disk come in bursts (a copy writes many times); one listing follows each burst.
-constexpr int kRescanDelayMs = 100;
-
-}  // namespace
 
 FileList::FileList(const QString& patternList, QWidget* parent)
     : QListView(parent),
@@ -32,7 +27,7 @@ FileList::FileList(const QString& patternList, QWidget* parent)
     // tooltip shows each whole.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rescanDelay_.setSingleShot(true);
-    rescanDelay_.setInterval(kRescanDelayMs);
+    rescanDelay_.setInterval(kChangeSettleMs);
     connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
     connect(&scanner_, &FolderScanner::changedOnDisk, this, [this](const QString& folder) {
         if (folder == path_) rescanDelay_.start();
@@ -96,7 +91,7 @@ void FileList::showListing(const QString& folder, const QStringList& names) {
     emit listed();
     // A folder that has gone lists as empty. It is looked for after the listing, which comes
     // after the folder is watched, so that a folder gone at any moment is noticed.
-    if (names.isEmpty() && !folderStillExists(folder)) emit folderGone(folder);
+    if (names.isEmpty()) emit listedEmpty(folder);
 }
 
 }  // namespace corvalen::window

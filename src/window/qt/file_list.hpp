@@ -1,8 +1,8 @@
 #pragma once
 
 // File1: the files of its path whose names match its pattern, sorted by name, one of them
-// selectable. It follows changes on disk in its folder while it shows it, and says when the
-// folder itself has gone.
+// selectable. It follows changes on disk in its folder while it shows it, and says when a
+// listing found nothing, which is how a folder that has gone lists.
 
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -35,8 +35,8 @@ class FileList : public QListView {
   signals:
     // A listing of the path has landed in the list.
     void listed();
-    // The folder shown no longer exists (deleted, or its drive taken away).
-    void folderGone(const QString& folder);
+    // A listing of `folder` found nothing: it may have gone (deleted, or its drive taken away).
+    void listedEmpty(const QString& folder);
 
   protected:
     bool viewportEvent(QEvent* event) override;

@@ -10,15 +10,12 @@
 
 namespace corvalen::window {
 
-// The subfolders of `folder` (links to folders included), hidden ones left out, sorted by name.
+// The subfolders of `folder` (links to folders included), hidden ones left out, in the lists'
+// order.
 QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled);
 
-// The files of `folder` whose names match `patternList`, hidden ones left out, sorted by name.
+// The files of `folder` whose names match `patternList`, hidden ones left out, in the lists' order.
 QStringList listMatchingFiles(const QString& folder, const QString& patternList,
                               const CancelCheck& cancelled);
-
-// Whether `folder` is still there as a folder; one deleted, renamed away or on a drive taken
-// away is not.
-bool folderStillExists(const QString& folder);
 
 }  // namespace corvalen::window

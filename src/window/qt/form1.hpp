@@ -1,8 +1,8 @@
 #pragma once
 
-// Form1, the program's only window: the browsing lists, the option controls, the three buttons
-// and the hidden labels that hold the launch state. Every control event runs one handling of
-// the launch control, dispatched through runHandling.
+// Form1, the program's only window, as Qt widgets: the browsing lists, the option controls, the
+// three buttons and the hidden labels that hold the launch state. It shows what the window core
+// decides and forwards every control event to it.
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,20 +11,22 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "launch/form_state.hpp"
-#include "launch/option_controls.hpp"
-#include "launch/player_launch.hpp"
 #include "platform/platform.hpp"
+#include "window/form_face.hpp"
 #include "window/qt/directory_list.hpp"
 #include "window/qt/drive_list.hpp"
 #include "window/qt/file_list.hpp"
+#include "window/window_core.hpp"
 #include "window/window_texts.hpp"
 
 namespace corvalen::window {
 
-class Form1 : public QWidget, public launch::FormState {
+class Form1 : public QWidget, public FormFace {
     Q_OBJECT
   public:
     // Builds the window on the folder that is current now, or on the folder of `song` with the
@@ -35,12 +37,22 @@ class Form1 : public QWidget, public launch::FormState {
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
-    std::string directoryPath() const override;
     std::string selectedFileName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;
     int checkBoxState(launch::CheckBox box) const override;
     void setCheckBoxState(launch::CheckBox box, int state) override;
+
+    std::vector<std::string> driveRoots() const override;
+    void offerDrives(const std::vector<platform::Drive>& drives) override;
+    void showDriveChosen(int index) override;
+    std::filesystem::path directoryShown() const override;
+    void showDirectory(const std::filesystem::path& folder) override;
+    void showFiles(const std::filesystem::path& folder) override;
+    void selectFile(const std::string& name) override;
+    void showRateChosen(launch::RateOption option) override;
+    void settleOwedWorkEvery(int milliseconds) override;
+    void reportFailure(const platform::PlatformError& error) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,19 +65,12 @@ class Form1 : public QWidget, public launch::FormState {
     void wireBrowsing();
     void wireOptions();
     void wireButtons();
-    bool openStartFolder(const QString& folder);
-    void chooseDrive(const QString& root);
-    void leaveGoneFolder(const QString& gone);
-    // Opens the nearest folder above `gone` that can be opened, and its drive.
-    void showNearestFolder(const QString& gone);
-    void play();
 
     QCheckBox* checkBox(launch::CheckBox box) const;
     QRadioButton* rateOption(launch::RateOption option) const;
     QLabel* holder(launch::Label label) const;
 
-    launch::PlayerLaunch launch_;
-    launch::OptionControls options_;
+    WindowCore core_;
 
     // The controls carry the names the rest of the program and its tests know them by.
     QPushButton* Command1 = nullptr;
@@ -83,7 +88,7 @@ class Form1 : public QWidget, public launch::FormState {
     QRadioButton* opt22500 = nullptr;
     QRadioButton* opt44100 = nullptr;
     QButtonGroup* rateGroup_ = nullptr;
-    // Runs while a Stop is owed to a player that is still starting.
+    // Runs while a Stop or a Play is owed.
     QTimer* owedWorkTimer_ = new QTimer(this);
     QLabel* Label1 = nullptr;
     QLabel* lbl8bit = nullptr;

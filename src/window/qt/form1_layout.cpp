@@ -95,7 +95,7 @@ void Form1::setFocusOrder() {
     // hidden ones among them) but never take the focus, so they are left out here.
     QList<QWidget*> order;
     for (const ControlPlace& row : kFormControls) {
-        if (row.kind != ControlKind::RedStrip)
+        if (takesFocus(row.kind))
             order.append(findChild<QWidget*>(QLatin1String(row.name), Qt::FindDirectChildrenOnly));
     }
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);

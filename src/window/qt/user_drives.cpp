@@ -2,14 +2,13 @@
 
 #include <QDir>
 
-#include "platform/file_system.hpp"
 #include "window/qt/file_system_text.hpp"
 
 namespace corvalen::window {
 
-QList<Drive> userDrives() {
+QList<Drive> shownDrives(const std::vector<platform::Drive>& system) {
     QList<Drive> drives;
-    for (const platform::Drive& drive : platform::listDrives()) {
+    for (const platform::Drive& drive : system) {
         drives.append({QDir::fromNativeSeparators(fromPlatformText(drive.root)),
                        displayText(fromPlatformText(drive.caption))});
     }

@@ -1,9 +1,12 @@
 #pragma once
 
-// The drives the drive list offers, as the system names them.
+// The drives the drive list offers, as Qt shows them.
 
 #include <QList>
 #include <QString>
+#include <vector>
+
+#include "platform/file_system.hpp"
 
 namespace corvalen::window {
 
@@ -12,7 +15,7 @@ struct Drive {
     QString caption;  // how the drive list shows it
 };
 
-// The drives of this machine, the system's root first.
-QList<Drive> userDrives();
+// The system's drives as the drive list shows them.
+QList<Drive> shownDrives(const std::vector<platform::Drive>& drives);
 
 }  // namespace corvalen::window

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "window/list_metrics.hpp"
+
 namespace corvalen::window::win32 {
 
 namespace fs = std::filesystem;
@@ -38,17 +40,14 @@ void DriveBox::setDrives(std::vector<platform::Drive> drives) {
     for (const platform::Drive& drive : drives_) addString(box_, CB_ADDSTRING, drive.caption);
 }
 
-void DriveBox::showDriveOf(const std::string& path) {
-    std::vector<std::string> roots;
-    for (const platform::Drive& drive : drives_) roots.push_back(drive.root);
-    SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(driveHolding(path, roots, '\\')), 0);
+void DriveBox::showChosen(int index) {
+    SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-std::string DriveBox::rootHolding(const std::string& path) const {
+std::vector<std::string> DriveBox::roots() const {
     std::vector<std::string> roots;
     for (const platform::Drive& drive : drives_) roots.push_back(drive.root);
-    const int held = driveHolding(path, roots, '\\');
-    return held < 0 ? std::string() : roots[static_cast<std::size_t>(held)];
+    return roots;
 }
 
 std::string DriveBox::chosenRoot() const {
@@ -72,17 +71,12 @@ void DriveBox::draw(const DRAWITEMSTRUCT& item) const {
 }
 
 bool FolderListBox::setPath(const fs::path& folder) {
-    fs::path cleaned = fs::absolute(folder).lexically_normal();
-    // "C:\Music\" and "C:\Music" are one folder; a root keeps its separator.
-    if (cleaned.has_relative_path() && !cleaned.has_filename()) cleaned = cleaned.parent_path();
-    platform::requireReadableFolder(platformName(cleaned));
-    const bool changed = cleaned != path_;
-    path_ = cleaned;
+    const bool changed = folder != path_;
+    path_ = folder;
     entries_ = folderChain(path_);
     const auto open = static_cast<WPARAM>(entries_.size() - 1);
-    std::vector<std::string> names =
-        visibleEntryNames(path_, EntryKind::Folder, {}, [] { return false; });
-    sortNames(names);
+    const std::vector<std::string> names =
+        listedEntryNames(path_, EntryKind::Folder, {}, [] { return false; });
     for (FolderEntry& entry : subfolderEntries(path_, names)) entries_.push_back(std::move(entry));
     QuietRedraw quiet(list_);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
@@ -106,13 +100,13 @@ void FolderListBox::draw(const DRAWITEMSTRUCT& item, int dpi, HICON openFolder,
     HDC dc = item.hDC;
     RECT box = item.rcItem;
     FillRect(dc, &box, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int indent = MulDiv(6, dpi, 96) * entry.depth;
-    const int picture = MulDiv(16, dpi, 96);
+    const int indent = pixelsAtDpi(kFolderIndentPerLevel, dpi) * entry.depth;
+    const int picture = pixelsAtDpi(kFolderPictureSize, dpi);
     const int top = box.top + (box.bottom - box.top - picture) / 2;
     DrawIconEx(dc, box.left + 1 + indent, top, entry.open ? openFolder : closedFolder, picture,
                picture, 0, nullptr, DI_NORMAL);
     RECT text = box;
-    text.left += 1 + indent + picture + MulDiv(3, dpi, 96);
+    text.left += 1 + indent + picture + pixelsAtDpi(kFolderNameGap, dpi);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const std::wstring name = toWide(entry.name);
@@ -154,8 +148,7 @@ bool FileListBox::list() {
     const std::string chosen = selectedName();
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
     std::vector<std::string> names =
-        visibleEntryNames(path_, EntryKind::MatchingFile, patterns_, [] { return false; });
-    sortNames(names);
+        listedEntryNames(path_, EntryKind::MatchingFile, patterns_, [] { return false; });
     QuietRedraw quiet(list_);
     const bool changed = names != names_;
     if (changed) {

@@ -2,7 +2,7 @@
 
 // The three browsing lists as user32 controls: Drive1 a drop-down of drive letters, Dir1 the
 // folder chain (drawn here, with its folder pictures), File1 the matching files. They hold
-// what they show; the window chains them.
+// what they show; the window core chains them.
 
 #include <filesystem>
 #include <string>
@@ -19,10 +19,10 @@ class DriveBox {
     void attach(HWND box) { box_ = box; }
     // Replaces the drives offered.
     void setDrives(std::vector<platform::Drive> drives);
-    // Chooses the drive that holds `path` (platform text), none when no drive does.
-    void showDriveOf(const std::string& path);
-    // The root of the drive that holds `path` (platform text); empty when no drive does.
-    std::string rootHolding(const std::string& path) const;
+    // Chooses the drive at `index`, none for -1.
+    void showChosen(int index);
+    // The roots of the drives offered, in order.
+    std::vector<std::string> roots() const;
     // The root of the drive now chosen; empty when there is none.
     std::string chosenRoot() const;
     // Draws one drive, or the closed box.
@@ -37,8 +37,8 @@ class FolderListBox {
   public:
     void attach(HWND list) { list_ = list; }
     const std::filesystem::path& path() const { return path_; }
-    // Makes `folder` the path and lists it; throws platform::PlatformError, leaving everything
-    // as it was, when the folder can't be read. Returns whether the path changed.
+    // Makes `folder` (absolute and clean, see cleanFolderPath) the path and lists it. Returns
+    // whether the path changed.
     bool setPath(const std::filesystem::path& folder);
     // The folder of the entry at `index`; empty when there is none.
     std::filesystem::path entryPath(int index) const;

@@ -3,9 +3,8 @@
 #include <filesystem>
 
 #include "message_boxes.hpp"
-#include "platform/file_system.hpp"
+#include "window/folder_browser.hpp"
 #include "window/folder_chain.hpp"
-#include "window/song_location.hpp"
 #include "window/window_texts.hpp"
 
 namespace corvalen::window::win32 {
@@ -19,9 +18,8 @@ using launch::RateOption;
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"CorvalenForm1";
-// How often the file list looks whether its folder changed on disk: changes come in bursts (a
-// copy writes many times), and one listing follows each burst.
-constexpr UINT kChangeLookMs = 100;
+// The file list looks whether its folder changed on disk once the changes of a burst have
+// settled.
 constexpr UINT_PTR kChangeTimer = 1;
 // Runs while a Stop is owed to a player that is still starting, or a Play to one ending.
 constexpr UINT_PTR kOwedWorkTimer = 2;
@@ -53,14 +51,7 @@ void registerWindowClass(WNDPROC procedure) {
 }  // namespace
 
 MainWindow::MainWindow(platform::Platform& platform, const std::optional<std::string>& song)
-    : platform_(platform),
-      launch_(*this, platform),
-      options_(*this, platform),
-      files_(kSoundFilePatterns) {
-    // Start-up makes the program's own folder current; the lists show where the user started
-    // the program, and a song named relative to it is found from there, so that folder is
-    // taken first.
-    const std::string startFolder = platform::usableFolderPath(platform::currentFolder());
+    : core_(*this, platform), files_(kSoundFilePatterns) {
     red_ =
         CreateSolidBrush(RGB(kOptionRedColour.red, kOptionRedColour.green, kOptionRedColour.blue));
     registerWindowClass(windowProcedure);
@@ -79,20 +70,8 @@ MainWindow::MainWindow(platform::Platform& platform, const std::optional<std::st
     makeFonts();
     createControls();
     placeControls();
-
-    // The window opens with 22500hz selected, and the command line says so from the start.
-    SendMessageW(control(launch::controlName(RateOption::Hz22050)), BM_SETCHECK, BST_CHECKED, 0);
-    runHandling([this] { options_.rateSelected(RateOption::Hz22050); });
-
-    std::optional<SongLocation> place;
-    if (song) runHandling([&] { place = findSong(*song, startFolder, kSoundFilePatterns); });
-    if (place && openStartFolder(place->folder))
-        files_.select(place->name);
-    else
-        openStartFolder(platform::listsStartFolder(startFolder, platform.ownDirectory()));
-    SetTimer(window_, kChangeTimer, kChangeLookMs, nullptr);
-    // Load: the controls exist, the user can't act yet.
-    runHandling([this] { launch_.startUp(); });
+    SetTimer(window_, kChangeTimer, kChangeSettleMs, nullptr);
+    core_.open(song);
 }
 
 MainWindow::~MainWindow() {
@@ -135,7 +114,7 @@ void MainWindow::moveFocus(bool backwards) {
     for (std::size_t step = 1; step <= count; ++step) {
         const std::size_t next = backwards ? (at + count - step) % count : (at + step) % count;
         HWND candidate = controls_[next];
-        if (kFormControls[next].kind == ControlKind::RedStrip || !IsWindowEnabled(candidate) ||
+        if (!takesFocus(kFormControls[next].kind) || !IsWindowEnabled(candidate) ||
             !IsWindowVisible(candidate))
             continue;
         SetFocus(candidate);
@@ -159,10 +138,8 @@ LRESULT CALLBACK MainWindow::folderListProcedure(HWND list, UINT message, WPARAM
         reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
         return DLGC_WANTALLKEYS | DefSubclassProc(list, message, wParam, lParam);
     if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        auto* window = reinterpret_cast<MainWindow*>(self);
-        const auto chosen = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
-        const fs::path folder = window->folders_.entryPath(chosen);
-        if (!folder.empty()) window->openFolder(folder);
+        reinterpret_cast<MainWindow*>(self)->openEntry(
+            static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
         return 0;
     }
     return DefSubclassProc(list, message, wParam, lParam);
@@ -215,10 +192,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kChangeTimer) followChangesOnDisk();
-            if (wParam == kOwedWorkTimer) {
-                runHandling([this] { launch_.settleOwedWork(); });
-                if (!launch_.owesWork()) KillTimer(window_, kOwedWorkTimer);
-            }
+            if (wParam == kOwedWorkTimer) core_.owedWorkDue();
             return 0;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
@@ -231,7 +205,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case platform::WM_CLOSE:  // user32's number, kept under the platform's name
             // Closing the window ends the program just as Exit does.
-            runHandling([this] { launch_.exit(); });
+            core_.exitClicked();
             return 0;
         default:
             break;
@@ -244,16 +218,14 @@ void MainWindow::readDetailsWith(SongDetailsReader::Read read) {
         [window = window_] { PostMessageW(window, kDetailsArrived, 0, 0); }, std::move(read));
 }
 
-void MainWindow::stop() {
-    runHandling([this] { launch_.stop(); });
-    followOwedWork();
+void MainWindow::settleOwedWorkEvery(int milliseconds) {
+    if (milliseconds == 0)
+        KillTimer(window_, kOwedWorkTimer);
+    else
+        SetTimer(window_, kOwedWorkTimer, static_cast<UINT>(milliseconds), nullptr);
 }
 
-void MainWindow::followOwedWork() {
-    // The window goes on with its events while a Stop waits for a starting player's window,
-    // or a Play for a stopped player to end.
-    if (launch_.owesWork()) SetTimer(window_, kOwedWorkTimer, launch::kOwedStopPollMs, nullptr);
-}
+void MainWindow::reportFailure(const platform::PlatformError& error) { showPlatformError(error); }
 
 void MainWindow::onCommand(int id, int code) {
     const auto index = static_cast<std::size_t>(id - kFirstControlId);
@@ -261,65 +233,54 @@ void MainWindow::onCommand(int id, int code) {
     const std::string_view name = kFormControls[index].name;
     HWND source = controls_[index];
     if (code == BN_CLICKED) {
-        if (name == "Command1") {
-            runHandling([this] { play(); });
-            followOwedWork();
-        }
-        if (name == "Command2") stop();
-        if (name == "Command3") runHandling([this] { launch_.exit(); });
+        if (name == "Command1") core_.playClicked();
+        if (name == "Command2") core_.stopClicked();
+        if (name == "Command3") core_.exitClicked();
         for (const launch::CheckBoxControl& row : launch::kCheckBoxControls) {
-            if (name == row.name) runHandling([&] { options_.checkBoxChanged(row.box); });
+            if (name == row.name) core_.checkBoxChanged(row.box);
         }
         for (const launch::RateOptionControl& row : launch::kRateOptionControls) {
             if (name == row.name && SendMessageW(source, BM_GETCHECK, 0, 0) == BST_CHECKED)
-                runHandling([&] { options_.rateSelected(row.option); });
+                core_.rateSelected(row.option);
         }
     } else if (code == LBN_DBLCLK && name == "Dir1") {
-        const auto chosen = static_cast<int>(SendMessageW(source, LB_GETCURSEL, 0, 0));
-        const fs::path folder = folders_.entryPath(chosen);
-        if (!folder.empty()) openFolder(folder);
+        openEntry(static_cast<int>(SendMessageW(source, LB_GETCURSEL, 0, 0)));
     } else if (code == CBN_DROPDOWN && name == "Drive1") {
-        // Drives come and go (a share mapped, a stick put in): the list is read afresh each
-        // time it opens.
-        drives_.setDrives(platform::listDrives());
-        drives_.showDriveOf(folderShown());
+        core_.browsing().drivesDropped();
     } else if (code == CBN_SELCHANGE && name == "Drive1") {
-        chooseDrive();
+        core_.browsing().driveChosen(drives_.chosenRoot());
     }
 }
 
-bool MainWindow::openStartFolder(const std::string& folder) {
-    drives_.setDrives(platform::listDrives());
-    drives_.showDriveOf(folder);
-    return runHandling([&] { showFolder(fromPlatformName(folder)); });
+void MainWindow::openEntry(int index) {
+    const fs::path folder = folders_.entryPath(index);
+    if (!folder.empty()) core_.browsing().folderOpened(folder);
 }
 
-void MainWindow::chooseDrive() {
-    // The drive of the open folder chosen again changes nothing: the folder stays open.
-    const std::string root = drives_.chosenRoot();
-    std::error_code error;
-    if (!folders_.path().empty() && drives_.rootHolding(folderShown()) == root &&
-        fs::is_directory(platform::systemPath(folders_.path()), error)) {
-        return;
-    }
-    // A drive that can't be read leaves the lists where they were, and the drive list with
-    // them.
-    if (!runHandling([&] { showFolder(fromPlatformName(root)); }))
-        drives_.showDriveOf(folderShown());
+std::vector<std::string> MainWindow::driveRoots() const { return drives_.roots(); }
+
+void MainWindow::offerDrives(const std::vector<platform::Drive>& drives) {
+    drives_.setDrives(drives);
 }
 
-void MainWindow::openFolder(const fs::path& folder) {
-    runHandling([&] { showFolder(folder); });
+void MainWindow::showDriveChosen(int index) { drives_.showChosen(index); }
+
+void MainWindow::showDirectory(const fs::path& folder) {
+    // The list's Change: any change of its path sets the file list's path.
+    if (folders_.setPath(folder)) core_.browsing().directoryChanged(folders_.path());
 }
 
-void MainWindow::showFolder(const fs::path& folder) {
-    // Any change of the directory list's path sets the file list's path.
-    if (folders_.setPath(folder)) {
-        files_.setPath(folders_.path());
-        // A tip on show speaks of a file no longer listed.
-        fileTip_.forget();
-        details_->forget();
-    }
+void MainWindow::showFiles(const fs::path& folder) {
+    files_.setPath(folder);
+    // A tip on show speaks of a file no longer listed.
+    fileTip_.forget();
+    details_->forget();
+}
+
+void MainWindow::selectFile(const std::string& name) { files_.select(name); }
+
+void MainWindow::showRateChosen(RateOption option) {
+    SendMessageW(control(launch::controlName(option)), BM_SETCHECK, BST_CHECKED, 0);
 }
 
 void MainWindow::followChangesOnDisk() {
@@ -330,54 +291,7 @@ void MainWindow::followChangesOnDisk() {
     }
     // A folder renamed away or deleted gives its watch no word on every system, so it is
     // looked for at each look.
-    std::error_code error;
-    if (!files_.path().empty() && !fs::is_directory(platform::systemPath(files_.path()), error))
-        leaveGoneFolder(files_.path());
-}
-
-void MainWindow::leaveGoneFolder(const fs::path& gone) {
-    if (gone != folders_.path()) return;
-    // A folder deleted by another program, or on a drive taken away, can no longer be played
-    // from; the lists move up to the nearest folder that still exists, as quietly as they
-    // follow files that come and go.
-    fs::path folder = gone;
-    while (folder.has_relative_path()) {
-        folder = folder.parent_path();
-        try {
-            showFolder(folder);
-        } catch (const platform::PlatformError&) {
-            continue;
-        }
-        // A drive taken away leaves the drive list too.
-        drives_.setDrives(platform::listDrives());
-        drives_.showDriveOf(folderShown());
-        return;
-    }
-    // The whole drive has gone (a mapping removed, a stick pulled): the lists move to the first
-    // drive that is still there.
-    const std::vector<platform::Drive> drives = platform::listDrives();
-    drives_.setDrives(drives);
-    for (const platform::Drive& drive : drives) {
-        try {
-            showFolder(fromPlatformName(drive.root));
-        } catch (const platform::PlatformError&) {
-            continue;
-        }
-        break;
-    }
-    drives_.showDriveOf(folderShown());
-}
-
-void MainWindow::play() {
-    // A folder can go without a word from the system, or just before the lists hear of it:
-    // Play then says so rather than what the copy would.
-    const fs::path shown = folders_.path();
-    std::error_code error;
-    if (!shown.empty() && !fs::is_directory(platform::systemPath(shown), error)) {
-        leaveGoneFolder(shown);
-        throw platform::PlatformError(kNothingPlayed, platformName(shown), kFolderGoneReason);
-    }
-    launch_.play();
+    core_.browsing().lookForGoneFolder(files_.path());
 }
 
 std::string MainWindow::folderShown() const { return platformName(folders_.path()); }
@@ -389,8 +303,6 @@ std::string MainWindow::labelCaption(Label label) const {
 void MainWindow::setLabelCaption(Label label, const std::string& caption) {
     labels_[static_cast<std::size_t>(label)] = caption;
 }
-
-std::string MainWindow::directoryPath() const { return folderShown(); }
 
 std::string MainWindow::selectedFileName() const { return files_.selectedName(); }
 
@@ -415,7 +327,7 @@ void MainWindow::setCheckBoxState(CheckBox box, int state) {
     SendMessageW(control(launch::controlName(box)), BM_SETCHECK,
                  state == launch::kChecked ? BST_CHECKED : BST_UNCHECKED, 0);
     // A change made by the program runs the box's handling too, as a click does.
-    options_.checkBoxChanged(box);
+    core_.checkBoxChanged(box);
 }
 
 int runMessageLoop(MainWindow& window) {

@@ -1,28 +1,29 @@
 #pragma once
 
 // Form1 on Windows: the browsing lists, the option controls, the three buttons and the launch
-// state, as user32 controls placed by the layout table at the window's own DPI. Every control
-// event runs one handling of the launch control through runHandling.
+// state, as user32 controls placed by the layout table at the window's own DPI. It shows what
+// the window core decides and forwards every control event to it.
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browsing_lists.hpp"
 #include "file_tooltip.hpp"
-#include "launch/form_state.hpp"
-#include "launch/option_controls.hpp"
-#include "launch/player_launch.hpp"
 #include "platform/platform.hpp"
 #include "user32.hpp"
+#include "window/form_face.hpp"
 #include "window/form_layout.hpp"
 #include "window/song_details_reader.hpp"
+#include "window/window_core.hpp"
 
 namespace corvalen::window::win32 {
 
-class MainWindow : public launch::FormState {
+class MainWindow : public FormFace {
   public:
     // Builds the window on the folder that is current now, or on the folder of `song`
     // (platform text) with the song selected when one is given, then runs the start-up
@@ -52,12 +53,22 @@ class MainWindow : public launch::FormState {
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
-    std::string directoryPath() const override;
     std::string selectedFileName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;
     int checkBoxState(launch::CheckBox box) const override;
     void setCheckBoxState(launch::CheckBox box, int state) override;
+
+    std::vector<std::string> driveRoots() const override;
+    void offerDrives(const std::vector<platform::Drive>& drives) override;
+    void showDriveChosen(int index) override;
+    std::filesystem::path directoryShown() const override { return folders_.path(); }
+    void showDirectory(const std::filesystem::path& folder) override;
+    void showFiles(const std::filesystem::path& folder) override;
+    void selectFile(const std::string& name) override;
+    void showRateChosen(launch::RateOption option) override;
+    void settleOwedWorkEvery(int milliseconds) override;
+    void reportFailure(const platform::PlatformError& error) override;
 
     // The command identifier of the layout table's first control; the others follow in order.
     static constexpr int kFirstControlId = 100;
@@ -80,21 +91,11 @@ class MainWindow : public launch::FormState {
     void moveFocus(bool backwards);
     HBRUSH colourFor(HWND control, HDC dc);
 
-    // Whether the lists could open `folder`.
-    bool openStartFolder(const std::string& folder);
-    void chooseDrive();
-    void openFolder(const std::filesystem::path& folder);
-    void showFolder(const std::filesystem::path& folder);
+    // Opens the directory list's entry at `index`, if there is one.
+    void openEntry(int index);
     void followChangesOnDisk();
-    void leaveGoneFolder(const std::filesystem::path& gone);
-    void play();
-    void stop();
-    // Keeps the timer that settles an owed Stop or Play running while one is owed.
-    void followOwedWork();
 
-    platform::Platform& platform_;
-    launch::PlayerLaunch launch_;
-    launch::OptionControls options_;
+    WindowCore core_;
     HWND window_ = nullptr;
     int dpi_ = kStandardDpi;
     std::array<HWND, kFormControls.size()> controls_{};

@@ -7,6 +7,7 @@
 #include "main_window.hpp"
 #include "pictures.hpp"
 #include "window/icon_pixels.hpp"
+#include "window/list_metrics.hpp"
 
 namespace corvalen::window::win32 {
 
@@ -135,11 +136,11 @@ void MainWindow::placeControls() {
     }
     SendMessageW(control("Dir1"), LB_SETITEMHEIGHT, 0, folderItemHeight());
     SendMessageW(control("File1"), LB_SETITEMHEIGHT, 0, textLineHeight());
-    // The pictures are drawn for this DPI: the folders at 16 pixels to the 96-dpi inch, the
+    // The pictures are drawn for this DPI: the folders at their size for the 96-dpi inch, the
     // program's icon at the sizes the system asks for.
     for (HICON icon : {openFolder_, closedFolder_, bigIcon_, smallIcon_}) DestroyIcon(icon);
-    openFolder_ = makeIcon(kOpenFolderPixels, MulDiv(16, dpi_, kStandardDpi));
-    closedFolder_ = makeIcon(kClosedFolderPixels, MulDiv(16, dpi_, kStandardDpi));
+    openFolder_ = makeIcon(kOpenFolderPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
+    closedFolder_ = makeIcon(kClosedFolderPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
     bigIcon_ = makeIcon(kIconPixels, GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_)));
     smallIcon_ =
         makeIcon(kIconPixels, GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)));
@@ -149,16 +150,16 @@ void MainWindow::placeControls() {
 }
 
 void MainWindow::makeFonts() {
-    // The largest size, up to the usual dialog size, at which every caption fits its control:
-    // fonts differ between systems, so this is measured.
+    // Windows' usual size for the controls of a dialog.
     constexpr int kLargestTenths = 80;
-    constexpr int kSmallestTenths = 60;
+    const auto fontOf = [this](int tenths) {
+        return CreateFontW(-MulDiv(tenths, dpi_, 720), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           CLEARTYPE_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg 2");
+    };
     HDC dc = GetDC(window_);
-    HFONT chosen = nullptr;
-    for (int tenths = kLargestTenths; tenths >= kSmallestTenths && chosen == nullptr; tenths -= 5) {
-        HFONT font = CreateFontW(-MulDiv(tenths, dpi_, 720), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                 FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 CLEARTYPE_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg 2");
+    const int tenths = captionFontTenths(kLargestTenths, [&](int tried) {
+        HFONT font = fontOf(tried);
         HGDIOBJ old = SelectObject(dc, font);
         bool fits = true;
         for (const ControlPlace& row : kFormControls) {
@@ -170,14 +171,12 @@ void MainWindow::makeFonts() {
                 fits = false;
         }
         SelectObject(dc, old);
-        if (fits || tenths - 5 < kSmallestTenths)
-            chosen = font;
-        else
-            DeleteObject(font);
-    }
+        DeleteObject(font);
+        return fits;
+    });
     ReleaseDC(window_, dc);
     if (font_ != nullptr) DeleteObject(font_);
-    font_ = chosen;
+    font_ = fontOf(tenths);
 }
 
 int MainWindow::textLineHeight() const {
@@ -192,7 +191,7 @@ int MainWindow::textLineHeight() const {
 
 int MainWindow::folderItemHeight() const {
     // A row holds a folder's picture and a line of text, whichever is taller.
-    return std::max<int>(textLineHeight(), MulDiv(16, dpi_, kStandardDpi)) + 2;
+    return std::max<int>(textLineHeight(), pixelsAtDpi(kFolderPictureSize, dpi_)) + 2;
 }
 
 HBRUSH MainWindow::colourFor(HWND control, HDC dc) {

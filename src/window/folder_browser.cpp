@@ -1,0 +1,124 @@
+#include "window/folder_browser.hpp"
+
+#include <system_error>
+#include <vector>
+
+#include "platform/file_system.hpp"
+#include "window/folder_chain.hpp"
+#include "window/window_texts.hpp"
+
+namespace corvalen::window {
+
+namespace fs = std::filesystem;
+
+bool folderExists(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(platform::systemPath(folder), error);
+}
+
+FolderBrowser::FolderBrowser(BrowsingFace& face, Report report)
+    : face_(face), report_(std::move(report)) {}
+
+bool FolderBrowser::handle(const std::function<void()>& handling) const {
+    return runReporting(handling, report_);
+}
+
+void FolderBrowser::show(const fs::path& folder) {
+    const fs::path cleaned = cleanFolderPath(folder);
+    platform::requireReadableFolder(platformName(cleaned));
+    face_.showDirectory(cleaned);
+}
+
+bool FolderBrowser::openOn(const std::string& folder) {
+    face_.offerDrives(platform::listDrives());
+    showDriveOf(fromPlatformName(folder));
+    return handle([&] { show(fromPlatformName(folder)); });
+}
+
+void FolderBrowser::openNearest(const fs::path& gone) {
+    fs::path folder = gone;
+    while (folder.has_relative_path()) {
+        folder = folder.parent_path();
+        try {
+            show(folder);
+        } catch (const platform::PlatformError&) {
+            continue;
+        }
+        // A drive taken away leaves the drive list too.
+        refreshDrives();
+        return;
+    }
+    // The whole drive has gone (a mapping removed, a stick pulled): the lists move to the first
+    // drive that is still there.
+    const std::vector<platform::Drive> drives = platform::listDrives();
+    face_.offerDrives(drives);
+    for (const platform::Drive& drive : drives) {
+        try {
+            show(fromPlatformName(drive.root));
+        } catch (const platform::PlatformError&) {
+            continue;
+        }
+        break;
+    }
+    showDriveOf(face_.directoryShown());
+}
+
+void FolderBrowser::folderOpened(const fs::path& folder) {
+    handle([&] { show(folder); });
+}
+
+void FolderBrowser::directoryChanged(const fs::path& folder) {
+    handle([&] { face_.showFiles(folder); });
+}
+
+void FolderBrowser::driveChosen(const std::string& root) {
+    // The drive of the open folder chosen again changes nothing: the folder stays open.
+    const fs::path open = face_.directoryShown();
+    const std::vector<std::string> roots = face_.driveRoots();
+    const int held = driveHolding(open);
+    if (!open.empty() && held >= 0 && roots[static_cast<std::size_t>(held)] == root &&
+        folderExists(open))
+        return;
+    // A drive that can't be read leaves the lists where they were, and the drive list with
+    // them.
+    if (!handle([&] { show(fromPlatformName(root)); })) showDriveOf(face_.directoryShown());
+}
+
+void FolderBrowser::drivesDropped() { refreshDrives(); }
+
+void FolderBrowser::lookForGoneFolder(const fs::path& listed) {
+    if (listed.empty() || listed != face_.directoryShown() || folderExists(listed)) return;
+    handle([&] { leaveGoneFolder(listed); });
+}
+
+void FolderBrowser::leaveGoneFolder(const fs::path& gone) {
+    // A folder deleted by another program, or on a drive taken away, can no longer be played
+    // from; the lists move up to the nearest folder that still exists, as quietly as they
+    // follow files that come and go.
+    openNearest(gone);
+}
+
+void FolderBrowser::requireFolderShown() {
+    // A folder can go without a word from the system (a folder above it renamed, say), or just
+    // before the lists hear of it: Play then says so rather than what the copy would.
+    const fs::path shown = face_.directoryShown();
+    if (shown.empty() || folderExists(shown)) return;
+    leaveGoneFolder(shown);
+    throw platform::PlatformError(kNothingPlayed, platformName(shown), kFolderGoneReason);
+}
+
+void FolderBrowser::refreshDrives() {
+    face_.offerDrives(platform::listDrives());
+    showDriveOf(face_.directoryShown());
+}
+
+void FolderBrowser::showDriveOf(const fs::path& folder) {
+    face_.showDriveChosen(driveHolding(folder));
+}
+
+int FolderBrowser::driveHolding(const fs::path& folder) const {
+    return window::driveHolding(platformName(folder), face_.driveRoots(),
+                                static_cast<char>(fs::path::preferred_separator));
+}
+
+}  // namespace corvalen::window

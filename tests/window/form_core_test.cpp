@@ -1,0 +1,319 @@
+// The window core's decisions, against a face of plain values: what the window opens on, what
+// a drive choice does, where the lists go when their folder has gone, and Play's check. Both
+// faces show exactly what these decide.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recording_platform.hpp"
+#include "temp_folder.hpp"
+#include "window/folder_chain.hpp"
+#include "window/form_face.hpp"
+#include "window/list_metrics.hpp"
+#include "window/window_core.hpp"
+#include "window/window_texts.hpp"
+
+namespace corvalen::window {
+namespace {
+
+namespace fs = std::filesystem;
+using launch::CheckBox;
+using launch::Label;
+using launch::RateOption;
+using testing::TempFolder;
+using testing::writeFile;
+
+// The face as plain values: what it was told to show, and the Change its directory list
+// raises as a real one does.
+class FakeFace final : public FormFace {
+  public:
+    std::string labelCaption(Label label) const override {
+        return labels[static_cast<std::size_t>(label)];
+    }
+    void setLabelCaption(Label label, const std::string& caption) override {
+        labels[static_cast<std::size_t>(label)] = caption;
+    }
+    std::string selectedFileName() const override { return selected; }
+    bool playEnabled() const override { return play; }
+    void setPlayEnabled(bool enabled) override { play = enabled; }
+    int checkBoxState(CheckBox box) const override { return boxes[static_cast<std::size_t>(box)]; }
+    void setCheckBoxState(CheckBox box, int state) override {
+        if (boxes[static_cast<std::size_t>(box)] == state) return;
+        boxes[static_cast<std::size_t>(box)] = state;
+        core->checkBoxChanged(box);
+    }
+
+    std::vector<std::string> driveRoots() const override {
+        std::vector<std::string> roots;
+        for (const platform::Drive& drive : drives) roots.push_back(drive.root);
+        return roots;
+    }
+    void offerDrives(const std::vector<platform::Drive>& offered) override {
+        if (keepDrives) return;
+        drives = offered;
+    }
+    void showDriveChosen(int index) override { chosenDrive = index; }
+    fs::path directoryShown() const override { return directory; }
+    void showDirectory(const fs::path& folder) override {
+        const bool changed = folder != directory;
+        directory = folder;
+        if (changed) core->browsing().directoryChanged(folder);
+    }
+    void showFiles(const fs::path& folder) override {
+        files = folder;
+        selected.clear();
+    }
+    void selectFile(const std::string& name) override { selected = name; }
+    void showRateChosen(RateOption option) override { rate = option; }
+    void settleOwedWorkEvery(int milliseconds) override { owedWorkEvery = milliseconds; }
+    void reportFailure(const platform::PlatformError& error) override {
+        reported.push_back(error.operation() + " [" + error.path() + "]: " + error.reason());
+    }
+
+    WindowCore* core = nullptr;
+    std::array<std::string, launch::kLabelControls.size()> labels;
+    std::array<int, launch::kCheckBoxControls.size()> boxes{};
+    bool play = true;
+    std::vector<platform::Drive> drives;
+    // A test's own drives stay offered when the core reads the system's afresh.
+    bool keepDrives = false;
+    int chosenDrive = -2;
+    fs::path directory;
+    fs::path files;
+    std::string selected;
+    std::optional<RateOption> rate;
+    int owedWorkEvery = -1;
+    std::vector<std::string> reported;
+};
+
+// The process's current folder, put back when the test ends.
+class InFolder {
+  public:
+    explicit InFolder(const fs::path& folder) : before_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~InFolder() { fs::current_path(before_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    fs::path before_;
+};
+
+class FormCore : public ::testing::Test {
+  protected:
+    FormCore() {
+        face.core = &core;
+        songs = fromPlatformName(folder.makeFolder("songs"));
+        writeFile(platformName(songs / "tune.spc"), "x");
+        fs::create_directories(songs / "deeper" / "deepest");
+    }
+
+    void openIn(const fs::path& start, const std::optional<std::string>& song = std::nullopt) {
+        const InFolder in(start);
+        core.open(song);
+    }
+
+    TempFolder folder;
+    fs::path songs;
+    testing::RecordingPlatform platform;
+    FakeFace face;
+    WindowCore core{face, platform};
+};
+
+TEST_F(FormCore, OpensOnTheStartFolderAtTheStartRateThenRunsLoad) {
+    openIn(songs);
+    EXPECT_EQ(face.rate, kStartRate);
+    EXPECT_EQ(face.labelCaption(Label::Frequency), launch::control(kStartRate).fragment);
+    EXPECT_EQ(face.directory, songs);
+    // The directory list's Change set the file list's path.
+    EXPECT_EQ(face.files, songs);
+    // The drive that holds the folder is the one shown chosen.
+    ASSERT_GE(face.chosenDrive, 0);
+    const std::string root = face.driveRoots()[static_cast<std::size_t>(face.chosenDrive)];
+    EXPECT_EQ(platformName(songs).rfind(root.substr(0, root.size() - 1), 0), 0u) << root;
+    // Load came last, after the controls were set.
+    EXPECT_EQ(platform.callsTo("setCurrentDirectory").size(), 1u);
+    EXPECT_TRUE(face.reported.empty());
+}
+
+TEST_F(FormCore, ASongOnTheCommandLineOpensItsFolderWithItSelected) {
+    openIn(fromPlatformName(folder.path()), "songs/tune.spc");
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(face.selected, "tune.spc");
+    EXPECT_TRUE(face.reported.empty());
+}
+
+TEST_F(FormCore, ASongThatCantBeOpenedIsReportedAndTheStartFolderOpens) {
+    openIn(songs, "missing.spc");
+    ASSERT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(face.reported[0].rfind("Cannot open the song [", 0), 0u) << face.reported[0];
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(face.selected, "");
+}
+
+#ifndef _WIN32
+// Windows keeps a program's current folder from being deleted.
+TEST_F(FormCore, StartedInAFolderDeletedSinceTheListsOpenOnTheNearestThatIsThere) {
+    const fs::path gone = songs / "deeper" / "deepest";
+    {
+        const InFolder in(gone);
+        fs::remove_all(songs / "deeper");
+        core.open(std::nullopt);
+    }
+    ASSERT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(face.reported[0].rfind("Cannot open the folder [" + platformName(gone) + "]", 0), 0u)
+        << face.reported[0];
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(face.files, songs);
+}
+#endif
+
+TEST_F(FormCore, ADriveChoiceOpensItsRootUnlessItHoldsTheOpenFolderStillThere) {
+    const fs::path other = fromPlatformName(folder.makeFolder("other drive"));
+    openIn(songs / "deeper");
+    face.keepDrives = true;
+    face.drives = {{platformName(songs), "songs"}, {platformName(other), "other"}};
+
+    // The drive of the open folder chosen again: the folder stays open.
+    core.browsing().driveChosen(platformName(songs));
+    EXPECT_EQ(face.directory, songs / "deeper");
+    // Another drive: its root opens in both lists.
+    core.browsing().driveChosen(platformName(other));
+    EXPECT_EQ(face.directory, other);
+    EXPECT_EQ(face.files, other);
+    // The open folder's drive again, once the folder has gone: the root comes back.
+    core.browsing().folderOpened(songs / "deeper");
+    fs::remove_all(songs / "deeper");
+    core.browsing().driveChosen(platformName(songs));
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_TRUE(face.reported.empty());
+}
+
+TEST_F(FormCore, ADriveThatCantBeReadIsReportedAndTheListsStay) {
+    openIn(songs);
+    face.keepDrives = true;
+    const std::string empty = platformName(songs / "not mounted");
+    face.drives = {{platformName(songs), "songs"}, {empty, "empty"}};
+    face.chosenDrive = 1;
+    core.browsing().driveChosen(empty);
+    ASSERT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(face.reported[0].rfind("Cannot open the folder [" + empty + "]", 0), 0u)
+        << face.reported[0];
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(face.files, songs);
+    // The drive list shows the drive of the folder still open.
+    EXPECT_EQ(face.chosenDrive, 0);
+}
+
+TEST_F(FormCore, AFolderThatGoesMovesTheListsUpToTheNearestThatIsThere) {
+    struct Case {
+        const char* removed;
+        const char* landing;
+    };
+    for (const Case& c : {Case{"deeper/deepest", "deeper"}, Case{"deeper", ""}}) {
+        fs::create_directories(songs / "deeper" / "deepest");
+        face.reported.clear();
+        openIn(songs / "deeper" / "deepest");
+        const fs::path shown = face.directory;
+        fs::remove_all(songs / c.removed);
+        // A listing of some other folder, landing late, moves nothing.
+        core.browsing().lookForGoneFolder(songs / "elsewhere");
+        EXPECT_EQ(face.directory, shown);
+        face.chosenDrive = -2;
+        core.browsing().lookForGoneFolder(shown);
+        // A drive taken away leaves the drive list too: it is read afresh.
+        EXPECT_GE(face.chosenDrive, 0) << c.removed;
+        const fs::path landing = std::string(c.landing).empty() ? songs : songs / c.landing;
+        EXPECT_EQ(face.directory, landing) << c.removed;
+        EXPECT_EQ(face.files, landing) << c.removed;
+        // Leaving a folder that has gone is quiet, as following files that come and go is.
+        EXPECT_TRUE(face.reported.empty()) << c.removed;
+    }
+    // A folder that is still there stays, however often it is looked at.
+    core.browsing().lookForGoneFolder(songs);
+    EXPECT_EQ(face.directory, songs);
+}
+
+TEST_F(FormCore, PlayInAFolderGoneUnnoticedSaysSoCopiesNothingAndMovesTheLists) {
+    openIn(songs / "deeper");
+    fs::remove_all(songs / "deeper");
+    platform.calls.clear();
+    core.playClicked();
+    ASSERT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(face.reported[0], std::string(kNothingPlayed) + " [" +
+                                    platformName(songs / "deeper") + "]: " + kFolderGoneReason);
+    EXPECT_TRUE(platform.callsTo("copyFile").empty());
+    EXPECT_EQ(face.directory, songs);
+    // Nothing was started, so nothing is owed.
+    EXPECT_EQ(face.owedWorkEvery, 0);
+}
+
+TEST_F(FormCore, PlayInTheFolderShownStartsThePlayerThere) {
+    openIn(songs);
+    face.selected = "tune.spc";
+    platform.calls.clear();
+    core.playClicked();
+    EXPECT_TRUE(face.reported.empty());
+    EXPECT_EQ(platform.callsTo("copyFile").size(), 1u);
+    EXPECT_EQ(platform.callsTo("startProgram").size(), 1u);
+    EXPECT_FALSE(face.play);
+}
+
+TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {
+    const fs::path here = fs::current_path();
+    const fs::path root = here.root_path();
+    struct Case {
+        fs::path given;
+        fs::path held;
+    };
+    for (const Case& c : {Case{here / "a" / "b" / "", here / "a" / "b"},
+                          Case{here / "a" / "." / "b" / ".." / "c", here / "a" / "c"},
+                          Case{"a", here / "a"}, Case{root, root}}) {
+        EXPECT_EQ(cleanFolderPath(c.given), c.held) << c.given;
+    }
+}
+
+TEST(CaptionFont, TheLargestSizeAtWhichEveryCaptionFitsByHalfPointsDownToSix) {
+    struct Case {
+        int largest;
+        int fitsFrom;  // the largest size that fits, in tenths; 0 for none
+        int chosen;
+        std::vector<int> tried;
+    };
+    const std::vector<Case> cases{
+        {90, 90, 90, {90}},
+        {90, 75, 75, {90, 85, 80, 75}},
+        {80, 60, 60, {80, 75, 70, 65}},
+        {80, 0, 60, {80, 75, 70, 65}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> tried;
+        const int chosen = captionFontTenths(c.largest, [&](int tenths) {
+            tried.push_back(tenths);
+            return tenths <= c.fitsFrom;
+        });
+        EXPECT_EQ(chosen, c.chosen) << c.largest << " fitting from " << c.fitsFrom;
+        EXPECT_EQ(tried, c.tried) << c.largest << " fitting from " << c.fitsFrom;
+    }
+}
+
+TEST(ListMetrics, TheDirectoryListsMetricsScaleWithTheScreenRoundedToTheNearest) {
+    struct Case {
+        int pixels;
+        int dpi;
+        int scaled;
+    };
+    for (const Case& c : {Case{kFolderIndentPerLevel, 96, 6}, Case{kFolderPictureSize, 96, 16},
+                          Case{kFolderPictureSize, 144, 24}, Case{kFolderNameGap, 120, 4},
+                          Case{kFolderIndentPerLevel, 120, 8}, Case{kFolderNameGap, 144, 5}}) {
+        EXPECT_EQ(pixelsAtDpi(c.pixels, c.dpi), c.scaled) << c.pixels << " at " << c.dpi;
+    }
+}
+
+}  // namespace
+}  // namespace corvalen::window
