@@ -45,10 +45,16 @@ struct ArchiveMember {
     std::int64_t entry = 0;  // where the reading library finds it again
 };
 
-// What failed, in plain words naming the archive (and the member, where there is one).
+// What failed, in plain words naming the archive (and the member, where there is one); `reason`
+// is the why alone, for messages that name the archive themselves.
 class ArchiveError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    ArchiveError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 
 // An archive opened for reading: listed once when opened. Not for use by two threads at once.

@@ -16,8 +16,9 @@ bool isSeparator(std::filesystem::path::value_type c) {
 
 // The member part as UTF-8: on Linux a path's bytes are kept as they are; Windows' UTF-16
 // is converted.
-std::string memberText(const NativeString& rest) {
-    if constexpr (std::is_same_v<NativeString::value_type, char>) {
+template <typename Text>
+std::string memberText(const Text& rest) {
+    if constexpr (std::is_same_v<typename Text::value_type, char>) {
         return rest;
     } else {
         const std::u8string utf8 = std::filesystem::path(rest).u8string();
@@ -42,14 +43,22 @@ std::optional<ArchivePath> splitArchivePath(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-std::filesystem::path pathFromUtf8(std::string_view utf8) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+namespace {
+
+template <typename Path>
+Path pathFrom(std::string_view utf8) {
+    if constexpr (std::is_same_v<typename Path::value_type, char>) {
         // Linux names are bytes: kept as they are, valid UTF-8 or not.
-        return std::filesystem::path(std::string(utf8));
+        return Path(std::string(utf8));
     } else {
-        return std::filesystem::path(
-            std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+        return Path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
     }
+}
+
+}  // namespace
+
+std::filesystem::path pathFromUtf8(std::string_view utf8) {
+    return pathFrom<std::filesystem::path>(utf8);
 }
 
 }  // namespace corvalen

@@ -22,6 +22,9 @@ struct ArchiveReader::State {
     std::string memberError(const ArchiveMember& member, const std::string& why) const {
         return "cannot read " + named(member.name) + " in " + named(shownName) + ": " + why;
     }
+    ArchiveError memberFailure(const ArchiveMember& member, const std::string& why) const {
+        return ArchiveError(memberError(member, why), named(member.name) + ": " + why);
+    }
     // Why `member` is not unpacked at all; empty when it may be.
     std::string refusal(const ArchiveMember& member) const {
         if (member.size > kLargestArchiveMember)
@@ -40,7 +43,7 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path, std::string show
     State& s = *state_;
     s.shownName = std::move(shownName);
     const ArchiveFailure fail = [&s](const std::string& why) {
-        return ArchiveError("cannot read " + named(s.shownName) + ": " + why);
+        return ArchiveError("cannot read " + named(s.shownName) + ": " + why, why);
     };
     const std::optional<ArchiveKind> kind = archiveKindOfFile(path);
     if (!kind)
@@ -69,10 +72,10 @@ const ArchiveMember* ArchiveReader::find(std::string_view name) const {
 std::vector<std::uint8_t> ArchiveReader::read(const ArchiveMember& member) {
     State& s = *state_;
     const std::string refused = s.refusal(member);
-    if (!refused.empty()) throw ArchiveError(refused);
+    if (!refused.empty()) throw s.memberFailure(member, refused);
     std::vector<std::uint8_t> bytes;
     const std::string whyNot = s.backend->unpack(std::size_t(&member - members().data()), bytes);
-    if (!whyNot.empty()) throw ArchiveError(s.memberError(member, whyNot));
+    if (!whyNot.empty()) throw s.memberFailure(member, whyNot);
     return bytes;
 }
 
@@ -90,7 +93,7 @@ void ArchiveReader::readEach(
             if (!wanted(member)) return ArchiveBackend::Step::Skip;
             const std::string refused = s.refusal(member);
             if (refused.empty()) return ArchiveBackend::Step::Unpack;
-            stopped = !take(member, {}, refused);
+            stopped = !take(member, {}, s.memberError(member, refused));
             return ArchiveBackend::Step::Skip;
         },
         [&](std::size_t index, const std::vector<std::uint8_t>& bytes, const std::string& whyNot) {

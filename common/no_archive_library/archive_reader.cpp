@@ -12,9 +12,10 @@ struct ArchiveReader::State {
 };
 
 ArchiveReader::ArchiveReader(const std::filesystem::path&, std::string shownName) {
-    throw ArchiveError("cannot read '" + showControlCharacters(shownName) +
-                       "': this build of Corvalen reads no archives (it was built without "
-                       "the library that reads them)");
+    const std::string why =
+        "this build of Corvalen reads no archives (it was built without the libraries that "
+        "read them)";
+    throw ArchiveError("cannot read '" + showControlCharacters(shownName) + "': " + why, why);
 }
 
 ArchiveReader::~ArchiveReader() = default;
