@@ -54,6 +54,8 @@ SongLocation findSong(const std::string& argument, const std::string& startFolde
     if (fs::is_directory(status)) refuse("it is a folder, not a song");
     if (!fs::is_regular_file(status)) refuse("it is not a regular file");
     if (const std::string why = platform::whyUnreadable(reached); !why.empty()) refuse(why);
+    // A set opened from a file manager: the lists open inside it, no song chosen yet.
+    if (isArchiveEntry(song)) return {platformName(song), ""};
     // The file list shows only names that match its patterns and are not hidden; a song it
     // would not show could not be selected there, nor played.
     const fs::path name = song.filename();

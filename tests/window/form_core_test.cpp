@@ -363,6 +363,11 @@ TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     EXPECT_EQ(face.directory, songs / "Game.rsn" / "Disc 2");
     EXPECT_EQ(face.selected, "03 Title.spc");
+    // The set itself, as a file manager opens it: the lists inside, nothing selected.
+    openIn(songs, "Game.rsn");
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    EXPECT_EQ(face.directory, songs / "Game.rsn");
+    EXPECT_EQ(face.selected, "");
     face.reported.clear();
     openIn(songs, "Game.rsn/missing.spc");
     ASSERT_EQ(face.reported.size(), 1u);
