@@ -6,7 +6,14 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-std::string named(const std::string& text) { return "'" + showControlCharacters(text) + "'"; }
+// The text in quotes, its control characters shown as escapes. Built by appending: GCC 12
+// warns falsely (-Wrestrict) on the same made with operator+ at -O3.
+std::string named(const std::string& text) {
+    std::string quoted = "'";
+    quoted += showControlCharacters(text);
+    quoted += '\'';
+    return quoted;
+}
 
 std::string megabytes(std::uint64_t bytes) {
     return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";

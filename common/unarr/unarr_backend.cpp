@@ -25,6 +25,8 @@ struct ArchiveCloser {
     void operator()(ar_archive* archive) const { ar_close_archive(archive); }
 };
 
+constexpr std::size_t kUsualHeaderRead = 512;
+
 class UnarrBackend final : public ArchiveBackend {
   public:
     UnarrBackend(const std::filesystem::path& path, ArchiveKind kind, const ArchiveFailure& fail)
@@ -81,6 +83,19 @@ class UnarrBackend final : public ArchiveBackend {
     }
 
   private:
+    // The member's own header at `offset`: its first bytes hold a name of usual length; a
+    // longer one is read again whole.
+    std::optional<archive_headers::EntryHeader> headerAt(std::uint64_t offset) {
+        for (const std::size_t size : {kUsualHeaderRead, archive_headers::kLargestHeaderRead}) {
+            const std::vector<std::uint8_t> raw = readAt(headers_, offset, size);
+            std::optional<archive_headers::EntryHeader> header =
+                kind_ == ArchiveKind::Rar ? archive_headers::rarFileHeader(raw, offset)
+                                          : archive_headers::zipCentralHeader(raw);
+            if (header || raw.size() < size) return header;
+        }
+        return std::nullopt;
+    }
+
     void list(const ArchiveFailure& fail) {
         while (ar_parse_entry(archive_.get())) {
             ArchiveMember member;
@@ -88,12 +103,8 @@ class UnarrBackend final : public ArchiveBackend {
             member.name = name ? name : "";
             member.size = ar_entry_get_size(archive_.get());
             member.entry = ar_entry_get_offset(archive_.get());
-            const std::vector<std::uint8_t> raw =
-                readAt(headers_, std::uint64_t(member.entry), archive_headers::kLargestHeaderRead);
             const std::optional<archive_headers::EntryHeader> header =
-                kind_ == ArchiveKind::Rar
-                    ? archive_headers::rarFileHeader(raw, std::uint64_t(member.entry))
-                    : archive_headers::zipCentralHeader(raw);
+                headerAt(std::uint64_t(member.entry));
             if (header) {
                 // A name without a Unicode mark is bytes in some code page: decoded as tag
                 // text is, not as the DOS code page unarr takes it for.

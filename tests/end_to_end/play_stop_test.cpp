@@ -480,7 +480,11 @@ TEST(EndToEnd, ASongInsideA7zAndARarSetIsPlayedHeardAndStopped) {
         ASSERT_TRUE(waitFor([&] {
             return livingProcessesOf(copy).size() == 1 && on.pulse.sinkInputs().size() == 1;
         })) << "the player never played";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // A second of sound reaches the server: on a busy machine it may take longer to come.
+        ASSERT_TRUE(waitFor([&] {
+            return recorder->output().size() >= 2u * PulseServer::kRecordingRate;
+        })) << "the sound server heard "
+            << recorder->output().size() << " bytes in 10 s";
         ASSERT_TRUE(on.desktop.key("alt+s"));
         ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
             << "Stop did not end the player";
