@@ -5,22 +5,13 @@
 #include <vector>
 
 #include "little_endian.hpp"
+#include "read_at.hpp"
 #include "spc_layout.hpp"
 
 namespace corvalen {
 namespace {
 
 constexpr std::size_t kChunkHeaderSize = 8;
-
-// Up to `size` bytes from `offset`; fewer where the file ends.
-std::vector<std::uint8_t> readAt(std::ifstream& file, std::uint64_t offset, std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    file.clear();
-    file.seekg(std::streamoff(offset));
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    bytes.resize(file ? size : std::size_t(file.gcount()));
-    return bytes;
-}
 
 }  // namespace
 

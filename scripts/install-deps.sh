@@ -12,6 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libx11-xcb-dev libxcb1-dev
   libsdl2-dev libsoxr-dev
+  # Songs inside RSN/RAR, 7z and ZIP sets: unarr reads RAR 4 (solid too) and ZIP, libarchive
+  # 7z and RAR 5 (Debian's unarr is built without 7z, and libarchive refuses solid RAR 4).
+  libunarr-dev libarchive-dev
   # Running, not building: song names and tags are often Japanese, which without a font that
   # has kana and kanji show as boxes (the Debian package recommends the same).
   fonts-ipafont-gothic
@@ -28,6 +31,8 @@ test_packages=(
   pulseaudio pulseaudio-utils
   g++-mingw-w64-x86-64 wine wine64 nsis
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  # The ZIP and 7z sets the archive tests make at test time.
+  libarchive-tools p7zip-full
 )
 # The arm64 build's libraries are the arm64 builds of the ones above, installed beside the
 # host's (multiarch); Qt's code generators, GoogleTest's source and the test tools are the host's.

@@ -15,8 +15,8 @@
 #include "error_report.hpp"
 #include "options.hpp"
 #include "player_error.hpp"
+#include "song_source.hpp"
 #include "sound_engine.hpp"
-#include "sound_file.hpp"
 #include "system.hpp"
 #include "system_files.hpp"
 #include "tag_text.hpp"
@@ -82,7 +82,7 @@ int playLive(const Options& options, const std::string& title) {
         throw cannotPlay(options, error);
     }
     try {
-        const SpcSong song = loadSoundFile(options.file);
+        const SpcSong song = loadSong(options.file);
         auto engine = engineFor(song, options);
         try {
             AudioOutput audio(*engine, sampleFormatFor(options),
@@ -102,7 +102,7 @@ int playLive(const Options& options, const std::string& title) {
 
 int play(const Options& options, const std::string& title) {
     if (!options.info && !options.wavPath) return playLive(options, title);
-    SpcSong song = loadSoundFile(options.file);
+    SpcSong song = loadSong(options.file);
     if (options.info) {
         printTags(song.tags);
         return 0;

@@ -40,6 +40,19 @@ std::optional<FileKind> entryKind(const std::string& path);
 // Makes the standard output take bytes as they are (Windows would turn each 0x0A into two).
 void setBinaryOutput();
 
+// Keeps what a library writes to the error output while it lives off the terminal: the
+// archive library reports its own steps there, beside the player's one clear message.
+class QuietErrorOutput {
+  public:
+    QuietErrorOutput();
+    ~QuietErrorOutput();
+    QuietErrorOutput(const QuietErrorOutput&) = delete;
+    QuietErrorOutput& operator=(const QuietErrorOutput&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 // What the name leads to, links followed; nothing when it leads nowhere (or to nothing yet).
 std::optional<FileKind> resolvedKind(const std::string& path);
 

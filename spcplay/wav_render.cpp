@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player_error.hpp"
+#include "song_source.hpp"
 #include "system_files.hpp"
 #include "wav_file.hpp"
 
@@ -44,6 +45,10 @@ void checkOutputName(const Options& options) {
         throw PlayerError("cannot render '" + options.file + "' into '" + output +
                           "': that is the song's own file (by that name, a link or another "
                           "name of it); name another file for --wav");
+    const std::optional<std::string> archive = archiveHolding(options.file);
+    if (archive && isSameFile(output, *archive))
+        throw PlayerError("cannot render '" + options.file + "' into '" + output +
+                          "': that is the archive holding the song; name another file for --wav");
     // A link is judged by what it leads to: "/dev/stdout" is a link to a terminal or a pipe,
     // which a render must not replace with a file.
     std::optional<FileKind> kind = entryKind(output);

@@ -36,6 +36,7 @@
 #include "bench_timing.hpp"
 #include "child_process.hpp"
 #include "cpu_share.hpp"
+#include "first_audio.hpp"
 #include "music_song.hpp"
 #include "sample_format.hpp"
 #include "sound_file.hpp"
@@ -78,6 +79,7 @@ class RenderFolder {
 };
 
 using corvalen::bench::Clock;
+using corvalen::bench::firstAudioSeconds;
 using corvalen::bench::median;
 using corvalen::testing::ChildProcess;
 using corvalen::testing::ChildSetup;
@@ -181,32 +183,6 @@ std::vector<std::filesystem::path> realSongs(const std::string& folder) {
     if (songs.empty())
         throw std::runtime_error("no .spc files in the real songs' folder " + folder);
     return songs;
-}
-
-// Time from start to the first bytes in SDL's disk-driver file: the first buffer played.
-double firstAudioSeconds(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env,
-                         const std::string& soundFile) {
-    std::filesystem::remove(soundFile);
-    std::map<std::string, std::string> childEnv = {
-        {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile}, {"SPCPLAY_NO_DIALOG", "1"}};
-    childEnv.insert(env.begin(), env.end());
-    auto started = Clock::now();
-    auto child = start(args, childEnv);
-    double seconds = -1;
-    while (Clock::now() - started < std::chrono::seconds(20)) {
-        struct stat info {};
-        if (stat(soundFile.c_str(), &info) == 0 && info.st_size > 0) {
-            seconds = std::chrono::duration<double>(Clock::now() - started).count();
-            break;
-        }
-        if (child->waitFor(std::chrono::milliseconds(0))) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    child->terminate();
-    child->wait();
-    if (seconds < 0) throw std::runtime_error(args[0] + " played nothing");
-    return seconds;
 }
 
 #ifdef SPCPLAY_BENCH_HAS_PULSE

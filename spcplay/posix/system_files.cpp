@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace corvalen::spcplay {
@@ -78,6 +79,22 @@ std::FILE* openRegularFile(const std::string& path, std::string& whyNot) {
 }
 
 void setBinaryOutput() {}
+
+QuietErrorOutput::QuietErrorOutput() {
+    std::fflush(stderr);
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nothing < 0) return;
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0) dup2(nothing, STDERR_FILENO);
+    close(nothing);
+}
+
+QuietErrorOutput::~QuietErrorOutput() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+}
 
 std::optional<FileKind> resolvedKind(const std::string& path) {
     struct stat info {};

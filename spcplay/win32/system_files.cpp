@@ -151,6 +151,10 @@ std::optional<FileKind> entryKind(const std::string& path) {
 
 void setBinaryOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
+// The Windows build reads no archives, so no library writes to the error output.
+QuietErrorOutput::QuietErrorOutput() = default;
+QuietErrorOutput::~QuietErrorOutput() = default;
+
 std::optional<FileKind> resolvedKind(const std::string& path) {
     const std::optional<FileKind> kind = entryKind(path);
     if (kind != FileKind::Link) return kind;

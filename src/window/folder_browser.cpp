@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/file_system.hpp"
+#include "window/archive_folders.hpp"
 #include "window/folder_chain.hpp"
 #include "window/window_texts.hpp"
 
@@ -13,7 +14,9 @@ namespace fs = std::filesystem;
 
 bool folderExists(const fs::path& folder) {
     std::error_code error;
-    return fs::is_directory(platform::systemPath(folder), error);
+    // A folder inside an archive is there while its archive is.
+    return fs::is_directory(platform::systemPath(folder), error) ||
+           archiveFolderOf(folder).has_value();
 }
 
 FolderBrowser::FolderBrowser(BrowsingFace& face, Report report)
@@ -25,7 +28,10 @@ bool FolderBrowser::handle(const std::function<void()>& handling) const {
 
 void FolderBrowser::show(const fs::path& folder) {
     const fs::path cleaned = cleanFolderPath(folder);
-    platform::requireReadableFolder(platformName(cleaned));
+    if (const std::optional<ArchiveFolder> inside = archiveFolderOf(cleaned))
+        requireReadableArchiveFolder(*inside, cleaned);
+    else
+        platform::requireReadableFolder(platformName(cleaned));
     face_.showDirectory(cleaned);
 }
 

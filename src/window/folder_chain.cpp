@@ -7,6 +7,8 @@
 
 #include "platform/file_system.hpp"
 #include "platform/name_case.hpp"
+#include "platform/platform.hpp"
+#include "window/archive_folders.hpp"
 #include "window/name_pattern.hpp"
 
 namespace corvalen::window {
@@ -66,8 +68,9 @@ std::vector<FolderEntry> folderChain(const fs::path& folder) {
     std::vector<FolderEntry> entries;
     for (std::size_t depth = 0; depth < chain.size(); ++depth) {
         const fs::path& step = chain[depth];
-        entries.push_back({step, platformName(depth == 0 ? step : step.filename()),
-                           static_cast<int>(depth), true});
+        const std::string name = platformName(depth == 0 ? step : step.filename());
+        entries.push_back({step, name, static_cast<int>(depth), true,
+                           depth > 0 && hasArchiveName(name) && isArchiveEntry(step)});
     }
     return entries;
 }
@@ -76,14 +79,24 @@ std::vector<FolderEntry> subfolderEntries(const fs::path& folder,
                                           const std::vector<std::string>& names) {
     const int depth = static_cast<int>(folderChain(folder).size());
     std::vector<FolderEntry> entries;
-    for (const std::string& name : names)
-        entries.push_back({folder / fromPlatformName(name), name, depth, false});
+    for (const std::string& name : names) {
+        const fs::path path = folder / fromPlatformName(name);
+        entries.push_back({path, name, depth, false, hasArchiveName(name) && isArchiveEntry(path)});
+    }
     return entries;
 }
 
 std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kind,
                                            std::string_view patternList,
                                            const CancelCheck& cancelled) {
+    // A folder inside an archive is listed from the archive.
+    if (const std::optional<ArchiveFolder> inside = archiveFolderOf(folder)) {
+        try {
+            return archiveEntryNames(*inside, kind, patternList);
+        } catch (const platform::PlatformError&) {
+            return {};
+        }
+    }
     std::vector<std::string> names;
     int sinceCheck = 0;
     bool abandoned = false;
@@ -98,8 +111,11 @@ std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kin
         std::string name = platformName(item.name());
         if (item.hidden()) return true;
         // The name test comes first: it needs no look at the entry.
+        // Archives stand among the subfolders: told by their names first, then their first
+        // bytes.
         const bool wanted = kind == EntryKind::Folder
-                                ? item.isFolder()
+                                ? item.isFolder() || (hasArchiveName(name) && item.isFile() &&
+                                                      isArchiveEntry(folder / item.name()))
                                 : matchesPatternList(name, patternList) && item.isFile();
         if (wanted) names.push_back(std::move(name));
         return true;

@@ -22,6 +22,7 @@ struct FolderEntry {
     std::string name;            // as the list shows it: the root whole, below it the last part
     int depth;                   // how far below the root
     bool open;                   // on the way to the open folder (or that folder itself)
+    bool archive;                // an archive opened like a folder (archive_folders.hpp)
 };
 
 // The folders from the root (as the system names it: "/" here, "C:\" on Windows) down to

@@ -9,6 +9,7 @@
 
 #include "launch/form_state.hpp"
 #include "platform/platform.hpp"
+#include "window/archive_folders.hpp"
 #include "window/browsing_face.hpp"
 #include "window/folder_chain.hpp"
 
@@ -16,8 +17,14 @@ namespace corvalen::window {
 
 class FormFace : public launch::FormState, public BrowsingFace {
   public:
-    // The launch control's Dir1 path is the directory list's, as platform text.
-    std::string directoryPath() const final { return platformName(directoryShown()); }
+    // The launch control's Dir1 path is the directory list's, as platform text; inside an
+    // archive, the folder holding the archive, and the song is named through the archive.
+    std::string directoryPath() const final { return platformName(folderOnDisk(directoryShown())); }
+    std::string selectedFileName() const final {
+        return songNameForPlayer(directoryShown(), selectedListName());
+    }
+    // The bare name selected in the file list (platform text), "" when none is.
+    virtual std::string selectedListName() const = 0;
 
     // Shows `option` selected among the rate options, raising no Click.
     virtual void showRateChosen(launch::RateOption option) = 0;

@@ -72,4 +72,20 @@ const char* const kOpenFolderPixels[] = {
     "kkWYYYYYYYYYYk..", "kkWYYYYYYYYYYk..", "kWYYYYYYYYYYk...", "kWYYYYYYYYYYk...",
     "kkkkkkkkkkkkk...", "................"};
 
+const char* const kClosedBoxPixels[] = {
+    "16 16 5 1",        ". c None",         "k c #000000",      "Y c #E0A060",
+    "o c #A06020",      "W c #FFFFFF",      "................", "................",
+    "..kkkkkkkkkkkk..", ".kYYYYYWWYYYYYk.", "kYYYYYYWWYYYYYYk", "kkkkkkkkkkkkkkkk",
+    "koooooooWWoooook", "kooooooooooooook", "kooooooooooooook", "kooooooooooooook",
+    "kooooooooooooook", "kooooooooooooook", "kooooooooooooook", "kooooooooooooook",
+    "kkkkkkkkkkkkkkkk", "................"};
+
+const char* const kOpenBoxPixels[] = {
+    "16 16 5 1",        ". c None",         "k c #000000",      "Y c #E0A060",
+    "o c #A06020",      "D c #402000",      "................", "kkk..........kkk",
+    "kYYk........kYYk", ".kYYk......kYYk.", "..kYYkkkkkkYYk..", "..kkkDDDDDDkkk..",
+    "..kooooooooook..", "..kooooooooook..", "..kooooooooook..", "..kooooooooook..",
+    "..kooooooooook..", "..kooooooooook..", "..kooooooooook..", "..kooooooooook..",
+    "..kkkkkkkkkkkk..", "................"};
+
 }  // namespace corvalen::window

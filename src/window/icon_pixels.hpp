@@ -11,5 +11,9 @@ extern const char* const kIconPixels[];
 // each folder on the current path.
 extern const char* const kClosedFolderPixels[];
 extern const char* const kOpenFolderPixels[];
+// An archive opened like a folder, 16 by 16: a closed box among the subfolders, an open one
+// on the current path.
+extern const char* const kClosedBoxPixels[];
+extern const char* const kOpenBoxPixels[];
 
 }  // namespace corvalen::window

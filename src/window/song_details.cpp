@@ -6,6 +6,7 @@
 #include "platform/file_system.hpp"
 #include "tag_file.hpp"
 #include "tag_text.hpp"
+#include "window/archive_song_tags.hpp"
 
 namespace corvalen::window {
 
@@ -29,7 +30,8 @@ std::string playTime(std::uint64_t milliseconds) {
 std::vector<std::string> songDetailLines(const std::filesystem::path& file,
                                          const std::string& shownName) {
     std::vector<std::string> lines{showControlCharacters(shownName)};
-    const std::optional<SongTags> tags = readSpcFileTags(platform::systemPath(file));
+    std::optional<SongTags> tags = readSpcFileTags(platform::systemPath(file));
+    if (!tags) tags = archiveSongTags(file);
     if (!tags) return lines;
     const std::pair<const char*, const std::string&> texts[] = {
         {"Title", tags->title}, {"Game", tags->game}, {"Artist", tags->artist}};

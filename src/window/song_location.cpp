@@ -5,6 +5,7 @@
 
 #include "platform/file_system.hpp"
 #include "platform/platform.hpp"
+#include "window/archive_folders.hpp"
 #include "window/folder_chain.hpp"
 #include "window/name_pattern.hpp"
 
@@ -35,6 +36,13 @@ SongLocation findSong(const std::string& argument, const std::string& startFolde
         throw platform::PlatformError(kOpenSong, shown, reason);
     };
 
+    // A song named through an archive opens the lists inside the archive.
+    if (const std::optional<ArchiveSongPlace> inside = archiveSongPlace(named)) {
+        if (!matchesPatternList(platformName(fromPlatformName(inside->name).filename()),
+                                patternList))
+            refuse("the song list shows only files named " + std::string(patternList));
+        return {platformName(inside->folder), inside->name};
+    }
     const fs::path reached = platform::systemPath(song);
     std::error_code error;
     const fs::file_status status = fs::status(reached, error);
@@ -46,6 +54,8 @@ SongLocation findSong(const std::string& argument, const std::string& startFolde
     if (fs::is_directory(status)) refuse("it is a folder, not a song");
     if (!fs::is_regular_file(status)) refuse("it is not a regular file");
     if (const std::string why = platform::whyUnreadable(reached); !why.empty()) refuse(why);
+    // A set opened from a file manager: the lists open inside it, no song chosen yet.
+    if (isArchiveEntry(song)) return {platformName(song), ""};
     // The file list shows only names that match its patterns and are not hidden; a song it
     // would not show could not be selected there, nor played.
     const fs::path name = song.filename();

@@ -15,7 +15,8 @@ struct SongLocation {
 
 // Finds the song `argument` (platform text) names, a relative one from `startFolder`. Throws
 // platform::PlatformError, naming the path and the reason, when it is missing, can't be read,
-// or is a file the file list would not show (`patternList` and hidden files).
+// or is a file the file list would not show (`patternList` and hidden files). An archive
+// (archive_folders.hpp) named itself opens the lists inside it, with no name to select.
 SongLocation findSong(const std::string& argument, const std::string& startFolder,
                       std::string_view patternList);
 

@@ -31,7 +31,7 @@ void WindowCore::open(const std::optional<std::string>& song) {
     std::optional<SongLocation> place;
     if (song) handle([&] { place = findSong(*song, startFolder, kSoundFilePatterns); });
     if (place && browser_.openOn(place->folder)) {
-        face_.selectFile(place->name);
+        if (!place->name.empty()) face_.selectFile(place->name);
     } else {
         const std::string lists = platform::listsStartFolder(startFolder, platform_.ownDirectory());
         // Started in a folder deleted since: the lists show the nearest one that is there.

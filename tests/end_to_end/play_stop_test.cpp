@@ -20,8 +20,10 @@
 #include "fixture_record.hpp"
 #include "pulse_server.hpp"
 #include "temp_folder.hpp"
+#include "test_archives.hpp"
 #include "tone_fixture.hpp"
 #include "wait_for.hpp"
+#include "wav_reader.hpp"
 #include "xvfb_server.hpp"
 
 namespace corvalen::testing {
@@ -471,6 +473,67 @@ TEST(EndToEnd, PlayStopPlayTypedQuicklyLeavesTheLastPlayPlaying) {
     }
     ASSERT_TRUE(desktop.key("alt+x"));
     EXPECT_EQ(on.corvalen->waitFor(std::chrono::seconds(10)), 0);
+}
+
+// A set browsed into as a folder, with the real player on a real sound server: the archive
+// opened from the directory list, its song played and heard at the tone's pitch, then stopped.
+// The player's copy goes beside the archive, never into it.
+TEST(EndToEnd, ASongInsideA7zAndARarSetIsPlayedHeardAndStopped) {
+    if (!PulseServer::available()) GTEST_SKIP() << "pulseaudio is not installed";
+    const std::vector<std::uint8_t> tone = spcplay::fixtures::makeToneSpc({.lengthSeconds = 60});
+    for (const char* archive : {"Game.7z", "Set.rsn"}) {
+        SCOPED_TRACE(archive);
+        RealPlayerDesktop on;
+        // Listening from before the window opens: a recorder that joins the idle server later
+        // may hear nothing at all.
+        const std::unique_ptr<ChildProcess> recorder = on.pulse.startRecording();
+        const fs::path music = on.installed.music;
+        if (std::string(archive) == "Game.7z") {
+            const fs::path loose = on.root / "loose";
+            fs::create_directories(loose);
+            spcplay::fixtures::writeFile((loose / "tone.spc").string(), tone);
+            packFiles("7z", loose.string(), (music / archive).string(), {"tone.spc"});
+        } else {
+            spcplay::fixtures::writeFile((music / archive).string(),
+                                         storedRar({rarMember("tone.spc", tone)}));
+        }
+        ChildSetup start{.argv = {on.installed.corvalen.string()}, .folder = music.string()};
+        start.env = on.pulse.clientEnvironment();
+        start.env.insert({{"DISPLAY", on.server.display()},
+                          {"QT_QPA_PLATFORM", "xcb"},
+                          {"SDL_AUDIODRIVER", "pulseaudio"},
+                          {"SPCPLAY_NO_DIALOG", "1"}});
+        on.corvalen = std::make_unique<ChildProcess>(start);
+        // The archive is the directory list's last entry, after the album folder.
+        openWindowOnTheSong(on.desktop, *on.corvalen, on.window);
+        if (HasFatalFailure()) return;
+        const fs::path copy = music / "xxxx.exe";
+        ASSERT_TRUE(on.desktop.key("alt+p"));
+        ASSERT_TRUE(waitFor([&] {
+            return livingProcessesOf(copy).size() == 1 && on.pulse.sinkInputs().size() == 1;
+        })) << "the player never played";
+        // A second of sound reaches the server: on a busy machine it may take longer to come.
+        ASSERT_TRUE(waitFor([&] {
+            return recorder->output().size() >= 2u * PulseServer::kRecordingRate;
+        })) << "the sound server heard "
+            << recorder->output().size() << " bytes in 10 s";
+        ASSERT_TRUE(on.desktop.key("alt+s"));
+        ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
+            << "Stop did not end the player";
+        recorder->stop();
+        const std::string bytes = recorder->output();
+        std::vector<int> heard;
+        for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+            heard.push_back(
+                std::int16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8));
+        ASSERT_GT(spcplay::testing::rms(heard), 100.0)
+            << "nothing was heard in " << bytes.size() << " bytes: " << recorder->errorOutput();
+        EXPECT_NEAR(spcplay::testing::toneFrequency(heard, PulseServer::kRecordingRate),
+                    spcplay::fixtures::kToneHz, spcplay::fixtures::kToneHz / 50);
+        EXPECT_FALSE(fs::exists(on.installed.album / "xxxx.exe"));
+        ASSERT_TRUE(on.desktop.key("alt+x"));
+        EXPECT_EQ(on.corvalen->waitFor(std::chrono::seconds(10)), 0);
+    }
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(InstallTest, TheDesktopTellsSongsAndSaveStatesFromCertificatesAndArchives
         std::string("SNES-SPC700 Sound File Data v0.30\x1a\x1a", 35) + std::string(300, '\0');
     const std::string state = "ZSNES Save State File V0.6\x1a\x3c" + std::string(300, '\0');
     const std::string zstandard("\x28\xb5\x2f\xfd\x00\x48\x01\x00\x00", 9);
+    const std::string rar = std::string("Rar!\x1a\x07\x00", 7) + std::string(300, '\0');
     const TypeCase cases[] = {
         {"song.spc", song, "audio/x-spc"},
         {"SONG.SPC", song, "audio/x-spc"},
@@ -159,6 +160,10 @@ TEST_F(InstallTest, TheDesktopTellsSongsAndSaveStatesFromCertificatesAndArchives
         {"state.zs9", state, "application/x-zsnes-save-state"},
         {"state without a name ending", state, "application/x-zsnes-save-state"},
         {"compressed.zst", zstandard, "application/zstd"},
+        // A set of songs is a RAR under its own name; a RAR by its own name stays one.
+        {"Game.rsn", rar, "application/x-rsn"},
+        {"GAME.RSN", rar, "application/x-rsn"},
+        {"Game.rar", rar, "application/vnd.rar"},
     };
     const fs::path files = fs::path(root_.path()) / "files";
     fs::create_directories(files);

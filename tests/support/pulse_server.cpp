@@ -96,6 +96,18 @@ std::map<std::string, std::string> PulseServer::clientEnvironment() const {
     return {{"PULSE_SERVER", address_}, {"PULSE_CLIENTCONFIG", folder_ / "client.conf"}};
 }
 
+std::unique_ptr<ChildProcess> PulseServer::startRecording() const {
+    std::map<std::string, std::string> env = clientEnvironment();
+    env["HOME"] = folder_ / "home";
+    ChildSetup setup =
+        isolated({"parec", "--device=corvalen_null.monitor", "--format=s16le", "--channels=1",
+                  "--rate=" + std::to_string(kRecordingRate), "--raw", "--latency-msec=20"},
+                 env);
+    setup.output = Output::Capture;
+    setup.errors = Output::Capture;
+    return std::make_unique<ChildProcess>(setup);
+}
+
 std::vector<std::string> PulseServer::sinkInputs() const {
     std::map<std::string, std::string> env = clientEnvironment();
     env["HOME"] = folder_ / "home";

@@ -11,6 +11,11 @@
 
 #include "recording_platform.hpp"
 #include "temp_folder.hpp"
+#ifndef _WIN32
+#include "test_archives.hpp"
+#include "window/archive_folders.hpp"
+#include "window/song_details.hpp"
+#endif
 #include "window/folder_chain.hpp"
 #include "window/form_face.hpp"
 #include "window/list_metrics.hpp"
@@ -37,7 +42,7 @@ class FakeFace final : public FormFace {
     void setLabelCaption(Label label, const std::string& caption) override {
         labels[static_cast<std::size_t>(label)] = caption;
     }
-    std::string selectedFileName() const override { return selected; }
+    std::string selectedListName() const override { return selected; }
     bool playEnabled() const override { return play; }
     void setPlayEnabled(bool enabled) override { play = enabled; }
     int checkBoxState(CheckBox box) const override { return boxes[static_cast<std::size_t>(box)]; }
@@ -266,6 +271,113 @@ TEST_F(FormCore, PlayInTheFolderShownStartsThePlayerThere) {
     EXPECT_EQ(platform.callsTo("startProgram").size(), 1u);
     EXPECT_FALSE(face.play);
 }
+
+#ifndef _WIN32
+// Archives in the chain (the Windows build reads none yet): listed among the subfolders by
+// their first bytes, opened like folders one level down, played through from the folder
+// holding them, and left when they go.
+class ArchiveBrowsing : public FormCore {
+  protected:
+    ArchiveBrowsing() {
+        const std::string tagged =
+            std::string("SNES-SPC700 Sound File Data v0.30\x1A\x1A\x1A\x1E", 37);
+        song.assign(tagged.begin(), tagged.end());
+        song.resize(0x10200, 0);
+        const std::string title = "Inside the box";
+        std::copy(title.begin(), title.end(), song.begin() + 0x2E);
+        const auto stored = [&](const std::string& name) { return testing::rarMember(name, song); };
+        const std::vector<std::uint8_t> rar =
+            testing::storedRar({stored("01 First.spc"), stored("Disc 2\\03 Title.spc"),
+                                stored("inner.zip"), stored("../x.spc"), stored("/etc/x.spc")});
+        writeFile(platformName(songs / "Game.rsn"), std::string(rar.begin(), rar.end()));
+        // Named as an archive but not one, and an archive under another name: told by both.
+        writeFile(platformName(songs / "fake.zip"), "not an archive");
+        writeFile(platformName(songs / "Game.dat"), std::string(rar.begin(), rar.end()));
+    }
+    std::vector<std::uint8_t> song;
+};
+
+TEST_F(ArchiveBrowsing, AnArchiveIsListedAmongTheSubfoldersAndOpensOneLevelDown) {
+    openIn(songs);
+    EXPECT_EQ(listedEntryNames(songs, EntryKind::Folder, {}, [] { return false; }),
+              (std::vector<std::string>{"deeper", "Game.rsn"}));
+    const fs::path game = songs / "Game.rsn";
+    EXPECT_TRUE(subfolderEntries(songs, {"Game.rsn"})[0].archive);
+    EXPECT_FALSE(subfolderEntries(songs, {"deeper"})[0].archive);
+    core.browsing().folderOpened(game);
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    EXPECT_EQ(face.directory, game);
+    EXPECT_EQ(face.files, game);
+    EXPECT_TRUE(folderChain(game).back().archive);
+    EXPECT_EQ(listedEntryNames(game, EntryKind::Folder, {}, [] { return false; }),
+              (std::vector<std::string>{"Disc 2"}));
+    // Names with empty or ".." steps are listed whole at the top; an inner archive is a file.
+    EXPECT_EQ(
+        listedEntryNames(game, EntryKind::MatchingFile, kSoundFilePatterns, [] { return false; }),
+        (std::vector<std::string>{"../x.spc", "/etc/x.spc", "01 First.spc"}));
+    core.browsing().folderOpened(game / "Disc 2");
+    EXPECT_EQ(face.directory, game / "Disc 2");
+    EXPECT_EQ(listedEntryNames(game / "Disc 2", EntryKind::MatchingFile, kSoundFilePatterns,
+                               [] { return false; }),
+              (std::vector<std::string>{"03 Title.spc"}));
+    // Tags for the tooltip, read from the archive; "/etc/x.spc" stays inside it.
+    EXPECT_EQ(songDetailLines(entryPath(game / "Disc 2", "03 Title.spc"), "03 Title.spc")[1],
+              "Title: Inside the box");
+    EXPECT_EQ(songDetailLines(entryPath(game, "/etc/x.spc"), "/etc/x.spc").size(), 2u);
+    // Going up leaves it.
+    core.browsing().folderOpened(songs);
+    EXPECT_EQ(face.directory, songs);
+    // A folder the archive does not hold is refused, naming it.
+    core.browsing().folderOpened(game / "Disc 9");
+    ASSERT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(face.reported[0], "Cannot open the archive [" + platformName(game / "Disc 9") +
+                                    "]: the archive holds no such folder");
+}
+
+TEST_F(ArchiveBrowsing, PlayCopiesThePlayerBesideTheArchiveAndNamesTheSongThroughIt) {
+    openIn(songs);
+    core.browsing().folderOpened(songs / "Game.rsn" / "Disc 2");
+    face.selected = "03 Title.spc";
+    platform.calls.clear();
+    core.playClicked();
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    const std::vector<std::string> copies = platform.callsTo("copyFile");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0].find("-> " + platformName(songs / "xxxx.exe")), std::string::npos)
+        << copies[0];
+    EXPECT_EQ(platform.callsTo("setCurrentDirectory"),
+              std::vector<std::string>{"setCurrentDirectory " + platformName(songs)});
+    EXPECT_EQ(platform.callsTo("startProgram"),
+              std::vector<std::string>{
+                  "startProgram [xxxx  -r 2 \"Game.rsn/Disc 2/03 Title.spc\"] style 0"});
+}
+
+TEST_F(ArchiveBrowsing, AnArchiveThatGoesMovesTheListsToItsFolder) {
+    openIn(songs);
+    core.browsing().folderOpened(songs / "Game.rsn" / "Disc 2");
+    fs::remove(songs / "Game.rsn");
+    core.browsing().lookForGoneFolder(songs / "Game.rsn" / "Disc 2");
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(face.files, songs);
+}
+
+TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
+    openIn(fromPlatformName(folder.path()), "songs/Game.rsn/Disc 2/03 Title.spc");
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    EXPECT_EQ(face.directory, songs / "Game.rsn" / "Disc 2");
+    EXPECT_EQ(face.selected, "03 Title.spc");
+    // The set itself, as a file manager opens it: the lists inside, nothing selected.
+    openIn(songs, "Game.rsn");
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    EXPECT_EQ(face.directory, songs / "Game.rsn");
+    EXPECT_EQ(face.selected, "");
+    face.reported.clear();
+    openIn(songs, "Game.rsn/missing.spc");
+    ASSERT_EQ(face.reported.size(), 1u);
+    EXPECT_NE(face.reported[0].find("holds no file by that name"), std::string::npos)
+        << face.reported[0];
+}
+#endif
 
 TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {
     const fs::path here = fs::current_path();

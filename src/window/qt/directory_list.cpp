@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "window/archive_folders.hpp"
 #include "window/list_metrics.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window/qt/folder_icons.hpp"
@@ -44,6 +45,8 @@ DirectoryList::DirectoryList(QWidget* parent)
     : QListWidget(parent),
       openFolderIcon_(openFolderIcon()),
       closedFolderIcon_(closedFolderIcon()),
+      openBoxIcon_(openBoxIcon()),
+      closedBoxIcon_(closedBoxIcon()),
       scanner_([](const QString& folder, const CancelCheck& cancelled) {
           return listSubfolders(folder, cancelled);
       }) {
@@ -73,7 +76,7 @@ void DirectoryList::showAncestors() {
     QListWidgetItem* current = nullptr;
     for (const FolderEntry& entry : chain) {
         current = addEntry(fromPlatformText(entry.name), fromFileSystemPath(entry.path),
-                           entry.depth, entry.open);
+                           entry.depth, entry.open, entry.archive);
     }
     subfolderDepth_ = static_cast<int>(chain.size());
     setCurrentItem(current);
@@ -82,15 +85,22 @@ void DirectoryList::showAncestors() {
 void DirectoryList::showSubfolders(const QString& folder, const QStringList& names) {
     if (folder != path_) return;
     setUpdatesEnabled(false);
-    for (const QString& name : names) addEntry(name, joined(path_, name), subfolderDepth_, false);
+    for (const QString& name : names) {
+        const QString path = joined(path_, name);
+        // Only a name an archive has is looked at on disk.
+        const bool archive =
+            hasArchiveName(toPlatformText(name)) && isArchiveEntry(toFileSystemPath(path));
+        addEntry(name, path, subfolderDepth_, false, archive);
+    }
     setUpdatesEnabled(true);
     emit listed();
 }
 
 QListWidgetItem* DirectoryList::addEntry(const QString& name, const QString& fullPath, int depth,
-                                         bool open) {
-    auto* item =
-        new QListWidgetItem(open ? openFolderIcon_ : closedFolderIcon_, displayText(name), this);
+                                         bool open, bool archive) {
+    const QIcon& icon = archive ? (open ? openBoxIcon_ : closedBoxIcon_)
+                                : (open ? openFolderIcon_ : closedFolderIcon_);
+    auto* item = new QListWidgetItem(icon, displayText(name), this);
     item->setData(kPathRole, fullPath);
     item->setData(kDepthRole, depth);
     return item;

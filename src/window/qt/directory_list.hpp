@@ -35,12 +35,15 @@ class DirectoryList : public QListWidget {
   private:
     void showAncestors();
     void showSubfolders(const QString& folder, const QStringList& names);
-    QListWidgetItem* addEntry(const QString& name, const QString& fullPath, int depth, bool open);
+    QListWidgetItem* addEntry(const QString& name, const QString& fullPath, int depth, bool open,
+                              bool archive);
 
     QString path_;
     int subfolderDepth_ = 0;
     QIcon openFolderIcon_;
     QIcon closedFolderIcon_;
+    QIcon openBoxIcon_;
+    QIcon closedBoxIcon_;
     FolderScanner scanner_;
 };
 

@@ -6,7 +6,9 @@
 #include <QToolTip>
 #include <utility>
 
+#include "window/archive_folders.hpp"
 #include "window/folder_browser.hpp"
+#include "window/qt/file_system_text.hpp"
 
 namespace corvalen::window {
 
@@ -30,7 +32,9 @@ FileList::FileList(const QString& patternList, QWidget* parent)
     rescanDelay_.setInterval(kChangeSettleMs);
     connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
     connect(&scanner_, &FolderScanner::changedOnDisk, this, [this](const QString& folder) {
-        if (folder == path_) rescanDelay_.start();
+        // Inside an archive, the folder watched is the one holding the archive.
+        if (folder == path_ || folder == fromFileSystemPath(folderOnDisk(toFileSystemPath(path_))))
+            rescanDelay_.start();
     });
     connect(&scanner_, &FolderScanner::listed, this, &FileList::showListing);
     connect(&model_, &FileNameModel::detailsArrived, this, &FileList::showArrivedDetails);

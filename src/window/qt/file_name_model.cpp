@@ -1,5 +1,6 @@
 #include "window/qt/file_name_model.hpp"
 
+#include "window/archive_folders.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window/qt/song_tooltip.hpp"
 
@@ -28,7 +29,7 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole) {
         const QString& name = names_.at(index.row());
         return songToolTip(details_
-                               ->details(toFileSystemPath(folder_) / toFileSystemPath(name),
+                               ->details(entryPath(toFileSystemPath(folder_), toPlatformText(name)),
                                          displayText(name).toStdString(), kDetailsPatience)
                                .lines);
     }

@@ -10,4 +10,8 @@ QIcon closedFolderIcon() { return QIcon(QPixmap(kClosedFolderPixels)); }
 
 QIcon openFolderIcon() { return QIcon(QPixmap(kOpenFolderPixels)); }
 
+QIcon closedBoxIcon() { return QIcon(QPixmap(kClosedBoxPixels)); }
+
+QIcon openBoxIcon() { return QIcon(QPixmap(kOpenBoxPixels)); }
+
 }  // namespace corvalen::window

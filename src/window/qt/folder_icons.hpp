@@ -8,5 +8,8 @@ namespace corvalen::window {
 // on the current path.
 QIcon closedFolderIcon();
 QIcon openFolderIcon();
+// An archive's: a closed box among the subfolders, an open one when it is on the current path.
+QIcon closedBoxIcon();
+QIcon openBoxIcon();
 
 }  // namespace corvalen::window

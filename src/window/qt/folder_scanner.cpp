@@ -1,5 +1,8 @@
 #include "window/qt/folder_scanner.hpp"
 
+#include "window/archive_folders.hpp"
+#include "window/qt/file_system_text.hpp"
+
 namespace corvalen::window {
 
 FolderScanner::FolderScanner(Listing list, Watch watch, QObject* parent)
@@ -31,7 +34,9 @@ void FolderScanner::scan(const QString& folder) {
     });
 }
 
-void FolderScanner::watchOnWorker(const QString& folder) {
+void FolderScanner::watchOnWorker(const QString& listed) {
+    // A folder inside an archive changes with the archive: the folder holding it is watched.
+    const QString folder = fromFileSystemPath(folderOnDisk(toFileSystemPath(listed)));
     if (!watcher_) {
         watcher_ = new QFileSystemWatcher(worker_);
         connect(watcher_, &QFileSystemWatcher::directoryChanged, this,

@@ -122,7 +122,7 @@ void Form1::setLabelCaption(Label label, const std::string& caption) {
     holder(label)->setText(fromPlatformText(caption));
 }
 
-std::string Form1::selectedFileName() const { return toPlatformText(File1->selectedName()); }
+std::string Form1::selectedListName() const { return toPlatformText(File1->selectedName()); }
 
 bool Form1::playEnabled() const { return Command1->isEnabled(); }
 

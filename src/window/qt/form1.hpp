@@ -37,7 +37,7 @@ class Form1 : public QWidget, public FormFace {
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
-    std::string selectedFileName() const override;
+    std::string selectedListName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;
     int checkBoxState(launch::CheckBox box) const override;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "window/archive_folders.hpp"
 #include "window/list_metrics.hpp"
 
 namespace corvalen::window::win32 {
@@ -92,8 +93,8 @@ fs::path FolderListBox::entryPath(int index) const {
     return entries_[static_cast<std::size_t>(index)].path;
 }
 
-void FolderListBox::draw(const DRAWITEMSTRUCT& item, int dpi, HICON openFolder,
-                         HICON closedFolder) const {
+void FolderListBox::draw(const DRAWITEMSTRUCT& item, int dpi,
+                         const FolderPictures& pictures) const {
     if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) return;
     const FolderEntry& entry = entries_[item.itemID];
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
@@ -103,8 +104,9 @@ void FolderListBox::draw(const DRAWITEMSTRUCT& item, int dpi, HICON openFolder,
     const int indent = pixelsAtDpi(kFolderIndentPerLevel, dpi) * entry.depth;
     const int picture = pixelsAtDpi(kFolderPictureSize, dpi);
     const int top = box.top + (box.bottom - box.top - picture) / 2;
-    DrawIconEx(dc, box.left + 1 + indent, top, entry.open ? openFolder : closedFolder, picture,
-               picture, 0, nullptr, DI_NORMAL);
+    const HICON shown = entry.archive ? (entry.open ? pictures.openBox : pictures.closedBox)
+                                      : (entry.open ? pictures.openFolder : pictures.closedFolder);
+    DrawIconEx(dc, box.left + 1 + indent, top, shown, picture, picture, 0, nullptr, DI_NORMAL);
     RECT text = box;
     text.left += 1 + indent + picture + pixelsAtDpi(kFolderNameGap, dpi);
     SetBkMode(dc, TRANSPARENT);
@@ -125,9 +127,10 @@ void FileListBox::stopWatching() {
 void FileListBox::setPath(const fs::path& folder) {
     stopWatching();
     path_ = folder;
-    // Watched before it is listed, so that a file that comes in between is not missed.
+    // Watched before it is listed, so that a file that comes in between is not missed; inside
+    // an archive, the folder holding the archive is watched.
     watch_ = FindFirstChangeNotificationW(
-        platform::systemPath(folder).c_str(), FALSE,
+        platform::systemPath(folderOnDisk(folder)).c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES);
     SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     list();

@@ -33,6 +33,14 @@ class DriveBox {
     std::vector<platform::Drive> drives_;
 };
 
+// The directory list's pictures: folders, and archives opened like folders.
+struct FolderPictures {
+    HICON openFolder;
+    HICON closedFolder;
+    HICON openBox;
+    HICON closedBox;
+};
+
 class FolderListBox {
   public:
     void attach(HWND list) { list_ = list; }
@@ -43,7 +51,7 @@ class FolderListBox {
     // The folder of the entry at `index`; empty when there is none.
     std::filesystem::path entryPath(int index) const;
     // Draws one entry: indented by its depth, its picture, its name.
-    void draw(const DRAWITEMSTRUCT& item, int dpi, HICON openFolder, HICON closedFolder) const;
+    void draw(const DRAWITEMSTRUCT& item, int dpi, const FolderPictures& pictures) const;
 
   private:
     HWND list_ = nullptr;

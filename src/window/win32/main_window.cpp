@@ -78,7 +78,8 @@ MainWindow::~MainWindow() {
     RemoveWindowSubclass(control("Dir1"), folderListProcedure, kFolderListSubclass);
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
-    for (HICON icon : {openFolder_, closedFolder_, bigIcon_, smallIcon_}) DestroyIcon(icon);
+    for (HICON icon : {openFolder_, closedFolder_, openBox_, closedBox_, bigIcon_, smallIcon_})
+        DestroyIcon(icon);
     DeleteObject(font_);
     DeleteObject(red_);
 }
@@ -169,7 +170,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item->hwndItem == control("Dir1"))
-                folders_.draw(*item, dpi_, openFolder_, closedFolder_);
+                folders_.draw(*item, dpi_, {openFolder_, closedFolder_, openBox_, closedBox_});
             else if (item->hwndItem == control("Drive1"))
                 drives_.draw(*item);
             else if (item->hwndItem == control("File1"))
@@ -304,7 +305,7 @@ void MainWindow::setLabelCaption(Label label, const std::string& caption) {
     labels_[static_cast<std::size_t>(label)] = caption;
 }
 
-std::string MainWindow::selectedFileName() const { return files_.selectedName(); }
+std::string MainWindow::selectedListName() const { return files_.selectedName(); }
 
 bool MainWindow::playEnabled() const { return IsWindowEnabled(control("Command1")) != 0; }
 

@@ -53,7 +53,7 @@ class MainWindow : public FormFace {
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
-    std::string selectedFileName() const override;
+    std::string selectedListName() const override;
     bool playEnabled() const override;
     void setPlayEnabled(bool enabled) override;
     int checkBoxState(launch::CheckBox box) const override;
@@ -104,6 +104,8 @@ class MainWindow : public FormFace {
     HBRUSH red_ = nullptr;
     HICON openFolder_ = nullptr;
     HICON closedFolder_ = nullptr;
+    HICON openBox_ = nullptr;
+    HICON closedBox_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     DriveBox drives_;

@@ -6,6 +6,7 @@
 
 #include "main_window.hpp"
 #include "pictures.hpp"
+#include "window/archive_folders.hpp"
 #include "window/icon_pixels.hpp"
 #include "window/list_metrics.hpp"
 
@@ -83,7 +84,7 @@ void MainWindow::createControls() {
         const std::string& name = files_.names().at(static_cast<std::size_t>(index));
         std::string text;
         for (const std::string& line :
-             details_->details(files_.path() / fromPlatformName(name), name, kDetailsPatience)
+             details_->details(window::entryPath(files_.path(), name), name, kDetailsPatience)
                  .lines)
             text += (text.empty() ? "" : "\n") + line;
         return text;
@@ -138,9 +139,12 @@ void MainWindow::placeControls() {
     SendMessageW(control("File1"), LB_SETITEMHEIGHT, 0, textLineHeight());
     // The pictures are drawn for this DPI: the folders at their size for the 96-dpi inch, the
     // program's icon at the sizes the system asks for.
-    for (HICON icon : {openFolder_, closedFolder_, bigIcon_, smallIcon_}) DestroyIcon(icon);
+    for (HICON icon : {openFolder_, closedFolder_, openBox_, closedBox_, bigIcon_, smallIcon_})
+        DestroyIcon(icon);
     openFolder_ = makeIcon(kOpenFolderPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
     closedFolder_ = makeIcon(kClosedFolderPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
+    openBox_ = makeIcon(kOpenBoxPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
+    closedBox_ = makeIcon(kClosedBoxPixels, pixelsAtDpi(kFolderPictureSize, dpi_));
     bigIcon_ = makeIcon(kIconPixels, GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_)));
     smallIcon_ =
         makeIcon(kIconPixels, GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)));

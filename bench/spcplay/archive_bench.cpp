@@ -1,0 +1,147 @@
+// What songs inside archives cost, each a ratio against the same songs unpacked in a folder,
+// measured in the same run:
+//   listing      opening a set of 100 songs and listing them, as the file list does, against
+//                listing the folder of the same songs
+//   tags         every song's tooltip lines (the first song asked for reads the whole set in
+//                one pass; the rest come from what it kept), against reading each loose file
+//   first audio  Play to the first sound buffer of the set's last song, against the same song
+//                loose (both on SDL's disk driver, under a private X server)
+// The sets: a solid 7z (LZMA2, one block: reaching the last song unpacks every song before it,
+// as in a solid RAR) and a RAR 4 that stores its songs (no free tool writes a compressed RAR).
+// Usage: archive_bench [--quick]   (--quick: one round; only checks that it runs)
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_timing.hpp"
+#include "first_audio.hpp"
+#include "music_song.hpp"
+#include "temp_folder.hpp"
+#include "test_archives.hpp"
+#include "tone_fixture.hpp"
+#include "window/archive_folders.hpp"
+#include "window/folder_chain.hpp"
+#include "window/song_details.hpp"
+#include "window/window_texts.hpp"
+#include "xvfb_server.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvalen::bench::Clock;
+using corvalen::bench::median;
+using corvalen::bench::millisecondsSince;
+
+constexpr int kSongs = 100;
+
+std::string songName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d Song.spc", number);
+    return name;
+}
+
+// Milliseconds to list `folder`'s songs, median of `rounds`.
+double listingMs(const fs::path& folder, int rounds) {
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto started = Clock::now();
+        const auto names = corvalen::window::listedEntryNames(
+            folder, corvalen::window::EntryKind::MatchingFile, corvalen::window::kSoundFilePatterns,
+            [] { return false; });
+        times.push_back(millisecondsSince(started));
+        if (names.size() != std::size_t(kSongs)) throw std::runtime_error("a song was not listed");
+    }
+    return median(times);
+}
+
+// Milliseconds to read every song's tooltip lines in `folder`, median of `rounds`.
+double tagsMs(const fs::path& folder, int rounds, const fs::path& touch) {
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        // A set changed on disk is read again: each round starts as a fresh open does.
+        fs::last_write_time(touch, fs::file_time_type::clock::now());
+        const auto started = Clock::now();
+        for (int n = 1; n <= kSongs; ++n) {
+            const auto lines = corvalen::window::songDetailLines(
+                corvalen::window::entryPath(folder, songName(n)), songName(n));
+            if (lines.size() < 2) throw std::runtime_error("a song's tag was not read");
+        }
+        times.push_back(millisecondsSince(started));
+    }
+    return median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int rounds = quick ? 1 : 9;
+    try {
+        corvalen::testing::TempFolder temp;
+        const fs::path root = temp.path();
+        const fs::path loose = root / "Set";
+        fs::create_directories(loose);
+        std::vector<std::string> names;
+        std::vector<corvalen::testing::RarMember> stored;
+        for (int n = 1; n <= kSongs; ++n) {
+            std::vector<std::uint8_t> song = corvalen::spcplay::fixtures::makeMusicSpc(n);
+            // A title for the tooltip to read: the ID666 tag's mark and its title field.
+            const std::string title = "Song " + std::to_string(n);
+            song[0x23] = 0x1A;
+            std::copy(title.begin(), title.end(), song.begin() + 0x2E);
+            corvalen::spcplay::fixtures::writeFile((loose / songName(n)).string(), song);
+            names.push_back(songName(n));
+            stored.push_back(corvalen::testing::rarMember(songName(n), std::move(song)));
+        }
+        corvalen::testing::packFiles("7z", loose.string(), (root / "Set.7z").string(), names,
+                                     {"-ms=on", "-m0=LZMA2"});
+        corvalen::spcplay::fixtures::writeFile((root / "Set.rsn").string(),
+                                               corvalen::testing::storedRar(stored));
+        std::printf("%d songs of %zu KiB: solid 7z %ju KiB, stored RAR %ju KiB\n", kSongs,
+                    fs::file_size(loose / songName(1)) / 1024,
+                    std::uintmax_t(fs::file_size(root / "Set.7z") / 1024),
+                    std::uintmax_t(fs::file_size(root / "Set.rsn") / 1024));
+
+        const double folderList = listingMs(loose, rounds);
+        const double folderTags = tagsMs(loose, rounds, loose / songName(1));
+        for (const char* set : {"Set.7z", "Set.rsn"}) {
+            const double list = listingMs(root / set, rounds);
+            const double tags = tagsMs(root / set, rounds, root / set);
+            std::printf(
+                "%-8s open and list %d songs: %.2f ms, the folder %.2f ms; ratio %.1f\n"
+                "%-8s every song's tooltip: %.1f ms, the folder %.1f ms; ratio %.1f\n",
+                set, kSongs, list, folderList, list / folderList, set, tags, folderTags,
+                tags / folderTags);
+        }
+
+        corvalen::testing::XvfbServer server;
+        const std::map<std::string, std::string> env = {{"DISPLAY", server.display()}};
+        const std::string copy = (root / "xxxx.exe").string();
+        fs::copy_file(SPCPLAY_PATH, copy);
+        const std::string last = songName(kSongs);
+        std::vector<double> fromLoose, from7z, fromRar;
+        for (int i = 0; i < rounds; ++i) {
+            using corvalen::bench::firstAudioSeconds;
+            const std::string sound = (root / "sound.raw").string();
+            fromLoose.push_back(
+                firstAudioSeconds({copy, "-r", "2", (root / "Set" / last).string()}, env, sound));
+            from7z.push_back(firstAudioSeconds({copy, "-r", "2", (root / "Set.7z" / last).string()},
+                                               env, sound));
+            fromRar.push_back(firstAudioSeconds(
+                {copy, "-r", "2", (root / "Set.rsn" / last).string()}, env, sound));
+        }
+        std::printf(
+            "start to first audio of the last song (median): loose %.1f ms; in the solid 7z "
+            "%.1f ms, ratio %.2f; in the RAR %.1f ms, ratio %.2f\n",
+            median(fromLoose) * 1000, median(from7z) * 1000, median(from7z) / median(fromLoose),
+            median(fromRar) * 1000, median(fromRar) / median(fromLoose));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

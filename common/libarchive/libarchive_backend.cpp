@@ -1,0 +1,134 @@
+// 7z and RAR 5 through libarchive (Debian's unarr is built without 7z, and does not read
+// RAR 5). libarchive reads an archive front to back, so each read goes through it afresh from
+// the start, and a pass over many members goes through it once.
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cstring>
+
+#include "archive_backend.hpp"
+#include "tag_text.hpp"
+
+namespace corvalen {
+namespace {
+
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+struct ArchiveFree {
+    void operator()(archive* handle) const { archive_read_free(handle); }
+};
+using Handle = std::unique_ptr<archive, ArchiveFree>;
+
+std::string libraryText(archive* handle) {
+    const char* text = archive_error_string(handle);
+    return text ? text : "no reason given";
+}
+
+// The entry's name as UTF-8: 7z and RAR 5 store Unicode names, which libarchive gives as
+// UTF-8; bytes it cannot convert are decoded as tag text is.
+std::string nameOf(archive_entry* entry) {
+    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return utf8;
+    const char* raw = archive_entry_pathname(entry);
+    if (!raw) return {};
+    return decodeTagText(std::span(reinterpret_cast<const std::uint8_t*>(raw), std::strlen(raw)));
+}
+
+class LibarchiveBackend final : public ArchiveBackend {
+  public:
+    LibarchiveBackend(const std::filesystem::path& path, const ArchiveFailure& fail) : path_(path) {
+        std::string whyNot;
+        Handle handle = open(whyNot);
+        if (!handle) throw fail(whyNot);
+        archive_entry* entry = nullptr;
+        int result;
+        while ((result = archive_read_next_header(handle.get(), &entry)) == ARCHIVE_OK ||
+               result == ARCHIVE_WARN) {
+            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            ArchiveMember member;
+            member.name = nameOf(entry);
+            member.size = archive_entry_size_is_set(entry)
+                              ? std::uint64_t(archive_entry_size(entry))
+                              : kLargestArchiveMember + 1;
+            member.encrypted = archive_entry_is_encrypted(entry) != 0;
+            member.entry = std::int64_t(members.size());
+            members.push_back(std::move(member));
+        }
+        if (result != ARCHIVE_EOF)
+            throw fail("it is damaged, cut short or encrypted after its first " +
+                       std::to_string(members.size()) + " members (" + libraryText(handle.get()) +
+                       ")");
+    }
+
+    std::string unpack(std::size_t index, std::vector<std::uint8_t>& bytes) override {
+        std::string whyNot = "it is no longer in the archive";
+        unpackInOrder(
+            [index](std::size_t at) { return at == index ? Step::Unpack : Step::Skip; },
+            [&](std::size_t at, const std::vector<std::uint8_t>& got, const std::string& why) {
+                if (at != index) return;
+                bytes = got;
+                whyNot = why;
+            });
+        return whyNot;
+    }
+
+    void unpackInOrder(const std::function<Step(std::size_t)>& decide,
+                       const std::function<void(std::size_t, const std::vector<std::uint8_t>&,
+                                                const std::string&)>& got) override {
+        std::string whyNot;
+        Handle handle = open(whyNot);
+        std::vector<std::uint8_t> bytes;
+        archive_entry* entry = nullptr;
+        std::size_t index = 0;
+        while (handle && index < members.size()) {
+            const int result = archive_read_next_header(handle.get(), &entry);
+            if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return;
+            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            const std::size_t at = index++;
+            const Step step = decide(at);
+            if (step == Step::Stop) return;
+            if (step == Step::Skip) continue;
+            got(at, bytes, readData(handle.get(), members[at].size, bytes));
+        }
+    }
+
+  private:
+    Handle open(std::string& whyNot) const {
+        Handle handle(archive_read_new());
+        archive_read_support_format_7zip(handle.get());
+        archive_read_support_format_rar5(handle.get());
+        if (archive_read_open_filename(handle.get(), path_.c_str(), kReadBlock) != ARCHIVE_OK) {
+            whyNot =
+                "it cannot be opened as a 7z or RAR 5 archive (" + libraryText(handle.get()) + ")";
+            return nullptr;
+        }
+        return handle;
+    }
+
+    // The current entry's data, never more than it declared (already within the cap).
+    static std::string readData(archive* handle, std::uint64_t size,
+                                std::vector<std::uint8_t>& bytes) {
+        bytes.assign(std::size_t(size), 0);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const la_ssize_t got =
+                archive_read_data(handle, bytes.data() + done, bytes.size() - done);
+            if (got < 0)
+                return "it is damaged, cut short or encrypted (" + libraryText(handle) + ")";
+            if (got == 0) return "the archive is cut short before this member's end";
+            done += std::size_t(got);
+        }
+        return {};
+    }
+
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArchiveBackend> openWithLibarchive(const std::filesystem::path& path,
+                                                   const ArchiveFailure& fail) {
+    return std::make_unique<LibarchiveBackend>(path, fail);
+}
+
+}  // namespace corvalen

@@ -1,0 +1,252 @@
+// The archive reader on archives made here: ZIP and 7z by Debian's tools, RAR 4 by our stored
+// writer; names as data, and every kind of bad archive refused with a message that names the
+// archive, the member and why.
+
+#include "archive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "temp_folder.hpp"
+#include "test_archives.hpp"
+
+namespace corvalen {
+namespace {
+
+using testing::RarMember;
+using testing::rarMember;
+using testing::TempFolder;
+
+std::vector<std::uint8_t> song(std::size_t size, std::uint8_t seed) {
+    std::vector<std::uint8_t> bytes(size);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& b : bytes) b = std::uint8_t((x = x * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string errorOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ArchiveError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+// The same two songs, one in a folder, through each kind of archive, read back whole.
+TEST(Archives, EachKindListsAndReadsItsSongs) {
+    TempFolder temp;
+    const auto first = song(66048, 1), second = song(70000, 2);
+    const std::string loose = temp.makeFolder("loose");
+    writeBytes(loose + "/Disc 2/03 Title.spc", first);
+    writeBytes(loose + "/a.spc", second);
+    const std::vector<std::string> names = {"Disc 2/03 Title.spc", "a.spc"};
+    testing::packFiles("bsdtar", loose, temp / "Set.zip", names);
+    testing::packFiles("7z", loose, temp / "Set.7z", names);
+    testing::packFiles("7z", loose, temp / "Solid.7z", names, {"-ms=on", "-m0=LZMA2"});
+    writeBytes(temp / "Set.rsn", testing::storedRar({rarMember("Disc 2\\03 Title.spc", first),
+                                                     rarMember("a.spc", second)}));
+    // Told by its first bytes, not its name: an RSN that is really a ZIP opens as one.
+    std::filesystem::copy_file(temp / "Set.zip", temp / "Zip inside.rsn");
+    const struct {
+        const char* file;
+        ArchiveKind kind;
+    } cases[] = {{"Set.zip", ArchiveKind::Zip},
+                 {"Set.7z", ArchiveKind::SevenZip},
+                 {"Solid.7z", ArchiveKind::SevenZip},
+                 {"Set.rsn", ArchiveKind::Rar},
+                 {"Zip inside.rsn", ArchiveKind::Zip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(archiveKindOfFile(temp / c.file), c.kind);
+        ArchiveReader reader(temp / c.file, c.file);
+        std::vector<std::string> listed;
+        for (const ArchiveMember& member : reader.members()) listed.push_back(member.name);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, names);
+        const ArchiveMember* member = reader.find("Disc 2/03 Title.spc");
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->size, first.size());
+        EXPECT_EQ(reader.read(*member), first);
+        EXPECT_EQ(reader.read(*reader.find("a.spc")), second);
+        // One pass gives the same bytes as reading each alone.
+        std::size_t taken = 0;
+        reader.readEach([](const ArchiveMember&) { return true; },
+                        [&](const ArchiveMember& m, std::span<const std::uint8_t> bytes,
+                            const std::string& error) {
+                            EXPECT_EQ(error, "");
+                            EXPECT_EQ(std::vector(bytes.begin(), bytes.end()),
+                                      m.name == "a.spc" ? second : first);
+                            ++taken;
+                            return true;
+                        });
+        EXPECT_EQ(taken, 2u);
+    }
+}
+
+// Names are data: whatever they hold, they are listed by their text and read from memory.
+TEST(Archives, NamesAreDataListedByTheirText) {
+    TempFolder temp;
+    const struct {
+        std::string stored;  // the name's bytes in the archive
+        std::string listed;  // as UTF-8
+    } cases[] = {
+        {"../x.spc", "../x.spc"},
+        {"/etc/x.spc", "/etc/x.spc"},
+        {"C:\\x.spc", "C:/x.spc"},  // RAR's own separator between folders
+        {"bell\x07 and escape\x1B[2J.spc", "bell\x07 and escape\x1B[2J.spc"},
+        {"\x83\x5E\x83\x43\x83\x67\x83\x8B.spc", "\u30BF\u30A4\u30C8\u30EB.spc"},  // Shift-JIS
+        {"caf\xE9.spc", "caf\u00E9.spc"},                                          // Latin-1
+        {"\xE6\x9B\xB2.spc", "\u66F2.spc"},                                        // UTF-8 as it is
+    };
+    std::vector<RarMember> members;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        members.push_back(rarMember(cases[i].stored, song(100 + i, std::uint8_t(i))));
+    writeBytes(temp / "Names.rar", testing::storedRar(members));
+    ArchiveReader reader(temp / "Names.rar", "Names.rar");
+    ASSERT_EQ(reader.members().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].listed);
+        EXPECT_EQ(reader.members()[i].name, cases[i].listed);
+        EXPECT_EQ(reader.read(reader.members()[i]), members[i].data);
+    }
+}
+
+// Every bad archive fails with the archive's name, the member's where there is one, and why.
+TEST(Archives, BadArchivesFailClearly) {
+    TempFolder temp;
+    const std::vector<RarMember> good = {rarMember("first.spc", song(5000, 1)),
+                                         rarMember("last.spc", song(5000, 2))};
+    const std::vector<std::uint8_t> rar = testing::storedRar(good);
+    const std::size_t lastData = testing::storedRarDataOffsets(good)[1];
+
+    auto corrupt = rar;
+    corrupt[lastData + 100] ^= 0x55;
+    writeBytes(temp / "corrupt.rsn", corrupt);
+    writeBytes(temp / "truncated.rsn",
+               std::vector(rar.begin(), rar.begin() + std::ptrdiff_t(lastData) + 10));
+    writeBytes(temp / "encrypted.rsn",
+               testing::storedRar({rarMember("first.spc", song(5000, 1), {}, true)}));
+    writeBytes(temp / "hidden names.rsn", testing::storedRar(good, true));
+    // Declares 3 GiB unpacked in a few bytes: refused before anything is allocated for it.
+    writeBytes(temp / "huge.rsn",
+               testing::storedRar({rarMember("huge.spc", song(64, 3), 3ull * 1024 * 1024 * 1024)}));
+    writeBytes(temp / "no archive.rsn", song(1000, 5));
+    const std::string loose = temp.makeFolder("loose");
+    writeBytes(loose + "/zeros.spc", std::vector<std::uint8_t>(20 * 1024 * 1024, 0));
+    testing::packFiles("bsdtar", loose, temp / "bomb.zip", {"zeros.spc"});
+    writeBytes(loose + "/a.spc", song(5000, 4));
+    testing::packFiles("7z", loose, temp / "secret.7z", {"a.spc"}, {"-pSECRET"});
+    testing::packFiles("bsdtar", loose, temp / "secret.zip", {"a.spc"},
+                       {"--options", "zip:encryption=zipcrypt", "--passphrase", "SECRET"});
+    testing::packFiles("bsdtar", loose, temp / "whole.zip", {"a.spc"});
+    const auto zip = [&] {
+        std::ifstream in(temp / "whole.zip", std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    writeBytes(temp / "truncated.zip", std::vector(zip.begin(), zip.end() - 30));
+
+    const struct {
+        const char* file;
+        const char* member;  // empty: the archive itself fails to open
+        const char* why;
+    } cases[] = {
+        {"corrupt.rsn", "last.spc", "checksum (CRC)"},
+        {"truncated.rsn", "last.spc", "cut short"},
+        {"encrypted.rsn", "first.spc", "is encrypted"},
+        {"hidden names.rsn", "", "is encrypted"},
+        {"huge.rsn", "huge.spc", "3072 MiB unpacked, more than the 16 MiB"},
+        {"bomb.zip", "zeros.spc", "20 MiB unpacked, more than the 16 MiB"},
+        {"secret.7z", "a.spc", "is encrypted"},
+        {"secret.zip", "a.spc", "is encrypted"},
+        {"truncated.zip", "", "cut short"},
+        {"no archive.rsn", "", "no RAR, 7z or ZIP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string error = errorOf([&] {
+            ArchiveReader reader(temp / c.file, c.file);
+            const ArchiveMember* member = reader.find(c.member);
+            ASSERT_NE(member, nullptr) << "the archive opened, but holds no " << c.member;
+            reader.read(*member);
+        });
+        EXPECT_NE(error.find(std::string("'") + c.file + "'"), std::string::npos) << error;
+        if (*c.member) {
+            EXPECT_NE(error.find(std::string("'") + c.member + "'"), std::string::npos) << error;
+        }
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        // Said once: what failed, then why.
+        EXPECT_EQ(error.rfind("cannot read '"), 0u) << error;
+    }
+}
+
+// An archive inside an archive is a member like any other, not entered; tens of thousands of
+// members are listed and the last one read.
+TEST(Archives, InnerArchivesAndManyMembers) {
+    TempFolder temp;
+    std::vector<RarMember> many;
+    for (int i = 0; i < 30000; ++i)
+        many.push_back(rarMember("song " + std::to_string(i) + ".spc", song(16, std::uint8_t(i))));
+    writeBytes(temp / "many.rsn", testing::storedRar(many));
+    ArchiveReader reader(temp / "many.rsn", "many.rsn");
+    ASSERT_EQ(reader.members().size(), many.size());
+    EXPECT_EQ(reader.read(*reader.find("song 29999.spc")), many.back().data);
+
+    const std::string loose = temp.makeFolder("loose");
+    std::filesystem::copy_file(temp / "many.rsn", loose + "/inner.rsn");
+    testing::packFiles("bsdtar", loose, temp / "outer.zip", {"inner.rsn"});
+    ArchiveReader outer(temp / "outer.zip", "outer.zip");
+    ASSERT_EQ(outer.members().size(), 1u);
+    EXPECT_EQ(outer.members()[0].name, "inner.rsn");
+    EXPECT_EQ(outer.find("inner.rsn/song 0.spc"), nullptr);
+}
+
+// A path is taken as a file when one exists by that name; else its longest leading part that
+// is an archive (by its first bytes) holds the rest.
+TEST(Archives, PathsLeadThroughArchives) {
+    TempFolder temp;
+    writeBytes(temp / "Set.rsn", testing::storedRar({rarMember("a.spc", song(10, 1))}));
+    writeBytes(temp / "no archive.zip", song(100, 2));
+    std::filesystem::create_directories(temp / "folder.zip/Disc 2");
+    writeBytes(temp / "folder.zip/Disc 2/b.spc", song(10, 3));
+    std::filesystem::create_directories(temp / "deeper");
+    std::filesystem::copy_file(temp / "Set.rsn", temp / "deeper/In.rsn");
+    const struct {
+        std::string given;
+        std::string archive;  // empty: no archive path
+        std::string member;
+    } cases[] = {
+        {"Set.rsn/a.spc", "Set.rsn", "a.spc"},
+        {"Set.rsn/Disc 2/03 Title.spc", "Set.rsn", "Disc 2/03 Title.spc"},
+        {"deeper/In.rsn/x/y.spc", "deeper/In.rsn", "x/y.spc"},
+        {"Set.rsn//etc/x.spc", "Set.rsn", "/etc/x.spc"},
+        {"Set.rsn/../x.spc", "Set.rsn", "../x.spc"},
+        {"Set.rsn", "", ""},                  // the archive itself is a file
+        {"Set.rsn/", "", ""},                 // no member named
+        {"folder.zip/Disc 2/b.spc", "", ""},  // a real file by that name
+        {"no archive.zip/a.spc", "", ""},     // a name alone makes no archive
+        {"missing.rsn/a.spc", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const auto split = splitArchivePath(temp / c.given);
+        if (c.archive.empty()) {
+            EXPECT_FALSE(split.has_value());
+            continue;
+        }
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->archive, std::filesystem::path(temp / c.archive));
+        EXPECT_EQ(split->member, c.member);
+    }
+}
+
+}  // namespace
+}  // namespace corvalen

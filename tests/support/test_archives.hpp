@@ -1,0 +1,38 @@
+#pragma once
+
+// Archives made by the tests themselves: ZIP and 7z by Debian's bsdtar and 7z from a folder,
+// and RAR 4 by a small writer of ours that stores its members unpacked (no free tool writes
+// RAR), laid out as the format's published description gives it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvalen::testing {
+
+struct RarMember {
+    std::string name;  // the stored bytes of its name, '\' between folders as RAR has it
+    std::vector<std::uint8_t> data;
+    std::optional<std::uint64_t> declaredSize;  // an unpacked size other than the data's
+    bool encrypted = false;                     // marked encrypted (the data stays plain)
+};
+inline RarMember rarMember(std::string name, std::vector<std::uint8_t> data,
+                           std::optional<std::uint64_t> declaredSize = {}, bool encrypted = false) {
+    return RarMember{std::move(name), std::move(data), declaredSize, encrypted};
+}
+
+// A RAR 4 archive holding `members` stored; `encryptedHeaders` marks its headers encrypted.
+std::vector<std::uint8_t> storedRar(const std::vector<RarMember>& members,
+                                    bool encryptedHeaders = false);
+
+// Where each member's data begins in what storedRar made of `members`.
+std::vector<std::size_t> storedRarDataOffsets(const std::vector<RarMember>& members);
+
+// Packs the files `names` (relative to `folder`, kept as the members' names) into `archive`
+// with `tool` ("bsdtar" for ZIP, or "7z") and its extra arguments; throws std::runtime_error
+// with the tool's output when it fails.
+void packFiles(const std::string& tool, const std::string& folder, const std::string& archive,
+               const std::vector<std::string>& names, const std::vector<std::string>& extra = {});
+
+}  // namespace corvalen::testing
