@@ -18,6 +18,7 @@
 #include "player_process.hpp"
 #include "temp_folder.hpp"
 #include "tone_fixture.hpp"
+#include "wait_for.hpp"
 #include "wav_reader.hpp"
 #include "xvfb_server.hpp"
 
@@ -122,7 +123,15 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
         std::filesystem::read_symlink("/proc/" + std::to_string(player.pid()) + "/exe");
     EXPECT_EQ(std::filesystem::path(exe).filename(), "xxxx.exe");
 
-    std::this_thread::sleep_for(500ms);  // let it play a while
+    // It plays a while: a quarter of a second of sound reaches the sound file. A busy machine
+    // can take longer than that to play it, so the time is not fixed.
+    constexpr std::uintmax_t kQuarterSecondBytes = 22050 / 4 * 2;
+    const auto played = [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(folder / "sound.raw", error);
+        return !error && size > kQuarterSecondBytes;
+    };
+    EXPECT_TRUE(corvalen::testing::waitFor(played)) << "hardly any sound was played";
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(d, window, &attributes));
     EXPECT_EQ(attributes.map_state, IsUnmapped);
