@@ -39,7 +39,7 @@ test_packages=(
 arm64_packages=(
   g++-aarch64-linux-gnu qemu-user qemu-user-binfmt
   qt6-base-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libx11-xcb-dev:arm64 libxcb1-dev:arm64
-  libsdl2-dev:arm64 libsoxr-dev:arm64 libgme-dev:arm64
+  libsdl2-dev:arm64 libsoxr-dev:arm64 libgme-dev:arm64 libunarr-dev:arm64 libarchive-dev:arm64
 )
 arm64=0
 case "${1:-}" in
