@@ -304,7 +304,7 @@ class Smp {
     std::uint8_t shift(std::uint8_t value);
     std::uint8_t add(std::uint8_t left, std::uint8_t right);
     void compare(std::uint8_t left, std::uint8_t right);
-    void branch(bool taken);
+    [[gnu::always_inline]] inline void branch(bool taken);
     void call(std::uint16_t target);
     struct BitOperand {
         std::uint16_t address;
