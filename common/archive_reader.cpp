@@ -34,14 +34,12 @@ struct ArchiveReader::State {
         return ArchiveError(memberError(member, why), named(member.name) + ": " + why);
     }
     // Why `member` is not unpacked at all; empty when it may be.
-    std::string refusal(const ArchiveMember& member) const {
+    static std::string refusal(const ArchiveMember& member) {
         if (member.size > kLargestArchiveMember)
-            return memberError(
-                member, "it is " + megabytes(member.size) + " unpacked, more than the " +
-                            megabytes(kLargestArchiveMember) + " a song or save state can be");
+            return "it is " + megabytes(member.size) + " unpacked, more than the " +
+                   megabytes(kLargestArchiveMember) + " a song or save state can be";
         if (member.encrypted)
-            return memberError(member,
-                               "it is encrypted: Corvalen reads no password-protected archives");
+            return "it is encrypted: Corvalen reads no password-protected archives";
         return {};
     }
 };

@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
 source scripts/lib/apt_get.sh
+source scripts/lib/debian_sources.sh
 
 cache="${CORVALEN_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/corvalen/windows-deps}"
 toolchain="$source_dir/cmake/toolchain-mingw64.cmake"
@@ -55,23 +56,6 @@ unarr_options=(
   -DUSE_SYSTEM_LZMA=OFF -DBUILD_INTEGRATION_TESTS=OFF -DBUILD_FUZZER=OFF -DBUILD_UNIT_TESTS=OFF
   "-DCMAKE_C_COMPILE_OBJECT=<CMAKE_C_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -fno-lto -o <OBJECT> -c <SOURCE>"
 )
-
-# Debian's source lists, as a file of our own beside the binary ones: the same archives,
-# suites and keys, with deb-src in place of deb.
-ensure_source_lists() {
-  local list=/etc/apt/sources.list.d/corvalen-deb-src.sources
-  local binary=/etc/apt/sources.list.d/debian.sources
-  if apt-cache showsrc --only-source libsdl2 2>/dev/null | grep -q '^Version:'; then return 0; fi
-  if [ ! -f "$list" ]; then
-    if [ ! -f "$binary" ]; then
-      say "cannot enable Debian's source lists: $binary is missing, so the archives are unknown"
-      return 1
-    fi
-    say "enabling Debian's source lists in $list"
-    sed 's/^Types:.*/Types: deb-src/' "$binary" | $apt_sudo tee "$list" >/dev/null
-  fi
-  apt_get update -qq >&2
-}
 
 # The newest version of source package $1 that the lists offer.
 source_version() {

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
+# RAR archives made by the RAR program itself (libarchive's test suite, from Debian's source
+# package), which the archive reader's tests read; no free tool makes them.
+CORVALEN_ARCHIVE_SAMPLES="$(scripts/fetch-archive-samples.sh)"
+export CORVALEN_ARCHIVE_SAMPLES
 
 # Each stage says when it starts, so a slow run shows where its time went.
 stage() { echo "=== $* (at $((SECONDS / 60))m$((SECONDS % 60))s) ==="; }

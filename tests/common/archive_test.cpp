@@ -199,6 +199,8 @@ TEST(Archives, BadArchivesFailClearly) {
             EXPECT_NE(error.find(std::string("'") + c.member + "'"), std::string::npos) << error;
         }
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        // Said once: what failed, then why.
+        EXPECT_EQ(error.rfind("cannot read '"), 0u) << error;
     }
 }
 

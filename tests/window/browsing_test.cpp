@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include "box_answerer.hpp"
 #include "deep_folder.hpp"
 #include "name_order_table.hpp"
+#include "test_archives.hpp"
+#include "window/icon_pixels.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window_tests.hpp"
 
@@ -293,6 +296,49 @@ class BrowsingTest : public QObject {
         QVERIFY(QFile::remove(folder + "/arrived.spc"));
         QTRY_COMPARE(files->names(), QStringList{"kept.spc"});
         QCOMPARE(open.form->selectedFileName(), std::string("kept.spc"));
+    }
+
+    // A set of songs in an archive stands among the subfolders with a box for its picture (an
+    // open one on the path), opens like a folder one level down, and Play starts the player
+    // beside it on the song named through it.
+    void archivesStandAmongTheFoldersAndOpenLikeThem() {
+        const QString folder = freshFolder();
+        QVERIFY(QDir(folder).mkdir("Album"));
+        const std::vector<std::uint8_t> song(100, 7);
+        const std::vector<std::uint8_t> rar =
+            storedRar({rarMember("01 First.spc", song), rarMember("Disc 2\\03 Title.spc", song)});
+        std::ofstream(window::toFileSystemPath(folder + "/Game.rsn"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(rar.data()), std::streamsize(rar.size()));
+        touch(folder + "/fake.zip");  // named as one, but no archive
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        auto* files = open.control<window::FileList>("File1");
+        QStringList chain{"/"};
+        chain += folder.split('/', Qt::SkipEmptyParts);
+        QTRY_COMPARE(entryNames(directories), chain + QStringList({"Album", "Game.rsn"}));
+        const auto picture = [&](int row) {
+            return directories->item(row)->icon().pixmap(16, 16).toImage();
+        };
+        const int game = directories->count() - 1;
+        QCOMPARE(picture(game), QPixmap(window::kClosedBoxPixels).toImage());
+        QCOMPARE(picture(game - 1), QPixmap(window::kClosedFolderPixels).toImage());
+
+        emit directories->itemActivated(directories->item(game));
+        QTRY_COMPARE(directories->path(), folder + "/Game.rsn");
+        QTRY_COMPARE(files->names(), QStringList{"01 First.spc"});
+        QTRY_COMPARE(entryNames(directories), chain + QStringList({"Game.rsn", "Disc 2"}));
+        QCOMPARE(picture(int(chain.size())), QPixmap(window::kOpenBoxPixels).toImage());
+        QCOMPARE(picture(int(chain.size()) + 1), QPixmap(window::kClosedFolderPixels).toImage());
+
+        files->setCurrentIndex(files->model()->index(0, 0));
+        open.platform.calls.clear();
+        QTest::mouseClick(open.control<QAbstractButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(open.platform.callsTo("copyFile"),
+                 std::vector<std::string>{"copyFile /opt/corvalen/spcplay.exe -> " +
+                                          folder.toStdString() + "/xxxx.exe"});
+        QCOMPARE(open.platform.callsTo("startProgram"),
+                 std::vector<std::string>{
+                     "startProgram [xxxx  -r 2 \"Game.rsn/01 First.spc\"] style 0"});
     }
 
     // A folder deleted by another program, or a chain of them, takes neither list with it: both
