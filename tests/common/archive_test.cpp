@@ -162,11 +162,24 @@ TEST(Archives, BadArchivesFailClearly) {
     testing::packFiles("bsdtar", loose, temp / "secret.zip", {"a.spc"},
                        {"--options", "zip:encryption=zipcrypt", "--passphrase", "SECRET"});
     testing::packFiles("bsdtar", loose, temp / "whole.zip", {"a.spc"});
-    const auto zip = [&] {
-        std::ifstream in(nativePath(temp / "whole.zip"), std::ios::binary);
+    const auto bytesOf = [&](const std::string& name) {
+        std::ifstream in(nativePath(temp / name), std::ios::binary);
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
+    };
+    const auto zip = bytesOf("whole.zip");
     writeBytes(temp / "truncated.zip", std::vector(zip.begin(), zip.end() - 30));
+    // Stored, so that one changed byte of the member is still read: its checksum must fail.
+    // A 7z member's bytes follow the 32 of the signature header; a ZIP member's follow its
+    // local header (30 bytes and the name).
+    testing::packFiles("7z", loose, temp / "stored.7z", {"a.spc"}, {"-m0=Copy"});
+    auto sevenZip = bytesOf("stored.7z");
+    sevenZip[32 + 100] ^= 0x55;
+    writeBytes(temp / "corrupt.7z", sevenZip);
+    testing::packFiles("bsdtar", loose, temp / "stored.zip", {"a.spc"},
+                       {"--options", "zip:compression=store"});
+    auto storedZip = bytesOf("stored.zip");
+    storedZip[30 + 5 + 100] ^= 0x55;
+    writeBytes(temp / "corrupt.zip", storedZip);
 
     const struct {
         const char* file;
@@ -181,6 +194,8 @@ TEST(Archives, BadArchivesFailClearly) {
         {"huge.rsn", "huge.spc", "3072 MiB unpacked, more than the 16 MiB"},
         {"bomb.zip", "zeros.spc", "20 MiB unpacked, more than the 16 MiB"},
         {"secret.7z", "a.spc", "is encrypted"},
+        {"corrupt.7z", "a.spc", "is damaged"},
+        {"corrupt.zip", "a.spc", "checksum (CRC)"},
         {"secret.zip", "a.spc", "is encrypted"},
         {"truncated.zip", "", "cut short", true},
         {"no archive.rsn", "", "no RAR, 7z or ZIP"},
