@@ -11,6 +11,9 @@
 
 #include "temp_folder.hpp"
 #include "test_archives.hpp"
+#ifdef _WIN32
+#include "long_folder.hpp"
+#endif
 
 namespace corvalen {
 namespace {
@@ -278,6 +281,29 @@ TEST(Archives, PathsLeadThroughArchives) {
         EXPECT_EQ(split->member, c.member);
     }
 }
+
+#ifdef _WIN32
+// A set as deep in folders as any song, past the 260 characters of Windows' plain file calls
+// and under a name outside the ANSI code page, is told, listed, read and named through. (Wine
+// takes such paths even in their plain form: there this shows that they work, not that the
+// long form is what makes them work on Windows.)
+TEST(Archives, ASetPastWindowsPathLimitOpens) {
+    TempFolder temp;
+    const testing::win32::LongFolder deep(temp.path());
+    const auto tone = song(3000, 7);
+    const std::vector<std::uint8_t> rar = testing::storedRar({rarMember("Disc 2\\a.spc", tone)});
+    deep.writeFile("Sammlung \u66F2.rsn", std::string(rar.begin(), rar.end()));
+    const std::string archive = deep / "Sammlung \u66F2.rsn";
+    ASSERT_GT(archive.size(), 260u);
+    EXPECT_EQ(archiveKindOfFile(pathFromUtf8(archive)), ArchiveKind::Rar);
+    ArchiveReader reader(pathFromUtf8(archive), "Sammlung \u66F2.rsn");
+    ASSERT_EQ(reader.members().size(), 1u);
+    EXPECT_EQ(reader.read(reader.members()[0]), tone);
+    const auto split = splitArchivePath(pathFromUtf8(archive + "/Disc 2/a.spc"));
+    ASSERT_TRUE(split.has_value());
+    EXPECT_EQ(split->member, "Disc 2/a.spc");
+}
+#endif
 
 }  // namespace
 }  // namespace corvalen
