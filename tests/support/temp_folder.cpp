@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr char kSeparator = '\\';
 
-fs::path nativeFrom(const std::string& utf8) { return fs::path(corvalen::win32::toWide(utf8)); }
 std::string utf8Path(const fs::path& path) { return corvalen::win32::toUtf8(path.wstring()); }
 
 fs::path makeFreshFolder() {
@@ -39,7 +38,6 @@ fs::path makeFreshFolder() {
 
 constexpr char kSeparator = '/';
 
-fs::path nativeFrom(const std::string& utf8) { return fs::path(utf8); }
 std::string utf8Path(const fs::path& path) { return path.string(); }
 
 fs::path makeFreshFolder() {
@@ -52,7 +50,13 @@ fs::path makeFreshFolder() {
 
 }  // namespace
 
-fs::path nativePath(const std::string& utf8) { return nativeFrom(utf8); }
+fs::path nativePath(const std::string& utf8) {
+#ifdef _WIN32
+    return fs::path(corvalen::win32::toWide(utf8));
+#else
+    return fs::path(utf8);
+#endif
+}
 
 TempFolder::TempFolder() : path_(utf8Path(makeFreshFolder())) {}
 
@@ -61,8 +65,8 @@ TempFolder::~TempFolder() {
     // Windows keeps the current folder in use: step out of it so that it can go.
     fs::current_path(fs::temp_directory_path(), ignored);
     // A test may have taken the folder's own permissions away.
-    fs::permissions(nativeFrom(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(nativeFrom(path_), ignored);
+    fs::permissions(nativePath(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(nativePath(path_), ignored);
 }
 
 std::string TempFolder::operator/(const std::string& name) const {
@@ -71,21 +75,21 @@ std::string TempFolder::operator/(const std::string& name) const {
 
 std::string TempFolder::makeFolder(const std::string& name) const {
     const std::string folder = *this / name;
-    fs::create_directories(nativeFrom(folder));
+    fs::create_directories(nativePath(folder));
     return folder;
 }
 
 void writeFile(const std::string& path, const std::string& bytes, unsigned mode) {
     {
-        std::ofstream out(nativeFrom(path), std::ios::binary | std::ios::trunc);
+        std::ofstream out(nativePath(path), std::ios::binary | std::ios::trunc);
         out << bytes;
         if (!out) throw std::runtime_error("could not write " + path);
     }
-    fs::permissions(nativeFrom(path), static_cast<fs::perms>(mode), fs::perm_options::replace);
+    fs::permissions(nativePath(path), static_cast<fs::perms>(mode), fs::perm_options::replace);
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(nativeFrom(path), std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     // Copied through a stream, which turns a failed read into a stop instead of an exception:
     // the /proc files of a process that ends meanwhile give what was read.
     std::ostringstream bytes;
@@ -95,7 +99,7 @@ std::string readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) {
     std::error_code ignored;
-    return fs::is_regular_file(nativeFrom(path), ignored);
+    return fs::is_regular_file(nativePath(path), ignored);
 }
 
 std::string currentDirectory() { return utf8Path(fs::current_path()); }
