@@ -268,6 +268,10 @@ TEST(Archives, PathsLeadThroughArchives) {
         {"folder.zip/Disc 2/b.spc", "", ""},  // a real file by that name
         {"no archive.zip/a.spc", "", ""},     // a name alone makes no archive
         {"missing.rsn/a.spc", "", ""},
+#ifdef _WIN32
+        // Windows joins paths with '\\': inside the archive that is '/' too.
+        {"Set.rsn\\Disc 2\\03 Title.spc", "Set.rsn", "Disc 2/03 Title.spc"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
