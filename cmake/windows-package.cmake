@@ -26,6 +26,23 @@ endforeach()
 install(FILES ${CORVALEN_SDL2_LICENCE} DESTINATION notices RENAME "SDL2 licence.txt")
 install(FILES ${CORVALEN_SOXR_LICENCE} DESTINATION notices RENAME "libsoxr licence.txt")
 install(FILES ${CORVALEN_LGPL_TEXT} DESTINATION notices RENAME "LGPL-2.1.txt")
+# Both programs read archives with libarchive (and unarr where it was built), which unpack
+# with zlib, bzip2 and liblzma, all linked statically: Debian's account of each one's licence
+# travels with them.
+set(archive_packages libarchive zlib bzip2 xz-utils)
+if(CORVALEN_ARCHIVES_WITH_UNARR)
+  list(APPEND archive_packages unarr)
+endif()
+foreach(package ${archive_packages})
+  unset(notice CACHE)
+  find_file(notice copyright PATH_SUFFIXES share/doc/${package} NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH PATHS ${CMAKE_PREFIX_PATH})
+  if(NOT notice)
+    message(FATAL_ERROR "${package}: the licence text to ship with the programs was not found")
+  endif()
+  install(FILES ${notice} DESTINATION notices RENAME "${package} licence.txt")
+endforeach()
+unset(notice CACHE)
 
 set(CPACK_PACKAGE_NAME "Corvalen")
 set(CPACK_PACKAGE_VENDOR "The Corvalen developers")

@@ -38,8 +38,8 @@ using ArchiveFailure = std::function<ArchiveError(const std::string& why)>;
 // RAR 4 and ZIP, through unarr.
 std::unique_ptr<ArchiveBackend> openWithUnarr(const std::filesystem::path& path, ArchiveKind kind,
                                               const ArchiveFailure& fail);
-// 7z and RAR 5, through libarchive.
+// 7z and RAR 5 through libarchive; RAR 4 and ZIP too in a build without unarr.
 std::unique_ptr<ArchiveBackend> openWithLibarchive(const std::filesystem::path& path,
-                                                   const ArchiveFailure& fail);
+                                                   ArchiveKind kind, const ArchiveFailure& fail);
 
 }  // namespace corvalen

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "archive.hpp"
+#include "system_path.hpp"
 
 namespace corvalen {
 namespace {
@@ -31,8 +32,9 @@ std::optional<ArchiveKind> archiveKindOf(std::span<const std::uint8_t> firstByte
 std::optional<ArchiveKind> archiveKindOfFile(const std::filesystem::path& path) {
     // Only a regular file is opened: opening a named pipe would wait for a writer.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+    const std::filesystem::path named = systemPath(path);
+    if (!std::filesystem::is_regular_file(named, error)) return std::nullopt;
+    std::ifstream file(named, std::ios::binary);
     std::array<std::uint8_t, 8> first{};
     file.read(reinterpret_cast<char*>(first.data()), first.size());
     return archiveKindOf(std::span(first.data(), std::size_t(file.gcount())));

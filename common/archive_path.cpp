@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <system_error>
 #include <type_traits>
 
@@ -15,14 +16,17 @@ bool isSeparator(std::filesystem::path::value_type c) {
 }
 
 // The member part as UTF-8: on Linux a path's bytes are kept as they are; Windows' UTF-16
-// is converted.
+// is converted, and its '\' between folders (as paths joined there have it) becomes the '/'
+// members are named with.
 template <typename Text>
 std::string memberText(const Text& rest) {
     if constexpr (std::is_same_v<typename Text::value_type, char>) {
         return rest;
     } else {
         const std::u8string utf8 = std::filesystem::path(rest).u8string();
-        return std::string(utf8.begin(), utf8.end());
+        std::string text(utf8.begin(), utf8.end());
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "archive_backend.hpp"
+#include "system_path.hpp"
 #include "tag_text.hpp"
 
 namespace corvalen {
@@ -54,10 +55,14 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path, std::string show
     if (!kind)
         throw fail("it is no regular file, or its first bytes are no RAR, 7z or ZIP archive's");
     s.kind = *kind;
-    if (s.kind == ArchiveKind::Rar || s.kind == ArchiveKind::Zip)
-        s.backend = openWithUnarr(path, s.kind, fail);
-    else
-        s.backend = openWithLibarchive(path, fail);
+    const std::filesystem::path named = systemPath(path);
+#ifdef CORVALEN_ARCHIVES_WITH_UNARR
+    if (s.kind == ArchiveKind::Rar || s.kind == ArchiveKind::Zip) {
+        s.backend = openWithUnarr(named, s.kind, fail);
+        return;
+    }
+#endif
+    s.backend = openWithLibarchive(named, s.kind, fail);
 }
 
 ArchiveReader::~ArchiveReader() = default;

@@ -36,7 +36,9 @@ std::string nameOf(archive_entry* entry) {
 
 class LibarchiveBackend final : public ArchiveBackend {
   public:
-    LibarchiveBackend(const std::filesystem::path& path, const ArchiveFailure& fail) : path_(path) {
+    LibarchiveBackend(const std::filesystem::path& path, ArchiveKind kind,
+                      const ArchiveFailure& fail)
+        : path_(path), kind_(kind) {
         std::string whyNot;
         Handle handle = open(whyNot);
         if (!handle) throw fail(whyNot);
@@ -95,11 +97,29 @@ class LibarchiveBackend final : public ArchiveBackend {
   private:
     Handle open(std::string& whyNot) const {
         Handle handle(archive_read_new());
-        archive_read_support_format_7zip(handle.get());
-        archive_read_support_format_rar5(handle.get());
-        if (archive_read_open_filename(handle.get(), path_.c_str(), kReadBlock) != ARCHIVE_OK) {
-            whyNot =
-                "it cannot be opened as a 7z or RAR 5 archive (" + libraryText(handle.get()) + ")";
+        // Only the kind its first bytes tell: an RSN that is really a ZIP is read as one.
+        switch (kind_) {
+            case ArchiveKind::SevenZip:
+                archive_read_support_format_7zip(handle.get());
+                break;
+            case ArchiveKind::Rar5:
+                archive_read_support_format_rar5(handle.get());
+                break;
+            case ArchiveKind::Rar:
+                archive_read_support_format_rar(handle.get());
+                break;
+            case ArchiveKind::Zip:
+                archive_read_support_format_zip(handle.get());
+                break;
+        }
+#ifdef _WIN32
+        const int opened = archive_read_open_filename_w(handle.get(), path_.c_str(), kReadBlock);
+#else
+        const int opened = archive_read_open_filename(handle.get(), path_.c_str(), kReadBlock);
+#endif
+        if (opened != ARCHIVE_OK) {
+            whyNot = std::string("it cannot be opened as a ") + archiveKindName(kind_) +
+                     " archive (" + libraryText(handle.get()) + ")";
             return nullptr;
         }
         return handle;
@@ -118,17 +138,27 @@ class LibarchiveBackend final : public ArchiveBackend {
             if (got == 0) return "the archive is cut short before this member's end";
             done += std::size_t(got);
         }
+        // The member's checksum is compared only when its end is read: without this read a
+        // damaged member would be taken as whole.
+        std::uint8_t beyond = 0;
+        const la_ssize_t after = archive_read_data(handle, &beyond, 1);
+        if (after < 0)
+            return "it is damaged: its unpacked bytes fail the archive's checksum (CRC), or it "
+                   "is cut short or encrypted (" +
+                   libraryText(handle) + ")";
+        if (after > 0) return "it holds more than the size its archive declares";
         return {};
     }
 
     std::filesystem::path path_;
+    ArchiveKind kind_;
 };
 
 }  // namespace
 
 std::unique_ptr<ArchiveBackend> openWithLibarchive(const std::filesystem::path& path,
-                                                   const ArchiveFailure& fail) {
-    return std::make_unique<LibarchiveBackend>(path, fail);
+                                                   ArchiveKind kind, const ArchiveFailure& fail) {
+    return std::make_unique<LibarchiveBackend>(path, kind, fail);
 }
 
 }  // namespace corvalen

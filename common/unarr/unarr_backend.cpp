@@ -40,7 +40,11 @@ class UnarrBackend final : public ArchiveBackend {
             throw fail(
                 "it is encrypted (its names too): Corvalen reads no password-protected "
                 "archives");
+#ifdef _WIN32
+        stream_.reset(ar_open_file_w(path.c_str()));
+#else
         stream_.reset(ar_open_file(path.c_str()));
+#endif
         if (!stream_) throw fail("it cannot be opened");
         archive_.reset(kind == ArchiveKind::Rar ? ar_open_rar_archive(stream_.get())
                                                 : ar_open_zip_archive(stream_.get(), false));

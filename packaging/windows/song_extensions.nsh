@@ -1,4 +1,6 @@
-; The song files Corvalen opens: SPC files and the save states .zst and .zs1 to .zs9.
+; The song files Corvalen opens: SPC files, the save states .zst and .zs1 to .zs9, and RSN
+; sets (a game's songs in one RAR archive), opened like a folder. Plain .rar, .7z and .zip
+; files hold anything, so Corvalen is not offered for them.
 !ifndef CORVALEN_SONG_EXTENSIONS
 !define CORVALEN_SONG_EXTENSIONS
 !macro CorvalenForEachSongExtension MACRO
@@ -13,5 +15,6 @@
   !insertmacro ${MACRO} ".zs7"
   !insertmacro ${MACRO} ".zs8"
   !insertmacro ${MACRO} ".zs9"
+  !insertmacro ${MACRO} ".rsn"
 !macroend
 !endif

@@ -151,9 +151,25 @@ std::optional<FileKind> entryKind(const std::string& path) {
 
 void setBinaryOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
-// The Windows build reads no archives, so no library writes to the error output.
-QuietErrorOutput::QuietErrorOutput() = default;
-QuietErrorOutput::~QuietErrorOutput() = default;
+// unarr reports its steps on the error output: it goes to NUL meanwhile. A program started
+// without an error output has none to keep.
+QuietErrorOutput::QuietErrorOutput() {
+    std::fflush(stderr);
+    const int output = _fileno(stderr);
+    if (output < 0) return;
+    const int nothing = _wopen(L"NUL", _O_WRONLY);
+    if (nothing < 0) return;
+    saved_ = _dup(output);
+    if (saved_ >= 0) _dup2(nothing, output);
+    _close(nothing);
+}
+
+QuietErrorOutput::~QuietErrorOutput() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    _dup2(saved_, _fileno(stderr));
+    _close(saved_);
+}
 
 std::optional<FileKind> resolvedKind(const std::string& path) {
     const std::optional<FileKind> kind = entryKind(path);

@@ -11,10 +11,14 @@
 
 #include "temp_folder.hpp"
 #include "test_archives.hpp"
+#ifdef _WIN32
+#include "long_folder.hpp"
+#endif
 
 namespace corvalen {
 namespace {
 
+using testing::nativePath;
 using testing::RarMember;
 using testing::rarMember;
 using testing::TempFolder;
@@ -26,9 +30,19 @@ std::vector<std::uint8_t> song(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
+// A Windows build whose unarr could not be built reads RAR 4 and ZIP through libarchive,
+// which decodes names without a Unicode mark in the system's code page, takes a stored RAR
+// member whose bytes fail its checksum as whole, and names no member when an archive is cut
+// short. The cases that rest on unarr and our own header reading are left out there.
+#ifdef CORVALEN_ARCHIVES_WITH_UNARR
+constexpr bool kRar4AndZipByUnarr = true;
+#else
+constexpr bool kRar4AndZipByUnarr = false;
+#endif
+
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
+    std::filesystem::create_directories(nativePath(path).parent_path());
+    std::ofstream(nativePath(path), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
@@ -55,7 +69,7 @@ TEST(Archives, EachKindListsAndReadsItsSongs) {
     writeBytes(temp / "Set.rsn", testing::storedRar({rarMember("Disc 2\\03 Title.spc", first),
                                                      rarMember("a.spc", second)}));
     // Told by its first bytes, not its name: an RSN that is really a ZIP opens as one.
-    std::filesystem::copy_file(temp / "Set.zip", temp / "Zip inside.rsn");
+    std::filesystem::copy_file(nativePath(temp / "Set.zip"), nativePath(temp / "Zip inside.rsn"));
     const struct {
         const char* file;
         ArchiveKind kind;
@@ -66,8 +80,8 @@ TEST(Archives, EachKindListsAndReadsItsSongs) {
                  {"Zip inside.rsn", ArchiveKind::Zip}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_EQ(archiveKindOfFile(temp / c.file), c.kind);
-        ArchiveReader reader(temp / c.file, c.file);
+        ASSERT_EQ(archiveKindOfFile(nativePath(temp / c.file)), c.kind);
+        ArchiveReader reader(nativePath(temp / c.file), c.file);
         std::vector<std::string> listed;
         for (const ArchiveMember& member : reader.members()) listed.push_back(member.name);
         std::sort(listed.begin(), listed.end());
@@ -98,23 +112,26 @@ TEST(Archives, NamesAreDataListedByTheirText) {
     const struct {
         std::string stored;  // the name's bytes in the archive
         std::string listed;  // as UTF-8
+        bool unarrOnly = false;
     } cases[] = {
         {"../x.spc", "../x.spc"},
         {"/etc/x.spc", "/etc/x.spc"},
         {"C:\\x.spc", "C:/x.spc"},  // RAR's own separator between folders
         {"bell\x07 and escape\x1B[2J.spc", "bell\x07 and escape\x1B[2J.spc"},
-        {"\x83\x5E\x83\x43\x83\x67\x83\x8B.spc", "\u30BF\u30A4\u30C8\u30EB.spc"},  // Shift-JIS
-        {"caf\xE9.spc", "caf\u00E9.spc"},                                          // Latin-1
-        {"\xE6\x9B\xB2.spc", "\u66F2.spc"},                                        // UTF-8 as it is
+        {"\x83\x5E\x83\x43\x83\x67\x83\x8B.spc", "\u30BF\u30A4\u30C8\u30EB.spc",
+         true},                                    // Shift-JIS
+        {"caf\xE9.spc", "caf\u00E9.spc"},          // Latin-1
+        {"\xE6\x9B\xB2.spc", "\u66F2.spc", true},  // UTF-8 as it is
     };
     std::vector<RarMember> members;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         members.push_back(rarMember(cases[i].stored, song(100 + i, std::uint8_t(i))));
     writeBytes(temp / "Names.rar", testing::storedRar(members));
-    ArchiveReader reader(temp / "Names.rar", "Names.rar");
+    ArchiveReader reader(nativePath(temp / "Names.rar"), "Names.rar");
     ASSERT_EQ(reader.members().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].listed);
+        if (cases[i].unarrOnly && !kRar4AndZipByUnarr) continue;
         EXPECT_EQ(reader.members()[i].name, cases[i].listed);
         EXPECT_EQ(reader.read(reader.members()[i]), members[i].data);
     }
@@ -148,32 +165,49 @@ TEST(Archives, BadArchivesFailClearly) {
     testing::packFiles("bsdtar", loose, temp / "secret.zip", {"a.spc"},
                        {"--options", "zip:encryption=zipcrypt", "--passphrase", "SECRET"});
     testing::packFiles("bsdtar", loose, temp / "whole.zip", {"a.spc"});
-    const auto zip = [&] {
-        std::ifstream in(temp / "whole.zip", std::ios::binary);
+    const auto bytesOf = [&](const std::string& name) {
+        std::ifstream in(nativePath(temp / name), std::ios::binary);
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }();
+    };
+    const auto zip = bytesOf("whole.zip");
     writeBytes(temp / "truncated.zip", std::vector(zip.begin(), zip.end() - 30));
+    // Stored, so that one changed byte of the member is still read: its checksum must fail.
+    // A 7z member's bytes follow the 32 of the signature header; a ZIP member's follow its
+    // local header (30 bytes and the name).
+    testing::packFiles("7z", loose, temp / "stored.7z", {"a.spc"}, {"-m0=Copy"});
+    auto sevenZip = bytesOf("stored.7z");
+    sevenZip[32 + 100] ^= 0x55;
+    writeBytes(temp / "corrupt.7z", sevenZip);
+    testing::packFiles("bsdtar", loose, temp / "stored.zip", {"a.spc"},
+                       {"--options", "zip:compression=store"});
+    auto storedZip = bytesOf("stored.zip");
+    storedZip[30 + 5 + 100] ^= 0x55;
+    writeBytes(temp / "corrupt.zip", storedZip);
 
     const struct {
         const char* file;
         const char* member;  // empty: the archive itself fails to open
         const char* why;
+        bool unarrOnly = false;
     } cases[] = {
-        {"corrupt.rsn", "last.spc", "checksum (CRC)"},
-        {"truncated.rsn", "last.spc", "cut short"},
+        {"corrupt.rsn", "last.spc", "checksum (CRC)", true},
+        {"truncated.rsn", "last.spc", "cut short", true},
         {"encrypted.rsn", "first.spc", "is encrypted"},
-        {"hidden names.rsn", "", "is encrypted"},
+        {"hidden names.rsn", "", "is encrypted", true},
         {"huge.rsn", "huge.spc", "3072 MiB unpacked, more than the 16 MiB"},
         {"bomb.zip", "zeros.spc", "20 MiB unpacked, more than the 16 MiB"},
         {"secret.7z", "a.spc", "is encrypted"},
+        {"corrupt.7z", "a.spc", "is damaged"},
+        {"corrupt.zip", "a.spc", "checksum (CRC)"},
         {"secret.zip", "a.spc", "is encrypted"},
-        {"truncated.zip", "", "cut short"},
+        {"truncated.zip", "", "cut short", true},
         {"no archive.rsn", "", "no RAR, 7z or ZIP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        if (c.unarrOnly && !kRar4AndZipByUnarr) continue;
         const std::string error = errorOf([&] {
-            ArchiveReader reader(temp / c.file, c.file);
+            ArchiveReader reader(nativePath(temp / c.file), c.file);
             const ArchiveMember* member = reader.find(c.member);
             ASSERT_NE(member, nullptr) << "the archive opened, but holds no " << c.member;
             reader.read(*member);
@@ -196,14 +230,14 @@ TEST(Archives, InnerArchivesAndManyMembers) {
     for (int i = 0; i < 30000; ++i)
         many.push_back(rarMember("song " + std::to_string(i) + ".spc", song(16, std::uint8_t(i))));
     writeBytes(temp / "many.rsn", testing::storedRar(many));
-    ArchiveReader reader(temp / "many.rsn", "many.rsn");
+    ArchiveReader reader(nativePath(temp / "many.rsn"), "many.rsn");
     ASSERT_EQ(reader.members().size(), many.size());
     EXPECT_EQ(reader.read(*reader.find("song 29999.spc")), many.back().data);
 
     const std::string loose = temp.makeFolder("loose");
-    std::filesystem::copy_file(temp / "many.rsn", loose + "/inner.rsn");
+    std::filesystem::copy_file(nativePath(temp / "many.rsn"), nativePath(loose + "/inner.rsn"));
     testing::packFiles("bsdtar", loose, temp / "outer.zip", {"inner.rsn"});
-    ArchiveReader outer(temp / "outer.zip", "outer.zip");
+    ArchiveReader outer(nativePath(temp / "outer.zip"), "outer.zip");
     ASSERT_EQ(outer.members().size(), 1u);
     EXPECT_EQ(outer.members()[0].name, "inner.rsn");
     EXPECT_EQ(outer.find("inner.rsn/song 0.spc"), nullptr);
@@ -215,10 +249,10 @@ TEST(Archives, PathsLeadThroughArchives) {
     TempFolder temp;
     writeBytes(temp / "Set.rsn", testing::storedRar({rarMember("a.spc", song(10, 1))}));
     writeBytes(temp / "no archive.zip", song(100, 2));
-    std::filesystem::create_directories(temp / "folder.zip/Disc 2");
+    std::filesystem::create_directories(nativePath(temp / "folder.zip/Disc 2"));
     writeBytes(temp / "folder.zip/Disc 2/b.spc", song(10, 3));
-    std::filesystem::create_directories(temp / "deeper");
-    std::filesystem::copy_file(temp / "Set.rsn", temp / "deeper/In.rsn");
+    std::filesystem::create_directories(nativePath(temp / "deeper"));
+    std::filesystem::copy_file(nativePath(temp / "Set.rsn"), nativePath(temp / "deeper/In.rsn"));
     const struct {
         std::string given;
         std::string archive;  // empty: no archive path
@@ -234,19 +268,46 @@ TEST(Archives, PathsLeadThroughArchives) {
         {"folder.zip/Disc 2/b.spc", "", ""},  // a real file by that name
         {"no archive.zip/a.spc", "", ""},     // a name alone makes no archive
         {"missing.rsn/a.spc", "", ""},
+#ifdef _WIN32
+        // Windows joins paths with '\\': inside the archive that is '/' too.
+        {"Set.rsn\\Disc 2\\03 Title.spc", "Set.rsn", "Disc 2/03 Title.spc"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        const auto split = splitArchivePath(temp / c.given);
+        const auto split = splitArchivePath(nativePath(temp / c.given));
         if (c.archive.empty()) {
             EXPECT_FALSE(split.has_value());
             continue;
         }
         ASSERT_TRUE(split.has_value());
-        EXPECT_EQ(split->archive, std::filesystem::path(temp / c.archive));
+        EXPECT_EQ(split->archive, nativePath(temp / c.archive));
         EXPECT_EQ(split->member, c.member);
     }
 }
+
+#ifdef _WIN32
+// A set as deep in folders as any song, past the 260 characters of Windows' plain file calls
+// and under a name outside the ANSI code page, is told, listed, read and named through. (Wine
+// takes such paths even in their plain form: there this shows that they work, not that the
+// long form is what makes them work on Windows.)
+TEST(Archives, ASetPastWindowsPathLimitOpens) {
+    TempFolder temp;
+    const testing::win32::LongFolder deep(temp.path());
+    const auto tone = song(3000, 7);
+    const std::vector<std::uint8_t> rar = testing::storedRar({rarMember("Disc 2\\a.spc", tone)});
+    deep.writeFile("Sammlung \u66F2.rsn", std::string(rar.begin(), rar.end()));
+    const std::string archive = deep / "Sammlung \u66F2.rsn";
+    ASSERT_GT(archive.size(), 260u);
+    EXPECT_EQ(archiveKindOfFile(pathFromUtf8(archive)), ArchiveKind::Rar);
+    ArchiveReader reader(pathFromUtf8(archive), "Sammlung \u66F2.rsn");
+    ASSERT_EQ(reader.members().size(), 1u);
+    EXPECT_EQ(reader.read(reader.members()[0]), tone);
+    const auto split = splitArchivePath(pathFromUtf8(archive + "/Disc 2/a.spc"));
+    ASSERT_TRUE(split.has_value());
+    EXPECT_EQ(split->member, "Disc 2/a.spc");
+}
+#endif
 
 }  // namespace
 }  // namespace corvalen

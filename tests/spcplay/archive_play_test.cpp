@@ -21,7 +21,7 @@ class ArchivePlay : public ::testing::Test {
     void SetUp() override {
         const std::vector<std::uint8_t> tone = fixtures::makeToneSpc({.extendedTag = true});
         const std::string loose = folder.makeFolder("Set");
-        std::filesystem::create_directories(loose + "/Disc 2");
+        std::filesystem::create_directories(corvalen::testing::nativePath(loose + "/Disc 2"));
         fixtures::writeFile(loose + "/Disc 2/03 Title.spc", tone);
         fixtures::writeFile(loose + "/first.spc", fixtures::makeToneSpc({.volume = 0x10}));
         const std::vector<std::string> names = {"first.spc", "Disc 2/03 Title.spc"};
@@ -58,13 +58,15 @@ TEST_F(ArchivePlay, InfoAndRenderEqualTheUnpackedSong) {
     }
     // Nothing was unpacked beside the archives.
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(corvalen::testing::nativePath(folder.path())))
         ++entries;
     EXPECT_EQ(entries, 6u);  // Set/, three archives, two renders
 }
 
 TEST_F(ArchivePlay, PathsThatLeadNowhereInsideSaySo) {
-    std::filesystem::copy_file(folder / "Set.rsn", folder / "Set/inner.rsn");
+    std::filesystem::copy_file(corvalen::testing::nativePath(folder / "Set.rsn"),
+                               corvalen::testing::nativePath(folder / "Set/inner.rsn"));
     corvalen::testing::packFiles("bsdtar", folder / "Set", folder / "Outer.zip", {"inner.rsn"});
     const struct {
         std::vector<std::string> arguments;
@@ -82,7 +84,7 @@ TEST_F(ArchivePlay, PathsThatLeadNowhereInsideSaySo) {
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.errorOutput.find(c.words), std::string::npos) << run.errorOutput;
     }
-    EXPECT_GT(std::filesystem::file_size(folder / "Set.7z"), 0u);
+    EXPECT_GT(std::filesystem::file_size(corvalen::testing::nativePath(folder / "Set.7z")), 0u);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr char kSeparator = '\\';
 
-fs::path nativePath(const std::string& utf8) { return fs::path(corvalen::win32::toWide(utf8)); }
 std::string utf8Path(const fs::path& path) { return corvalen::win32::toUtf8(path.wstring()); }
 
 fs::path makeFreshFolder() {
@@ -39,7 +38,6 @@ fs::path makeFreshFolder() {
 
 constexpr char kSeparator = '/';
 
-fs::path nativePath(const std::string& utf8) { return fs::path(utf8); }
 std::string utf8Path(const fs::path& path) { return path.string(); }
 
 fs::path makeFreshFolder() {
@@ -51,6 +49,14 @@ fs::path makeFreshFolder() {
 #endif
 
 }  // namespace
+
+fs::path nativePath(const std::string& utf8) {
+#ifdef _WIN32
+    return fs::path(corvalen::win32::toWide(utf8));
+#else
+    return fs::path(utf8);
+#endif
+}
 
 TempFolder::TempFolder() : path_(utf8Path(makeFreshFolder())) {}
 

@@ -5,6 +5,7 @@
 // folder's name holds a blank and letters outside every ANSI code page, so each path a test
 // hands to the backend also checks the UTF-8 to UTF-16 crossing.
 
+#include <filesystem>
 #include <string>
 
 namespace corvalen::testing {
@@ -32,6 +33,9 @@ class TempFolder {
 void writeFile(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 // The whole file, or as much of it as could be read.
 std::string readFile(const std::string& path);
+// The path a UTF-8 name stands for, for the standard library's file calls (which would take a
+// std::string in Windows' ANSI code page).
+std::filesystem::path nativePath(const std::string& utf8);
 bool fileExists(const std::string& path);
 
 // The process's current folder.

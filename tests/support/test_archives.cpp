@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "child_process.hpp"
-
 namespace corvalen::testing {
 namespace {
 
@@ -78,26 +76,20 @@ std::vector<std::size_t> storedRarDataOffsets(const std::vector<RarMember>& memb
     return offsets;
 }
 
-void packFiles(const std::string& tool, const std::string& folder, const std::string& archive,
-               const std::vector<std::string>& names, const std::vector<std::string>& extra) {
-    ChildSetup setup;
-    setup.folder = folder;
-    setup.output = Output::Capture;
-    setup.errors = Output::Capture;
-    const std::string target = std::filesystem::absolute(archive).string();
+std::vector<std::string> packCommand(const std::string& tool, const std::string& target,
+                                     const std::vector<std::string>& names,
+                                     const std::vector<std::string>& extra) {
+    std::vector<std::string> command;
     if (tool == "7z") {
-        setup.argv = {"7z", "a", "-bd", target};
-        setup.argv.insert(setup.argv.end(), extra.begin(), extra.end());
-        setup.argv.push_back("--");
+        command = {"7z", "a", "-bd", target};
+        command.insert(command.end(), extra.begin(), extra.end());
+        command.push_back("--");
     } else {
-        setup.argv = {"bsdtar", "--format", "zip", "-cf", target};
-        setup.argv.insert(setup.argv.end(), extra.begin(), extra.end());
+        command = {"bsdtar", "--format", "zip", "-cf", target};
+        command.insert(command.end(), extra.begin(), extra.end());
     }
-    setup.argv.insert(setup.argv.end(), names.begin(), names.end());
-    ChildProcess child(setup);
-    if (child.wait() != 0)
-        throw std::runtime_error(tool + " failed on " + folder + ": " + child.output() +
-                                 child.errorOutput());
+    command.insert(command.end(), names.begin(), names.end());
+    return command;
 }
 
 }  // namespace corvalen::testing

@@ -31,8 +31,15 @@ std::vector<std::size_t> storedRarDataOffsets(const std::vector<RarMember>& memb
 
 // Packs the files `names` (relative to `folder`, kept as the members' names) into `archive`
 // with `tool` ("bsdtar" for ZIP, or "7z") and its extra arguments; throws std::runtime_error
-// with the tool's output when it fails.
+// with the tool's output when it fails. Under Wine the tools are the host's, started through
+// Wine (win32/pack_files.cpp).
 void packFiles(const std::string& tool, const std::string& folder, const std::string& archive,
                const std::vector<std::string>& names, const std::vector<std::string>& extra = {});
+
+// The words that pack `names` into the archive `target` (a full path) with `tool`, run in the
+// folder that holds them.
+std::vector<std::string> packCommand(const std::string& tool, const std::string& target,
+                                     const std::vector<std::string>& names,
+                                     const std::vector<std::string>& extra);
 
 }  // namespace corvalen::testing

@@ -11,14 +11,12 @@
 
 #include "recording_platform.hpp"
 #include "temp_folder.hpp"
-#ifndef _WIN32
 #include "test_archives.hpp"
 #include "window/archive_folders.hpp"
-#include "window/song_details.hpp"
-#endif
 #include "window/folder_chain.hpp"
 #include "window/form_face.hpp"
 #include "window/list_metrics.hpp"
+#include "window/song_details.hpp"
 #include "window/window_core.hpp"
 #include "window/window_texts.hpp"
 
@@ -272,10 +270,8 @@ TEST_F(FormCore, PlayInTheFolderShownStartsThePlayerThere) {
     EXPECT_FALSE(face.play);
 }
 
-#ifndef _WIN32
-// Archives in the chain (the Windows build reads none yet): listed among the subfolders by
-// their first bytes, opened like folders one level down, played through from the folder
-// holding them, and left when they go.
+// Archives in the chain: listed among the subfolders by their first bytes, opened like
+// folders one level down, played through from the folder holding them, and left when they go.
 class ArchiveBrowsing : public FormCore {
   protected:
     ArchiveBrowsing() {
@@ -343,7 +339,8 @@ TEST_F(ArchiveBrowsing, PlayCopiesThePlayerBesideTheArchiveAndNamesTheSongThroug
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     const std::vector<std::string> copies = platform.callsTo("copyFile");
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(copies[0].find("-> " + platformName(songs / "xxxx.exe")), std::string::npos)
+    // The launch control names the copy as the folder and "/xxxx.exe", on every system.
+    EXPECT_NE(copies[0].find("-> " + platformName(songs) + "/xxxx.exe"), std::string::npos)
         << copies[0];
     EXPECT_EQ(platform.callsTo("setCurrentDirectory"),
               std::vector<std::string>{"setCurrentDirectory " + platformName(songs)});
@@ -377,7 +374,6 @@ TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
     EXPECT_NE(face.reported[0].find("holds no file by that name"), std::string::npos)
         << face.reported[0];
 }
-#endif
 
 TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {
     const fs::path here = fs::current_path();

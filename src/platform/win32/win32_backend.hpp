@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "long_path.hpp"
 #include "platform/platform.hpp"
 #include "wide_text.hpp"
 
@@ -20,14 +21,13 @@ using corvalen::win32::toWide;
 PlatformError systemError(const std::string& operation, const std::string& path,
                           unsigned long error);
 
-// Whether `path` starts with a drive letter and its colon ("C:").
-bool startsWithDrive(const std::wstring& path);
-// `path` made full as Windows resolves it (the current folder, "." and ".."); `path` itself
-// when that fails.
-std::wstring fullPath(const std::wstring& path);
-// `path` as the file calls take it however long it is: from MAX_PATH on, its long form
-// ("\\?\" before the full path); shorter paths as they are.
-std::wstring longForm(const std::wstring& path);
+// The long form of paths, shared with the archive reader.
+using corvalen::win32::fullPath;
+using corvalen::win32::kLongNetworkPrefix;
+using corvalen::win32::kLongPathFrom;
+using corvalen::win32::kLongPrefix;
+using corvalen::win32::longForm;
+using corvalen::win32::startsWithDrive;
 // `path` within MAX_PATH for the calls that take no long form: its short name when it is too
 // long and the volume keeps short names; otherwise `path` itself.
 std::wstring shortForm(const std::wstring& path);

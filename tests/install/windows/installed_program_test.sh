@@ -93,7 +93,7 @@ reg_has() { "$wine" reg query "$1" ${2:+/v "$2"} >/dev/null 2>&1; }
 
 programs="$WINEPREFIX/drive_c/Program Files/Corvalen"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Corvalen"
-song_extensions=(.spc .zst .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9)
+song_extensions=(.spc .zst .zs1 .zs2 .zs3 .zs4 .zs5 .zs6 .zs7 .zs8 .zs9 .rsn)
 
 step "the installer, silently"
 "$wine" "$installer" /S
@@ -102,8 +102,10 @@ for file in corvalen.exe spcplay.exe Uninstall.exe; do
   [ -f "$programs/$file" ] || fail "the installer left no $file in $programs"
 done
 [ -f "$start_menu/Corvalen.lnk" ] || fail "the installer made no Start-menu entry in $start_menu"
-# Corvalen's own licence, and those of the libraries the player carries.
-for file in licence.txt "notices/SDL2 licence.txt" "notices/libsoxr licence.txt" notices/LGPL-2.1.txt; do
+# Corvalen's own licence, and those of the libraries the programs carry.
+for file in licence.txt "notices/SDL2 licence.txt" "notices/libsoxr licence.txt" notices/LGPL-2.1.txt \
+  "notices/libarchive licence.txt" "notices/zlib licence.txt" "notices/bzip2 licence.txt" \
+  "notices/xz-utils licence.txt"; do
   [ -s "$programs/$file" ] || fail "the installer left no $file in $programs"
 done
 reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvalen' DisplayName ||
