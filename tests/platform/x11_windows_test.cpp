@@ -89,6 +89,14 @@ class X11Windows : public ::testing::TestWithParam<bool> {
         const auto pid = static_cast<pid_t>(platform_->startProgram(fileName + " x.spc", SW_HIDE));
         started_.push_back(pid);
         EXPECT_TRUE(waitFor([&] { return countWindows(program) > before; })) << fileName;
+        // A window manager takes a mapped window from the root into a frame of its own, and
+        // for a moment in between it is neither a root child nor a managed client; the tests
+        // start from where a user's Stop would: the window settled in its frame.
+        if (GetParam()) {
+            EXPECT_TRUE(waitFor([&] {
+                return countWindows(program) > before && everyWindowFramed(program);
+            })) << fileName;
+        }
         return pid;
     }
 
@@ -99,6 +107,14 @@ class X11Windows : public ::testing::TestWithParam<bool> {
             ++n;
         }
         return n;
+    }
+
+    bool everyWindowFramed(const std::string& title) {
+        for (WindowHandle w = platform_->FindWindowA(nullptr, title.c_str()); w != 0;
+             w = platform_->FindWindowExA(0, w, nullptr, title.c_str())) {
+            if (!testing::isFramed(w)) return false;
+        }
+        return true;
     }
 
     // Whether a started player still runs; the platform collects it when it ends.
