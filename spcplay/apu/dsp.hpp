@@ -303,7 +303,8 @@ class Dsp final : public DspBus {
     };
     ReadBound readSoon(std::uint16_t address) const;
     // How many bytes a voice decodes from the block at `address` in the time a bound holds: up to
-    // the end of the first block whose header ends the sample (`header` too, for the first).
+    // the end of the first block whose header ends the sample (`header` too, for the first), or
+    // where that is far on, all it can read in the time.
     int blocksRead(int address, std::uint8_t header) const;
     // Whether the CPU's write at `address` may change what resting voice `v` has read or will.
     bool restingReadsChange(const Voice& v, std::uint16_t address) const;
@@ -366,6 +367,10 @@ class Dsp final : public DspBus {
         closeWriteBound();
     }
     std::uint64_t boundUntil_ = 0;  // the clock up to which writeBound_ holds
+    // The clock before which it is not worked out again, and how many times in a row it did not
+    // let through the write it was worked out for (dsp_cpu_writes.cpp).
+    std::uint64_t boundRetry_ = 0;
+    int boundMisses_ = 0;
     // The voices it counts as reading on through their blocks: a new pitch for one of them
     // leaves it as it is.
     std::uint8_t boundDecoding_ = 0;

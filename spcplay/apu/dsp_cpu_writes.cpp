@@ -31,15 +31,21 @@ namespace {
 // How long a bound holds, and how far a voice can read upwards meanwhile: a group a sample.
 constexpr std::uint64_t kBoundSamples = 1024;
 constexpr int kBlocksRead = kBoundSamples / 4 + 1;
+// How many blocks of a sample are followed to see where it ends.
+constexpr int kFollowedBlocks = 16;
+// log2 of kBoundSamples: the longest a bound is left unknown after one that missed.
+constexpr int kMostBoundMisses = 10;
 
 }  // namespace
 
 int Dsp::blocksRead(int address, std::uint8_t header) const {
-    int blocks = 1;
-    for (; blocks < kBlocksRead && (header & 1) == 0; ++blocks) {
+    // Only short ones are followed to their end; a longer one is taken as long as it can be
+    // read in the time, which costs no reading of its headers.
+    for (int blocks = 1; blocks <= kFollowedBlocks; ++blocks) {
+        if ((header & 1) != 0) return 9 * blocks;
         header = ram_[static_cast<std::size_t>((address + 9 * blocks) & 0xFFFF)];
     }
-    return 9 * blocks;
+    return 9 * kBlocksRead;
 }
 
 Dsp::ReadBound Dsp::readSoon(std::uint16_t address) const {
@@ -140,7 +146,11 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
     // A register write still to come that moves the voices' directory entries makes the bound
     // unknown.
     if (putsOffUnseenWork_ && !pendingMovesEntries_) {
-        if (!readBoundKnown_ || cycle > boundUntil_) {
+        // Where the voices read the very bytes the program writes (a sample running on
+        // through its variables), working the bound out again at every write would only add
+        // to the catching up: after each time it does not let the write through, it is left
+        // unknown for twice as long, up to the time a bound holds.
+        if ((!readBoundKnown_ || cycle > boundUntil_) && cycle >= boundRetry_) {
             const ReadBound bound = readSoon(address);
             readBoundKnown_ = true;
             boundDecoding_ = bound.decoding;
@@ -149,8 +159,15 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
                            .until = boundUntil_,
                            .gapStart = static_cast<std::uint32_t>(bound.gapStart),
                            .gapEnd = static_cast<std::uint32_t>(bound.gapEnd)};
+            if (writeBound_.lets(address, cycle)) {
+                boundMisses_ = 0;
+                return;
+            }
+            boundMisses_ = std::min(boundMisses_ + 1, kMostBoundMisses);
+            boundRetry_ = cycle + (std::uint64_t(32) << boundMisses_);
+        } else if (readBoundKnown_ && writeBound_.lets(address, cycle)) {
+            return;
         }
-        if (writeBound_.lets(address, cycle)) return;
     }
     runUntil(cycle);
     // The byte is written after this: what it changes is worked out again at the next write.
