@@ -29,6 +29,8 @@ void Dsp::loadRegisters(const std::uint8_t (&registers)[128], std::uint64_t cycl
     sample_ = 0;
     resting_ = 0;
     forgetReadBound();
+    boundRetry_ = 0;
+    boundMisses_ = 0;
     pendingCount_ = 0;
     pendingFor_ = {};
     pendingMovesEntries_ = false;

@@ -292,12 +292,20 @@ class Dsp final : public DspBus {
     }
     // Brings resting voice `voice` (1-7) up to the start of sample `sample`, resting on.
     void restUntil(int voice, std::uint64_t sample);
-    // Works out that address from where the DSP stands, and the voices it counts as decoding.
+    // Works out what RAM the DSP may read from where it stands, and the voices it counts as
+    // decoding: the bytes below all of it, and a stretch above that it leaves alone, the one
+    // with `address` in it if there is one.
     struct ReadBound {
         int lowest;
+        int gapStart;
+        int gapEnd;
         std::uint8_t decoding;
     };
-    ReadBound lowestReadSoon() const;
+    ReadBound readSoon(std::uint16_t address) const;
+    // How many bytes a voice decodes from the block at `address` in the time a bound holds: up to
+    // the end of the first block whose header ends the sample (`header` too, for the first), or
+    // where that is far on, all it can read in the time.
+    int blocksRead(int address, std::uint8_t header) const;
     // Whether the CPU's write at `address` may change what resting voice `v` has read or will.
     bool restingReadsChange(const Voice& v, std::uint16_t address) const;
     // An idle voice's sample from its Brr stage on, with the directory entry and pitch its
@@ -346,16 +354,23 @@ class Dsp final : public DspBus {
     int phase_ = 0;             // step within the sample, 0..31
     std::uint64_t sample_ = 0;  // samples completed since loading
     std::uint8_t resting_ = 0;  // voices whose work is put off until something can observe it
-    // The lowest address the DSP may read in the eight samples from where it stood (0 where that
-    // stretch wraps), for the CPU's writes; -1 while it is to be worked out again.
-    int lowestRead_ = -1;
-    // The same, for the CPU to check its writes against (dsp_cpu_writes.cpp).
+    // Whether the RAM the DSP may read soon is known, for the CPU's writes.
+    bool readBoundKnown_ = false;
+    // Where the CPU's writes fall outside it (dsp_cpu_writes.cpp).
     DspWriteBound writeBound_;
-    void forgetReadBound() {
-        lowestRead_ = -1;
+    void closeWriteBound() {
         writeBound_.below = 0;
+        writeBound_.gapStart = writeBound_.gapEnd = 0;
     }
-    std::uint64_t boundUntil_ = 0;  // the clock up to which lowestRead_ holds
+    void forgetReadBound() {
+        readBoundKnown_ = false;
+        closeWriteBound();
+    }
+    std::uint64_t boundUntil_ = 0;  // the clock up to which writeBound_ holds
+    // The clock before which it is not worked out again, and how many times in a row it did not
+    // let through the write it was worked out for (dsp_cpu_writes.cpp).
+    std::uint64_t boundRetry_ = 0;
+    int boundMisses_ = 0;
     // The voices it counts as reading on through their blocks: a new pitch for one of them
     // leaves it as it is.
     std::uint8_t boundDecoding_ = 0;

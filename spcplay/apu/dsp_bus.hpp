@@ -21,14 +21,16 @@ struct DspWriteWindow {
     }
 };
 
-// The RAM the CPU may write without the DSP catching up first: below `below`, up to clock
-// `until`; none while `below` is 0. Kept up to date by the DSP, so the CPU can check every
-// write against it without a call.
+// The RAM the CPU may write without the DSP catching up first: below `below`, and from
+// `gapStart` up to `gapEnd`, up to clock `until`; none while both are empty. Kept up to date by
+// the DSP, so the CPU can check every write against it without a call.
 struct DspWriteBound {
     std::uint32_t below = 0;
     std::uint64_t until = 0;
+    std::uint32_t gapStart = 0;
+    std::uint32_t gapEnd = 0;
     bool lets(std::uint16_t address, std::uint64_t cycle) const {
-        return address < below && cycle <= until;
+        return (address < below || address - gapStart < gapEnd - gapStart) && cycle <= until;
     }
 };
 

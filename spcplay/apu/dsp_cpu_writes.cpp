@@ -1,20 +1,25 @@
 // The CPU's writes to RAM. The DSP reads RAM at its own steps, so before the CPU writes a byte
 // the DSP must have run every step before the write: one that reads the byte then sees the old
 // value, and one after it the new. Most of what a sound driver writes, though, is its own
-// variables and stack, below the samples, the sample directory and the echo buffer. A write
-// below everything the DSP can read for a while lets the DSP run on later instead: it reads
+// variables and stack, apart from the samples, the sample directory and the echo buffer. A write
+// to none of the bytes the DSP can read for a while lets the DSP run on later instead: it reads
 // none of those bytes in the meantime. So the samples in which the CPU only writes its own
 // variables still run whole (runSample()).
 //
-// A voice reads its blocks upwards from the one it is in, and jumps only to the start or loop
-// address its directory entry gives; the echo unit reads its buffer. So the lowest of those
-// addresses bounds what the DSP reads until one of them moves: after a write to RAM at or above
-// the bound, to KON, DIR, SRCN, ESA or EDL, to the PITCH of a voice the bound took as standing
-// still, when a resting voice wakes, and (since a voice's blocks could run past the end of RAM
-// and on from address 0) after 1024 samples. A voice's pitch alone does not move the bound: it
-// reads at most a group a sample, however fast.
+// A voice reads its blocks upwards from the one it is in, up to the first whose header ends the
+// sample, and jumps only to the start or loop address its directory entry gives; the echo unit
+// reads its buffer. Those stretches hold until one of them moves: after a write to RAM inside
+// one (a header or an entry among them), to KON, DIR, SRCN, ESA or EDL, to the PITCH of a voice
+// the bound took as standing still, when a resting voice wakes, and after 1024 samples. A
+// voice's pitch alone does not move them: it reads at most a group a sample, however fast.
+// The CPU's writes need no catching up below the lowest of them, nor in one gap between them
+// above it: the one the write that worked them out fell in, since the next are likely near it.
+// So a sample that ends by jumping to $FFFF (a one-shot sample's usual loop entry), which reads
+// there and on from address 0, holds up only writes to those nine bytes when that block ends
+// too, not to the driver's variables beyond them.
 
 #include <algorithm>
+#include <array>
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_registers.hpp"
@@ -26,20 +31,56 @@ namespace {
 // How long a bound holds, and how far a voice can read upwards meanwhile: a group a sample.
 constexpr std::uint64_t kBoundSamples = 1024;
 constexpr int kBlocksRead = kBoundSamples / 4 + 1;
+// How many blocks of a sample are followed to see where it ends.
+constexpr int kFollowedBlocks = 16;
+// log2 of kBoundSamples: the longest a bound is left unknown after one that missed.
+constexpr int kMostBoundMisses = 10;
 
 }  // namespace
 
-Dsp::ReadBound Dsp::lowestReadSoon() const {
-    int lowest = 0x10000;
-    std::uint8_t decoding = 0;
-    // A stretch that runs past the end of RAM wraps to its start.
-    const auto take = [&lowest](int start, int size) {
-        lowest = start + size > 0x10000 ? 0 : std::min(lowest, start);
+int Dsp::blocksRead(int address, std::uint8_t header) const {
+    // Only short ones are followed to their end; a longer one is taken as long as it can be
+    // read in the time, which costs no reading of its headers.
+    for (int blocks = 1; blocks <= kFollowedBlocks; ++blocks) {
+        if ((header & 1) != 0) return 9 * blocks;
+        header = ram_[static_cast<std::size_t>((address + 9 * blocks) & 0xFFFF)];
+    }
+    return 9 * kBlocksRead;
+}
+
+Dsp::ReadBound Dsp::readSoon(std::uint16_t address) const {
+    // Each stretch as [start, end) within RAM, one that runs past its end split in two.
+    struct Stretch {
+        int start;
+        int end;
+    };
+    std::array<Stretch, 160> stretches{};
+    std::size_t count = 0;
+    const auto take = [&stretches, &count](int start, int size) {
+        const int end = start + size;
+        stretches[count++] = {start, std::min(end, 0x10000)};
+        if (end > 0x10000) stretches[count++] = {0, end - 0x10000};
     };
     const auto word = [this](int at) {
         return ram_[static_cast<std::size_t>(at & 0xFFFF)] |
                ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)] << 8;
     };
+    // The blocks decoded from `from` on, given the header the first is taken to have. Voices
+    // often share them (the same sample, or the same end), and each is followed once.
+    std::array<int, 48> followed{};
+    std::size_t followedCount = 0;
+    const auto follow = [&](int from, std::uint8_t header) {
+        const int key = (from & 0xFFFF) | (header & 1) << 16;
+        const auto end = followed.begin() + static_cast<std::ptrdiff_t>(followedCount);
+        if (std::find(followed.begin(), end, key) != end) return;
+        followed[followedCount++] = key;
+        take(from & 0xFFFF, blocksRead(from, header));
+    };
+    // Where a voice may go on decoding from, at the latest block's header.
+    const auto decodeFrom = [&](int from) {
+        follow(from, ram_[static_cast<std::size_t>(from & 0xFFFF)]);
+    };
+    std::uint8_t decoding = 0;
     // The echo unit reads its buffer at the latched ESA, and at the register's once latched.
     const int echoSpan = std::max({echoLength_, (regs_[reg::kEdl] & 0x0F) * 0x800, 4});
     take(esaLatch_ * 0x100, echoSpan);
@@ -63,7 +104,12 @@ Dsp::ReadBound Dsp::lowestReadSoon() const {
             (regs_[base + reg::kPitchH] & 0x3F) != 0 ||
             ((newKeyOn_ | keyOnLatch_ | pendingPitch_) & (1 << voice)) != 0 || v.keyOnDelay != 0;
         if (decodes) {
-            take(v.brrAddress, 9 * kBlocksRead);
+            // The block it is in ends where the header it read says, or the one in RAM (read
+            // again before it is used): only where both say so is it sure to end.
+            const auto inRam = ram_[static_cast<std::size_t>(v.brrAddress & 0xFFFF)];
+            follow(v.brrAddress, v.header & inRam);
+            // The address it jumps to may have been read from the entry already.
+            decodeFrom(v.nextAddress);
             decoding = static_cast<std::uint8_t>(decoding | 1 << voice);
         }
         // The entry as latched and as the registers give it, and where it points.
@@ -72,26 +118,56 @@ Dsp::ReadBound Dsp::lowestReadSoon() const {
                                regs_[reg::kDir] * 0x100 + source * 4};
         for (const int entry : entries) {
             take(entry, 4);
-            take(word(entry), 9 * kBlocksRead);
-            take(word(entry + 2), 9 * kBlocksRead);
+            decodeFrom(word(entry));
+            decodeFrom(word(entry + 2));
             if (entries[0] == entries[1]) break;
         }
     }
-    return {.lowest = lowest, .decoding = decoding};
+    // The bytes below every stretch, and a gap between them above those: the one `address`
+    // is in, since the CPU's next writes are likely near it, else the widest.
+    std::sort(stretches.begin(), stretches.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+    ReadBound bound{.lowest = stretches[0].start, .gapStart = 0, .gapEnd = 0, .decoding = decoding};
+    int reached = stretches[0].end;
+    for (std::size_t i = 1; i <= count; ++i) {
+        const int next = i < count ? stretches[i].start : 0x10000;
+        const bool holdsAddress = address >= reached && address < next;
+        if (holdsAddress || next - reached > bound.gapEnd - bound.gapStart) {
+            bound.gapStart = reached;
+            bound.gapEnd = next;
+            if (holdsAddress) break;
+        }
+        if (i < count) reached = std::max(reached, stretches[i].end);
+    }
+    return bound;
 }
 
 void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
     // A register write still to come that moves the voices' directory entries makes the bound
     // unknown.
     if (putsOffUnseenWork_ && !pendingMovesEntries_) {
-        if (lowestRead_ < 0 || cycle > boundUntil_) {
-            const ReadBound bound = lowestReadSoon();
-            lowestRead_ = bound.lowest;
+        // Where the voices read the very bytes the program writes (a sample running on
+        // through its variables), working the bound out again at every write would only add
+        // to the catching up: after each time it does not let the write through, it is left
+        // unknown for twice as long, up to the time a bound holds.
+        if ((!readBoundKnown_ || cycle > boundUntil_) && cycle >= boundRetry_) {
+            const ReadBound bound = readSoon(address);
+            readBoundKnown_ = true;
             boundDecoding_ = bound.decoding;
             boundUntil_ = cycle_ + 32 * kBoundSamples;
-            writeBound_ = {.below = static_cast<std::uint32_t>(lowestRead_), .until = boundUntil_};
+            writeBound_ = {.below = static_cast<std::uint32_t>(bound.lowest),
+                           .until = boundUntil_,
+                           .gapStart = static_cast<std::uint32_t>(bound.gapStart),
+                           .gapEnd = static_cast<std::uint32_t>(bound.gapEnd)};
+            if (writeBound_.lets(address, cycle)) {
+                boundMisses_ = 0;
+                return;
+            }
+            boundMisses_ = std::min(boundMisses_ + 1, kMostBoundMisses);
+            boundRetry_ = cycle + (std::uint64_t(32) << boundMisses_);
+        } else if (readBoundKnown_ && writeBound_.lets(address, cycle)) {
+            return;
         }
-        if (address < lowestRead_) return;
     }
     runUntil(cycle);
     // The byte is written after this: what it changes is worked out again at the next write.

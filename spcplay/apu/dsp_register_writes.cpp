@@ -139,7 +139,7 @@ void Dsp::keepWrite(std::uint64_t start, std::uint8_t address, std::uint8_t valu
     // What RAM the voices read may change with it (see dsp_cpu_writes.cpp).
     if (movesEntries(address)) {
         pendingMovesEntries_ = true;
-        writeBound_.below = 0;
+        closeWriteBound();
     }
     const std::uint8_t pitched = givesPitch(address, value);
     if ((pitched & ~pendingPitch_ & ~boundDecoding_) != 0) forgetReadBound();
@@ -165,7 +165,7 @@ void Dsp::dropKeptWrites(std::size_t count) {
         if (movesEntries(pending_[i].address)) pendingMovesEntries_ = true;
         pendingPitch_ |= givesPitch(pending_[i].address, pending_[i].value);
     }
-    if (pendingMovesEntries_) writeBound_.below = 0;
+    if (pendingMovesEntries_) closeWriteBound();
 }
 
 bool Dsp::takenInRun(std::uint8_t address) const {

@@ -11,7 +11,8 @@
 //   sample spans two of the chip's), or of a pitch to a voice that went to rest at pitch 0;
 //   any other such write brings the voice up to the write's sample, and it rests on;
 // - a CPU write into the RAM it reads meanwhile: the blocks from the one it is in up to the
-//   first with the end flag, those from its loop address up to theirs, and its directory entry.
+//   first with the end flag, those from its loop address up to theirs (either may run on past
+//   the end of RAM from address 0), and its directory entry.
 // A voice rests only where none of that RAM lies in the echo unit's reach, so the RAM it reads
 // cannot change under it while it rests. Voice 0's sample runs from its Source stage (step 18)
 // to its Envx stage (step 5 of the chip's next sample), so it rests from a step 18 on.
@@ -31,15 +32,14 @@ namespace {
 constexpr int kLongestRestingChain = 2048;
 
 // The blocks from `start` up to and including the first with the end flag, or nothing where
-// there are too many or they run past the end of RAM.
+// there are too many. They may run past the end of RAM and on from address 0, as a one-shot
+// sample's loop entry of $FFFF makes a voice do: the window wraps with them.
 DspWriteWindow blockChain(const ApuRam& ram, int start) {
-    int block = start;
-    for (int blocks = 0; blocks < kLongestRestingChain && block + 9 <= 0x10000; ++blocks) {
-        if ((ram[static_cast<std::size_t>(block)] & 1) != 0) {
+    for (int blocks = 0; blocks < kLongestRestingChain; ++blocks) {
+        if ((ram[static_cast<std::size_t>((start + 9 * blocks) & 0xFFFF)] & 1) != 0) {
             return {.start = static_cast<std::uint16_t>(start),
-                    .size = static_cast<std::uint32_t>(block + 9 - start)};
+                    .size = static_cast<std::uint32_t>(9 * (blocks + 1))};
         }
-        block += 9;
     }
     return {};
 }

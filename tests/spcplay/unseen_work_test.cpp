@@ -186,6 +186,93 @@ std::vector<std::uint8_t> loopsMovedUnderTheVoices() {
     return handMadeSong(blocks, 0x1000, {.pitchHigh = 0x3F, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
 }
 
+// Eight voices at the highest pitch on a block at $1000 that either ends or runs on into the
+// next (its header flipped by the program), a looped block at $1100, and a loop address the
+// program moves between the two, while it rewrites the bytes at the edges of what the voices
+// read: each end of every block, the byte below the looped one, the headers. A write to a byte
+// a voice is about to read, however near the edge of its blocks, must come in its place.
+std::vector<std::uint8_t> bytesWrittenAtTheEdgesOfTheReads() {
+    std::vector<std::uint8_t> blocks = brrBlocks(2);
+    blocks[0] = 0xB0;  // runs on into the next block, which ends and loops
+    blocks.resize(0x100);
+    const std::vector<std::uint8_t> looped = brrBlocks(1);
+    blocks.insert(blocks.end(), looped.begin(), looped.end());
+    const std::vector<std::uint8_t> code = {
+        0xE5, 0x00, 0x10, 0x48, 0x03, 0xC5, 0x00, 0x10,  // $1000: ends, or runs on
+        0xAC, 0x11, 0x10,                                // the last byte of the block after
+        0xAC, 0x0A, 0x10,                                // its first data byte
+        0xAC, 0xFF, 0x10,                                // the byte below the looped block
+        0xE5, 0x00, 0x11, 0x48, 0xC0, 0xC5, 0x00, 0x11,  // its header: another shift
+        0xAC, 0x08, 0x11,                                // its last byte
+        0xE5, 0x03, 0x20, 0x48, 0x01, 0xC5, 0x03, 0x20,  // the loop address: $1000 or $1100
+        0x2F, 0xDA,                                      // again
+    };
+    return handMadeSong(blocks, 0x1100, {.pitchHigh = 0x3F, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+}
+
+// Eight voices at the highest pitch, from a block at $1000 into a loop at $1100 or $1200 (the
+// program moves the loop address between them); the block at $1100 either ends or runs on into
+// the next (its header flipped by the program). After each flip the program rewrites, for a few
+// samples and last byte first, the blocks a voice may still go on to (a header it read before
+// the flip, an address it read from the entry before the move). A write to a byte a voice is
+// about to read in
+// the blocks it goes on to, must come in its place.
+std::vector<std::uint8_t> bytesWrittenWhereTheVoicesGoOn() {
+    std::vector<std::uint8_t> blocks = brrBlocks(1);
+    blocks.resize(0x100);
+    const std::vector<std::uint8_t> runsOn = brrBlocks(2);  // $1100, its header flipped
+    blocks.insert(blocks.end(), runsOn.begin(), runsOn.end());
+    blocks.resize(0x200);
+    const std::vector<std::uint8_t> looped = brrBlocks(1);  // $1200
+    blocks.insert(blocks.end(), looped.begin(), looped.end());
+    std::vector<std::uint8_t> code;
+    const auto flip = [&code](std::uint16_t address, std::uint8_t bits) {
+        const auto low = static_cast<std::uint8_t>(address);
+        const auto high = static_cast<std::uint8_t>(address >> 8);
+        code.insert(code.end(), {0xE5, low, high, 0x48, bits, 0xC5, low, high});  // ^= bits
+    };
+    // Three times over, INC !abs on each byte from `last` down to `first`.
+    const auto rewrite = [&code](std::uint16_t first, std::uint16_t last) {
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int at = last; at >= first; --at) {
+                code.insert(code.end(), {0xAC, static_cast<std::uint8_t>(at),
+                                         static_cast<std::uint8_t>(at >> 8)});
+            }
+        }
+    };
+    flip(0x1100, 0x03);  // ends and loops, or runs on
+    rewrite(0x1109, 0x1111);
+    flip(0x2003, 0x03);  // the loop address: $1100 or $1200
+    rewrite(0x1101, 0x1108);
+    rewrite(0x1201, 0x1208);
+    flip(0x1200, 0xC0);                                             // another shift
+    code.insert(code.end(), {0xAC, 0xFF, 0x11, 0xAC, 0x08, 0x10});  // below $1200, $1000's last
+    code.insert(code.end(), {0x5F, 0x00, 0x02});                    // JMP !$0200: again
+    return handMadeSong(blocks, 0x1100, {.pitchHigh = 0x3F, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+}
+
+// Eight voices at the highest pitch on a two-block loop at $1100 or one at $1200, the program
+// moving the loop address between them every few samples and rewriting the first block of
+// each, last byte first: a voice that read the loop address before the move goes on to the old
+// one, whose bytes are written just as it reads them.
+std::vector<std::uint8_t> loopsMovedAwayFromTheVoices() {
+    std::vector<std::uint8_t> blocks = brrBlocks(1);
+    for (const std::size_t at : {0x100, 0x200}) {
+        blocks.resize(at);
+        const std::vector<std::uint8_t> loop = brrBlocks(2);
+        blocks.insert(blocks.end(), loop.begin(), loop.end());
+    }
+    std::vector<std::uint8_t> code = {0xE5, 0x03, 0x20, 0x48, 0x03, 0xC5, 0x03, 0x20};
+    for (const int page : {0x1100, 0x1200}) {
+        for (int at = page + 8; at > page; --at) {
+            code.insert(code.end(), {0xAC, static_cast<std::uint8_t>(at),
+                                     static_cast<std::uint8_t>(at >> 8)});  // INC !abs
+        }
+    }
+    code.insert(code.end(), {0x5F, 0x00, 0x02});  // JMP !$0200: again
+    return handMadeSong(blocks, 0x1100, {.pitchHigh = 0x3F, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+}
+
 // No program: the CPU runs through cleared RAM, one NOP after another, into the four bytes of an
 // echo buffer of length 0 that the voices' echo fills, and on with whatever it finds there. A
 // run of NOPs taken at once must stop where the DSP writes.
@@ -247,6 +334,10 @@ std::vector<Song> songs() {
     all.push_back({"still voices given a pitch", stillVoicesGivenAPitch(), 2});
     all.push_back({"loops moved under the voices", loopsMovedUnderTheVoices(), 2});
     all.push_back({"NOPs into the echo", nopsIntoTheEcho(), 2});
+    all.push_back(
+        {"bytes written at the edges of the reads", bytesWrittenAtTheEdgesOfTheReads(), 2});
+    all.push_back({"bytes written where the voices go on", bytesWrittenWhereTheVoicesGoOn(), 2});
+    all.push_back({"loops moved away from the voices", loopsMovedAwayFromTheVoices(), 2});
     return all;
 }
 
