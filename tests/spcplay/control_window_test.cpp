@@ -151,8 +151,13 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     auto sound = rawSamples(folder / "sound.raw");
     ASSERT_GT(sound.size(), 22050u / 4) << "hardly any sound was played";
     EXPECT_NEAR(testing::toneFrequency(sound, 22050), fixtures::kToneHz, fixtures::kToneHz / 100);
-    // -x is carried out, not refused with a notice.
-    EXPECT_EQ(player.errorOutput().find("-x"), std::string::npos) << player.errorOutput();
+    // -x is carried out, not refused with a notice. The sound driver names its file, and the
+    // temporary folder's random name may hold "-x" too: that part is left out of the search.
+    std::string said = player.errorOutput();
+    const std::string& folderName = folder.path();
+    for (auto at = said.find(folderName); at != std::string::npos; at = said.find(folderName))
+        said.erase(at, folderName.size());
+    EXPECT_EQ(said.find("-x"), std::string::npos) << player.errorOutput();
 }
 
 // A window manager only takes over windows that are shown, so the hidden window stays a
