@@ -362,7 +362,14 @@ TEST(EndToEnd, ManyPlayStopCyclesWithTheRealPlayerLeaveNothingBehind) {
     const fs::path& album = on.installed.album;
 
     const fs::path copy = album / "xxxx.exe";
+#ifdef UNDER_SANITIZERS
+    // A sanitized player takes a busy machine a second or two to start and to end, and two
+    // hundred cycles of it came within the test's time limit; sixty still show a file or a
+    // process gathered per cycle (the memory is checked only without the sanitizers).
+    constexpr int kCycles = 60;
+#else
     constexpr int kCycles = 200;
+#endif
     constexpr int kWarmUp = 20;
     ProcessUse settled;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
