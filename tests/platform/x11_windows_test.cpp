@@ -180,7 +180,8 @@ TEST_P(X11Windows, APlayerInAFolderTooDeepForItsPathStartsThereAndStops) {
     platform_->setCurrentDirectory(folder);
     const auto pid = static_cast<pid_t>(platform_->startProgram("xxxx  -r 2 song.spc", SW_HIDE));
     started_.push_back(pid);
-    ASSERT_TRUE(waitFor([&] { return platform_->FindWindowA(nullptr, "xxxx") != 0; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return countWindows("xxxx") > 0 && (!GetParam() || everyWindowFramed("xxxx")); }));
     EXPECT_EQ(platform_->windowProgramFileName(platform_->FindWindowA(nullptr, "xxxx")),
               "xxxx.exe");
     testing::FakeForm form;
