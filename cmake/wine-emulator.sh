@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine, as CTest's emulator for the cross build.
 #
-# Every run gets a Wine prefix of its own, made fresh below the current folder (CTest runs a
-# test in its build folder) and removed afterwards, so no test sees what another left behind
-# (registry, drive mappings, running programs). It also gets a private Xvfb display, because
-# user32 needs an X server for its windows.
+# Every run gets a Wine prefix of its own, made fresh in the build folder and removed
+# afterwards, so no test sees what another left behind (registry, drive mappings, running
+# programs). It also gets a private Xvfb display, because user32 needs an X server for its
+# windows.
 set -uo pipefail
 
 lib="$(dirname "${BASH_SOURCE[0]}")/../scripts/lib"
@@ -13,7 +13,18 @@ source "$lib/wine.sh" || exit 127
 # shellcheck source=../scripts/lib/private_xvfb.sh
 source "$lib/private_xvfb.sh" || exit 127
 
-prefixes="${CORVALEN_WINE_PREFIXES:-$PWD/wine-prefixes}"
+# The prefixes live in the build folder (the nearest folder above holding CMakeCache.txt), so
+# all the build's tests share one template: a template is 700 MB, and one per test folder filled
+# a small disk.
+build_folder() {
+  local dir=$PWD
+  while [ "$dir" != / ]; do
+    [ -f "$dir/CMakeCache.txt" ] && { echo "$dir"; return; }
+    dir=$(dirname "$dir")
+  done
+  echo "$PWD"
+}
+prefixes="${CORVALEN_WINE_PREFIXES:-$(build_folder)/wine-prefixes}"
 mkdir -p "$prefixes"
 use_wine_prefix "$(mktemp -d "$prefixes/prefix.XXXXXX")"
 
@@ -27,7 +38,7 @@ trap cleanup EXIT
 start_private_xvfb 1024x768x24 || exit 125
 
 # Making a prefix is slow (wineboot takes a quarter of a minute) and chatty. It is done once
-# per build folder, into a template that every run then copies: a copy is as fresh as a new
+# per build, into a template that every run then copies: a copy is as fresh as a new
 # prefix, at a tenth of the time. The lock makes runs that start together wait for the one
 # that makes it; a template is used only once it is complete.
 template="$prefixes/template"
@@ -44,7 +55,8 @@ if ! (
   echo "wine-emulator: could not create the Wine prefix $template" >&2
   exit 125
 fi
-if ! cp -a "$template/." "$WINEPREFIX/"; then
+# Where the file system can share a copy's blocks with the template, it does.
+if ! cp -a --reflink=auto "$template/." "$WINEPREFIX/"; then
   echo "wine-emulator: could not copy the Wine prefix $template to $WINEPREFIX" >&2
   exit 125
 fi
