@@ -55,9 +55,12 @@ bool hasArchiveName(std::string_view name) {
     return extension == "rsn" || extension == "rar" || extension == "7z" || extension == "zip";
 }
 
+bool startsAsArchive(const fs::path& path) {
+    return archiveKindOfFile(platform::systemPath(path)).has_value();
+}
+
 bool isArchiveEntry(const fs::path& path) {
-    return hasArchiveName(platformName(path.filename())) &&
-           archiveKindOfFile(platform::systemPath(path)).has_value();
+    return hasArchiveName(platformName(path.filename())) && startsAsArchive(path);
 }
 
 std::optional<ArchiveFolder> archiveFolderOf(const fs::path& folder) {

@@ -27,8 +27,12 @@ struct ArchiveFolder {
 // .zip, in any case.
 bool hasArchiveName(std::string_view name);
 
+// Whether the file at `path` begins as an archive does (its signature), whatever its name.
+// Reads its first bytes: a listing asks once per entry whose name passed hasArchiveName.
+bool startsAsArchive(const std::filesystem::path& path);
+
 // Whether the entry at `path` is an archive to open like a folder: a regular file with such a
-// name whose first bytes are an archive's.
+// name (tested first, without a look at the disk) whose first bytes are an archive's.
 bool isArchiveEntry(const std::filesystem::path& path);
 
 // The archive `folder` (a directory-list path) leads into, when it is no folder on disk.

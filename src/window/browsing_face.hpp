@@ -29,6 +29,12 @@ class BrowsingFace {
     virtual void showDirectory(const std::filesystem::path& folder) = 0;
     // Shows the files of `folder` in the file list, nothing selected.
     virtual void showFiles(const std::filesystem::path& folder) = 0;
+    // Reads the subfolders of the folder shown again, keeping the entry chosen in the
+    // directory list while it is still there.
+    virtual void relistDirectory() = 0;
+    // Reads the files of the file list's folder again, keeping the song chosen while it is
+    // still there.
+    virtual void relistFiles() = 0;
     // Selects `name` (platform text) in the file list as soon as it is listed there.
     virtual void selectFile(const std::string& name) = 0;
 };

@@ -94,6 +94,14 @@ void FolderBrowser::driveChosen(const std::string& root) {
 
 void FolderBrowser::drivesDropped() { refreshDrives(); }
 
+void FolderBrowser::folderChangedOnDisk(const fs::path& folder) {
+    if (folder.empty() || folder != face_.directoryShown()) return;
+    handle([&] {
+        face_.relistDirectory();
+        face_.relistFiles();
+    });
+}
+
 void FolderBrowser::lookForGoneFolder(const fs::path& listed) {
     if (listed.empty() || listed != face_.directoryShown() || folderExists(listed)) return;
     handle([&] { leaveGoneFolder(listed); });

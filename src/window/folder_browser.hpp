@@ -15,9 +15,9 @@
 
 namespace corvalen::window {
 
-// How long a face lets changes on disk in the file list's folder settle before it lists the
-// folder again: changes come in bursts (a copy writes many times), and one listing follows
-// each burst.
+// How long a face lets changes on disk in the folder shown settle before it tells the browser
+// (FolderBrowser::folderChangedOnDisk): changes come in bursts (a copy writes many times), and
+// one listing follows each burst.
 inline constexpr int kChangeSettleMs = 100;
 
 // Whether `folder` is still there as a folder.
@@ -44,6 +44,11 @@ class FolderBrowser {
     // The drive list is about to drop down: drives come and go (a share mapped, a stick put
     // in), so they are read afresh.
     void drivesDropped();
+    // Entries came or went on disk in `folder`, which the face watches for the folder shown,
+    // and the burst of changes has settled: both lists read it again, the directory list for
+    // subfolders and archives, the file list for songs. A late word about a folder no longer
+    // shown changes nothing.
+    void folderChangedOnDisk(const std::filesystem::path& folder);
     // The file list found `listed` empty, or looked at it again: when it is the folder shown
     // and has gone, the lists move up to the nearest folder that is there.
     void lookForGoneFolder(const std::filesystem::path& listed);

@@ -69,35 +69,42 @@ std::vector<FolderEntry> folderChain(const fs::path& folder) {
     for (std::size_t depth = 0; depth < chain.size(); ++depth) {
         const fs::path& step = chain[depth];
         const std::string name = platformName(depth == 0 ? step : step.filename());
-        entries.push_back({step, name, static_cast<int>(depth), true,
-                           depth > 0 && hasArchiveName(name) && isArchiveEntry(step)});
+        entries.push_back(
+            {step, name, static_cast<int>(depth), true, depth > 0 && isArchiveEntry(step)});
     }
     return entries;
 }
 
 std::vector<FolderEntry> subfolderEntries(const fs::path& folder,
-                                          const std::vector<std::string>& names) {
+                                          const std::vector<Subfolder>& subfolders) {
     const int depth = static_cast<int>(folderChain(folder).size());
     std::vector<FolderEntry> entries;
-    for (const std::string& name : names) {
-        const fs::path path = folder / fromPlatformName(name);
-        entries.push_back({path, name, depth, false, hasArchiveName(name) && isArchiveEntry(path)});
+    for (const Subfolder& subfolder : subfolders) {
+        entries.push_back({folder / fromPlatformName(subfolder.name), subfolder.name, depth, false,
+                           subfolder.archive});
     }
     return entries;
 }
 
-std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kind,
-                                           std::string_view patternList,
-                                           const CancelCheck& cancelled) {
-    // A folder inside an archive is listed from the archive.
+namespace {
+
+// The visible entries of `folder` of the kind, in the folder's order; for folders, each told
+// folder or archive as it is met.
+std::vector<Subfolder> visibleEntries(const fs::path& folder, EntryKind kind,
+                                      std::string_view patternList, const CancelCheck& cancelled) {
+    // A folder inside an archive is listed from the archive; an archive inside one is a file
+    // of it, never entered, so nothing listed there is an archive.
     if (const std::optional<ArchiveFolder> inside = archiveFolderOf(folder)) {
+        std::vector<Subfolder> entries;
         try {
-            return archiveEntryNames(*inside, kind, patternList);
+            for (std::string& name : archiveEntryNames(*inside, kind, patternList))
+                entries.push_back({std::move(name), false});
         } catch (const platform::PlatformError&) {
             return {};
         }
+        return entries;
     }
-    std::vector<std::string> names;
+    std::vector<Subfolder> entries;
     int sinceCheck = 0;
     bool abandoned = false;
     platform::readFolder(platform::systemPath(folder), [&](const platform::FolderItem& item) {
@@ -110,17 +117,51 @@ std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kin
         }
         std::string name = platformName(item.name());
         if (item.hidden()) return true;
-        // The name test comes first: it needs no look at the entry.
-        // Archives stand among the subfolders: told by their names first, then their first
-        // bytes.
-        const bool wanted = kind == EntryKind::Folder
-                                ? item.isFolder() || (hasArchiveName(name) && item.isFile() &&
-                                                      isArchiveEntry(folder / item.name()))
-                                : matchesPatternList(name, patternList) && item.isFile();
-        if (wanted) names.push_back(std::move(name));
+        if (kind == EntryKind::Folder) {
+            // Archives stand among the subfolders: told by their names first, which needs no
+            // look at the entry, then by their first bytes.
+            if (item.isFolder())
+                entries.push_back({std::move(name), false});
+            else if (hasArchiveName(name) && item.isFile() && startsAsArchive(folder / item.name()))
+                entries.push_back({std::move(name), true});
+        } else if (matchesPatternList(name, patternList) && item.isFile()) {
+            entries.push_back({std::move(name), false});
+        }
         return true;
     });
     if (abandoned) return {};
+    return entries;
+}
+
+// Sorts `entries` by the name `nameOf` gives: by code point with every letter made small
+// (platform::lowerCaseName), ties by the exact name.
+template <typename Entry, typename NameOf>
+void sortByName(std::vector<Entry>& entries, NameOf nameOf) {
+    // Each name made small once, not at every comparison.
+    std::vector<std::pair<std::string, std::size_t>> keyed;
+    keyed.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keyed.emplace_back(platform::lowerCaseName(nameOf(entries[i])), i);
+    // Byte order of UTF-8 is the order of its code points; equal small forms go by the exact
+    // name, so the order never depends on the order the folder gave.
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return nameOf(entries[a.second]) < nameOf(entries[b.second]);
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keyed) sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
+}  // namespace
+
+std::vector<std::string> visibleEntryNames(const fs::path& folder, EntryKind kind,
+                                           std::string_view patternList,
+                                           const CancelCheck& cancelled) {
+    std::vector<std::string> names;
+    for (Subfolder& entry : visibleEntries(folder, kind, patternList, cancelled))
+        names.push_back(std::move(entry.name));
     return names;
 }
 
@@ -132,16 +173,15 @@ std::vector<std::string> listedEntryNames(const fs::path& folder, EntryKind kind
     return names;
 }
 
+std::vector<Subfolder> listedSubfolders(const fs::path& folder, const CancelCheck& cancelled) {
+    std::vector<Subfolder> subfolders = visibleEntries(folder, EntryKind::Folder, {}, cancelled);
+    sortByName(subfolders,
+               [](const Subfolder& subfolder) -> const std::string& { return subfolder.name; });
+    return subfolders;
+}
+
 void sortNames(std::vector<std::string>& names) {
-    // Each name made small once, not at every comparison.
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& name : names)
-        keyed.emplace_back(platform::lowerCaseName(name), std::move(name));
-    // Byte order of UTF-8 is the order of its code points; equal small forms go by the exact
-    // name, so the order never depends on the order the folder gave.
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
+    sortByName(names, [](const std::string& name) -> const std::string& { return name; });
 }
 
 int driveHolding(std::string_view path, const std::vector<std::string>& roots, char separator) {

@@ -29,9 +29,17 @@ struct FolderEntry {
 // `folder`, each open; `folder` must be absolute.
 std::vector<FolderEntry> folderChain(const std::filesystem::path& folder);
 
-// The closed entries for the subfolders `names` of `folder`, one level below its chain.
+// One subfolder a listing found: a folder, or an archive to open like one. Which it is was
+// told while the folder was read, so that showing it takes no further look at the disk.
+struct Subfolder {
+    std::string name;
+    bool archive;
+    bool operator==(const Subfolder&) const = default;
+};
+
+// The closed entries for the `subfolders` of `folder`, one level below its chain.
 std::vector<FolderEntry> subfolderEntries(const std::filesystem::path& folder,
-                                          const std::vector<std::string>& names);
+                                          const std::vector<Subfolder>& subfolders);
 
 enum class EntryKind { Folder, MatchingFile };
 
@@ -47,6 +55,12 @@ std::vector<std::string> visibleEntryNames(const std::filesystem::path& folder, 
 std::vector<std::string> listedEntryNames(const std::filesystem::path& folder, EntryKind kind,
                                           std::string_view patternList,
                                           const CancelCheck& cancelled);
+
+// The subfolders of `folder` as the directory list shows them: the folders and archives
+// visibleEntryNames gives, in the lists' order, each told folder or archive. An archive is
+// told by its first bytes, read once per entry here, on the thread that lists.
+std::vector<Subfolder> listedSubfolders(const std::filesystem::path& folder,
+                                        const CancelCheck& cancelled);
 
 // Sorts names as both faces' lists show them: by code point with every letter made small
 // (platform::lowerCaseName, the system's Unicode case tables), ties by the exact name.

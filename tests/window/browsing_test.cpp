@@ -1,7 +1,8 @@
 // The browsing chain on real folders: a drive choice moves the directory list and the file
-// list, opening a folder moves the file list, the file list shows exactly the sound files, a
-// drive that can't be read is reported and changes nothing, a folder that goes takes neither
-// list with it, and folders deleted or nested too deeply still open as far as they can.
+// list, the drives are read afresh as their list drops down, opening a folder moves the file
+// list, the file list shows exactly the sound files, both lists follow what comes and goes on
+// disk, a drive that can't be read is reported and changes nothing, a folder that goes takes
+// neither list with it, and folders deleted or nested too deeply still open as far as they can.
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -12,12 +13,15 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 #include "box_answerer.hpp"
 #include "deep_folder.hpp"
 #include "name_order_table.hpp"
+#include "platform/file_system.hpp"
 #include "test_archives.hpp"
 #include "window/icon_pixels.hpp"
 #include "window/qt/file_system_text.hpp"
@@ -441,8 +445,6 @@ class BrowsingTest : public QObject {
         OpenForm open(drive + "/songs/old");
         auto* drives = open.control<window::DriveList>("Drive1");
         auto* folders = open.control<window::DirectoryList>("Dir1");
-        drives->setDrives({{drive, "drive"}});
-        drives->showDriveOf(folders->path());
         const auto chooseAgain = [&] {
             drives->showPopup();
             emit drives->activated(drives->currentIndex());
@@ -450,9 +452,90 @@ class BrowsingTest : public QObject {
         };
         chooseAgain();
         QCOMPARE(folders->path(), drive + "/songs/old");
+        // The list dropped down offers the system's drives: the one chosen holds the folder.
+        const QString root = drives->chosenRoot();
+        QVERIFY(!root.isEmpty());
         QVERIFY(QDir(drive + "/songs").removeRecursively());
         chooseAgain();
-        QCOMPARE(folders->path(), drive);
+        QCOMPARE(folders->path(), root);
+    }
+
+    // Drives come and go (a stick put in, a share mounted): the list read afresh as it drops
+    // down offers the system's drives as they are now, the folder's own chosen.
+    void theDriveListIsReadAfreshWhenItDropsDown() {
+        const QString folder = freshFolder();
+        OpenForm open(folder);
+        auto* drives = open.control<window::DriveList>("Drive1");
+        drives->setDrives({{folder + "/gone", "a drive taken away"}});
+        drives->showChosen(0);
+        drives->showPopup();
+        drives->hidePopup();
+        const std::vector<platform::Drive> system = platform::listDrives();
+        QCOMPARE(drives->count(), static_cast<int>(system.size()));
+        for (int i = 0; i < drives->count(); ++i)
+            QCOMPARE(drives->itemText(i),
+                     window::displayText(window::fromPlatformText(system[std::size_t(i)].caption)));
+        QVERIFY(!drives->chosenRoot().isEmpty());
+        QVERIFY2(folder.startsWith(drives->chosenRoot()), qPrintable(drives->chosenRoot()));
+        // Reading them raised no Change: the lists stay.
+        QCOMPARE(open.control<window::DirectoryList>("Dir1")->path(), folder);
+    }
+
+    // Subfolders and archives that come into the folder shown, or go from it, are followed as
+    // files are: listed (an archive with its box), the entry the user chose kept while it is
+    // there.
+    void theDirectoryListFollowsFoldersAndArchivesThatComeAndGo() {
+        const QString folder = freshFolder();
+        QVERIFY(QDir(folder).mkdir("Album"));
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        QStringList chain{"/"};
+        chain += folder.split('/', Qt::SkipEmptyParts);
+        QTRY_COMPARE(entryNames(directories), chain + QStringList{"Album"});
+        directories->setCurrentRow(directories->count() - 1);
+
+        QVERIFY(QDir(folder).mkdir("Arrived"));
+        const std::vector<std::uint8_t> rar = storedRar({rarMember("01.spc", {1, 2, 3})});
+        std::ofstream(window::toFileSystemPath(folder + "/Game.rsn"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(rar.data()), std::streamsize(rar.size()));
+        QTRY_COMPARE(entryNames(directories),
+                     chain + QStringList({"Album", "Arrived", "Game.rsn"}));
+        QCOMPARE(directories->item(directories->count() - 1)->icon().pixmap(16, 16).toImage(),
+                 QPixmap(window::kClosedBoxPixels).toImage());
+        QCOMPARE(directories->currentItem()->text(), QStringLiteral("Album"));
+
+        QVERIFY(QDir(folder + "/Album").removeRecursively());
+        QVERIFY(QFile::remove(folder + "/Game.rsn"));
+        QTRY_COMPARE(entryNames(directories), chain + QStringList{"Arrived"});
+        // The entry chosen has gone: the open folder is chosen again, and stays open.
+        QCOMPARE(directories->currentItem()->text(), chain.back());
+        QCOMPARE(directories->path(), folder);
+    }
+
+    // The directory list shows which subfolders are archives as its listing, read on the
+    // worker thread, told it: it takes no second look at the disk on the window's thread.
+    void theDirectoryListShowsArchivesAsItsListingToldThem() {
+        const QString folder = freshFolder();
+        QVERIFY(QDir(folder).mkdir("inner"));
+        // Outlives the window, whose worker may list once more as it goes.
+        std::atomic<QThread*> listedOn = nullptr;
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        // Neither entry is on disk: only the listing can say what they are.
+        directories->listWith([&listedOn](const QString&, const window::CancelCheck&) {
+            listedOn = QThread::currentThread();
+            return window::FolderListing{{"Album", "Game.rsn"}, {false, true}};
+        });
+        directories->setPath(folder + "/inner");
+        QTRY_COMPARE(directories->count(), int(folder.split('/', Qt::SkipEmptyParts).size()) + 4);
+        const auto picture = [&](int row) {
+            return directories->item(row)->icon().pixmap(16, 16).toImage();
+        };
+        QCOMPARE(directories->item(directories->count() - 1)->text(), QStringLiteral("Game.rsn"));
+        QCOMPARE(picture(directories->count() - 1), QPixmap(window::kClosedBoxPixels).toImage());
+        QCOMPARE(picture(directories->count() - 2), QPixmap(window::kClosedFolderPixels).toImage());
+        QVERIFY(listedOn.load() != nullptr);
+        QVERIFY(listedOn.load() != QThread::currentThread());
     }
 
     // `corvalen song.spc` in a folder whose absolute path is too long for the system: the song

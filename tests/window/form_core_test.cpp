@@ -70,6 +70,8 @@ class FakeFace final : public FormFace {
         files = folder;
         selected.clear();
     }
+    void relistDirectory() override { ++directoryRelistings; }
+    void relistFiles() override { ++fileRelistings; }
     void selectFile(const std::string& name) override { selected = name; }
     void showRateChosen(RateOption option) override { rate = option; }
     void settleOwedWorkEvery(int milliseconds) override { owedWorkEvery = milliseconds; }
@@ -87,6 +89,8 @@ class FakeFace final : public FormFace {
     int chosenDrive = -2;
     fs::path directory;
     fs::path files;
+    int directoryRelistings = 0;
+    int fileRelistings = 0;
     std::string selected;
     std::optional<RateOption> rate;
     int owedWorkEvery = -1;
@@ -298,8 +302,8 @@ TEST_F(ArchiveBrowsing, AnArchiveIsListedAmongTheSubfoldersAndOpensOneLevelDown)
     EXPECT_EQ(listedEntryNames(songs, EntryKind::Folder, {}, [] { return false; }),
               (std::vector<std::string>{"deeper", "Game.rsn"}));
     const fs::path game = songs / "Game.rsn";
-    EXPECT_TRUE(subfolderEntries(songs, {"Game.rsn"})[0].archive);
-    EXPECT_FALSE(subfolderEntries(songs, {"deeper"})[0].archive);
+    EXPECT_EQ(listedSubfolders(songs, [] { return false; }),
+              (std::vector<Subfolder>{{"deeper", false}, {"Game.rsn", true}}));
     core.browsing().folderOpened(game);
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     EXPECT_EQ(face.directory, game);
@@ -328,6 +332,54 @@ TEST_F(ArchiveBrowsing, AnArchiveIsListedAmongTheSubfoldersAndOpensOneLevelDown)
     ASSERT_EQ(face.reported.size(), 1u);
     EXPECT_EQ(face.reported[0], "Cannot open the archive [" + platformName(game / "Disc 9") +
                                     "]: the archive holds no such folder");
+}
+
+// Which entries stand among the subfolders as archives: a name ending .rsn, .rar, .7z or
+// .zip in any case, and first bytes of any archive (an RSN that is really a ZIP is one).
+TEST(ArchiveEntries, AnArchiveIsToldByItsNameAndItsFirstBytesTogether) {
+    TempFolder folder;
+    const fs::path in = fromPlatformName(folder.path());
+    const std::string rar("Rar!\x1A\x07\x00 and more", 16);
+    const std::string zip("PK\x03\x04 and more", 13);
+    const std::string sevenZip("7z\xBC\xAF\x27\x1C and more", 15);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool listed;
+    };
+    const std::vector<Case> cases{
+        {"a.rsn", rar, true},  {"b.RAR", rar, true},      {"c.7Z", sevenZip, true},
+        {"d.Zip", zip, true},  {"e.rsn", zip, true},      {"f.zip", "not one", false},
+        {"g.dat", rar, false}, {"h.rsn.txt", rar, false}, {"i.7z", "", false},
+        {"rsn", rar, false},   {"j.zi", zip, false},
+    };
+    for (const Case& c : cases) writeFile(folder / c.name, c.bytes);
+    fs::create_directory(in / "k.zip");
+    std::vector<Subfolder> expected;
+    for (const Case& c : cases)
+        if (c.listed) expected.push_back({c.name, true});
+    expected.push_back({"k.zip", false});
+    std::vector<Subfolder> listed = listedSubfolders(in, [] { return false; });
+    EXPECT_EQ(listed, expected);
+    // The chain down into one tells it the same way.
+    for (const Case& c : cases)
+        EXPECT_EQ(folderChain(in / c.name).back().archive, c.listed) << c.name;
+    EXPECT_FALSE(folderChain(in / "k.zip").back().archive);
+}
+
+// Entries coming and going in the folder shown: both lists read it again; a word about another
+// folder, one the lists have left, changes nothing.
+TEST_F(FormCore, AChangeOnDiskInTheFolderShownHasBothListsReadItAgain) {
+    openIn(songs);
+    core.browsing().folderChangedOnDisk(songs / "deeper");
+    core.browsing().folderChangedOnDisk({});
+    EXPECT_EQ(face.directoryRelistings, 0);
+    EXPECT_EQ(face.fileRelistings, 0);
+    core.browsing().folderChangedOnDisk(songs);
+    EXPECT_EQ(face.directoryRelistings, 1);
+    EXPECT_EQ(face.fileRelistings, 1);
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_TRUE(face.reported.empty());
 }
 
 TEST_F(ArchiveBrowsing, PlayCopiesThePlayerBesideTheArchiveAndNamesTheSongThroughIt) {

@@ -101,11 +101,15 @@ TEST_F(BrowsingChain, ChainRunsFromTheRootDownToTheOpenFolderThenItsSubfolders) 
         EXPECT_EQ(chain[depth].depth, static_cast<int>(depth));
         EXPECT_TRUE(chain[depth].open);
     }
-    const std::vector<FolderEntry> below = subfolderEntries(open, {"x", "y"});
+    // What the listing told of each subfolder is shown as it is: the entries take no look at
+    // the disk ("y" is not there at all).
+    const std::vector<FolderEntry> below = subfolderEntries(open, {{"x", false}, {"y", true}});
     ASSERT_EQ(below.size(), 2u);
     EXPECT_EQ(below[1].path, open / "y");
     EXPECT_EQ(below[1].depth, static_cast<int>(chain.size()));
     EXPECT_FALSE(below[1].open);
+    EXPECT_FALSE(below[0].archive);
+    EXPECT_TRUE(below[1].archive);
 }
 
 TEST_F(BrowsingChain, AFolderThatCantBeReadListsNothing) {

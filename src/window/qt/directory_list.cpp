@@ -1,10 +1,10 @@
 #include "window/qt/directory_list.hpp"
 
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <filesystem>
 #include <vector>
 
-#include "window/archive_folders.hpp"
 #include "window/list_metrics.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window/qt/folder_icons.hpp"
@@ -82,16 +82,25 @@ void DirectoryList::showAncestors() {
     setCurrentItem(current);
 }
 
-void DirectoryList::showSubfolders(const QString& folder, const QStringList& names) {
+void DirectoryList::relist() { scanner_.scan(path_); }
+
+void DirectoryList::showSubfolders(const QString& folder, const FolderListing& listing) {
     if (folder != path_) return;
+    // A listing that follows a change on disk keeps the entry the user chose, and the view.
+    const QString chosen = currentItem() ? currentItem()->data(kPathRole).toString() : QString();
+    const int scrolledTo = verticalScrollBar()->value();
     setUpdatesEnabled(false);
-    for (const QString& name : names) {
-        const QString path = joined(path_, name);
-        // Only a name an archive has is looked at on disk.
-        const bool archive =
-            hasArchiveName(toPlatformText(name)) && isArchiveEntry(toFileSystemPath(path));
-        addEntry(name, path, subfolderDepth_, false, archive);
+    while (count() > subfolderDepth_) delete takeItem(count() - 1);
+    QListWidgetItem* current = count() > 0 ? item(count() - 1) : nullptr;
+    for (qsizetype i = 0; i < listing.names.size(); ++i) {
+        const QString path = joined(path_, listing.names[i]);
+        // Which entries are archives was told while the folder was read, off this thread.
+        QListWidgetItem* added =
+            addEntry(listing.names[i], path, subfolderDepth_, false, listing.archive.value(i));
+        if (path == chosen) current = added;
     }
+    setCurrentItem(current);
+    verticalScrollBar()->setValue(scrolledTo);
     setUpdatesEnabled(true);
     emit listed();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Dir1: a classic directory list. It shows the folders of its path from the root down, the
-// current one opened, and below it the current folder's subfolders. Opening an entry (double
-// click or Enter) asks for that folder to become the path.
+// current one opened, and below it the current folder's subfolders, read on a worker thread.
+// Opening an entry (double click or Enter) asks for that folder to become the path.
 
 #include <QListWidget>
 
@@ -23,6 +23,11 @@ class DirectoryList : public QListWidget {
     QString path() const { return path_; }
     // Makes `folder` (absolute and clean, see cleanFolderPath) the path and lists it.
     void setPath(const QString& folder);
+    // Reads the path's subfolders again (they changed on disk), keeping the entry chosen and
+    // the view when that entry is still there.
+    void relist();
+    // How the subfolders are read from the next listing on (a test's own listing).
+    void listWith(FolderScanner::Listing list) { scanner_.listWith(std::move(list)); }
 
   signals:
     // Change: the path changed.
@@ -34,7 +39,7 @@ class DirectoryList : public QListWidget {
 
   private:
     void showAncestors();
-    void showSubfolders(const QString& folder, const QStringList& names);
+    void showSubfolders(const QString& folder, const FolderListing& listing);
     QListWidgetItem* addEntry(const QString& name, const QString& fullPath, int depth, bool open,
                               bool archive);
 

@@ -21,6 +21,7 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
 }
 
 void DriveList::showPopup() {
+    emit droppingDown();
     indexAtPopup_ = currentIndex();
     QComboBox::showPopup();
 }

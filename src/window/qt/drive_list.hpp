@@ -21,10 +21,13 @@ class DriveList : public QComboBox {
     void showChosen(int index);
     // Chooses the drive that holds `path` (the longest matching root) without raising Change.
     void showDriveOf(const QString& path);
-    // Drops the list down, noting which drive was chosen then.
+    // Drops the list down: first says so (droppingDown), so that the drives offered can be
+    // read afresh, then notes which drive is chosen.
     void showPopup() override;
 
   signals:
+    // The list is about to drop down.
+    void droppingDown();
     // Change: a drive was chosen, by the user or by the program; the drive already chosen,
     // chosen again from the list, raises it too.
     void driveChanged(const QString& root);

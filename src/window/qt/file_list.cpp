@@ -30,7 +30,7 @@ FileList::FileList(const QString& patternList, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rescanDelay_.setSingleShot(true);
     rescanDelay_.setInterval(kChangeSettleMs);
-    connect(&rescanDelay_, &QTimer::timeout, this, [this] { scanner_.scan(path_); });
+    connect(&rescanDelay_, &QTimer::timeout, this, [this] { emit changedOnDisk(path_); });
     connect(&scanner_, &FolderScanner::changedOnDisk, this, [this](const QString& folder) {
         // Inside an archive, the folder watched is the one holding the archive.
         if (folder == path_ || folder == fromFileSystemPath(folderOnDisk(toFileSystemPath(path_))))
@@ -70,6 +70,8 @@ void FileList::setPath(const QString& folder) {
     scanner_.scan(folder);
 }
 
+void FileList::relist() { scanner_.scan(path_); }
+
 void FileList::selectWhenListed(const QString& name) { pendingChoice_ = name; }
 
 QString FileList::selectedName() const {
@@ -78,8 +80,9 @@ QString FileList::selectedName() const {
                               : selected.first().data(FileNameModel::kNameRole).toString();
 }
 
-void FileList::showListing(const QString& folder, const QStringList& names) {
+void FileList::showListing(const QString& folder, const FolderListing& listing) {
     if (folder != path_) return;
+    const QStringList& names = listing.names;
     // A listing that follows a change on disk keeps the user's choice when the file is still
     // there, and the view where it was. A choice made before the listing came is shown.
     const bool pending = !pendingChoice_.isEmpty();

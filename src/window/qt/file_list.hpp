@@ -1,8 +1,9 @@
 #pragma once
 
 // File1: the files of its path whose names match its pattern, sorted by name, one of them
-// selectable. It follows changes on disk in its folder while it shows it, and says when a
-// listing found nothing, which is how a folder that has gone lists.
+// selectable. It watches its folder on disk while it shows it and says when a burst of
+// changes there has settled (the window core then has both lists read it again), and says
+// when a listing found nothing, which is how a folder that has gone lists.
 
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -22,6 +23,9 @@ class FileList : public QListView {
     QString path() const { return path_; }
     // Shows the files of `folder`; the selection is cleared.
     void setPath(const QString& folder);
+    // Reads the path's files again (they changed on disk), keeping the selection and the view
+    // when the file chosen is still there.
+    void relist();
     // Selects `name` when the listing of the path now on its way lands, as a click on it
     // would; another path or a listing without the name leaves nothing selected.
     void selectWhenListed(const QString& name);
@@ -37,12 +41,14 @@ class FileList : public QListView {
     void listed();
     // A listing of `folder` found nothing: it may have gone (deleted, or its drive taken away).
     void listedEmpty(const QString& folder);
+    // Entries of `folder`, the path, came or went on disk, and the changes have settled.
+    void changedOnDisk(const QString& folder);
 
   protected:
     bool viewportEvent(QEvent* event) override;
 
   private:
-    void showListing(const QString& folder, const QStringList& names);
+    void showListing(const QString& folder, const FolderListing& listing);
     // Shows the whole tooltip in place of the name alone once the tag has been read, if the
     // pointer still rests where that tooltip was shown.
     void showArrivedDetails();

@@ -18,14 +18,23 @@ QStringList shownNames(const std::vector<std::string>& found) {
 
 }  // namespace
 
-QStringList listSubfolders(const QString& folder, const CancelCheck& cancelled) {
-    return shownNames(listedEntryNames(toFileSystemPath(folder), EntryKind::Folder, {}, cancelled));
+FolderListing listSubfolders(const QString& folder, const CancelCheck& cancelled) {
+    FolderListing listing;
+    const std::vector<Subfolder> found = listedSubfolders(toFileSystemPath(folder), cancelled);
+    listing.names.reserve(static_cast<qsizetype>(found.size()));
+    listing.archive.reserve(static_cast<qsizetype>(found.size()));
+    for (const Subfolder& subfolder : found) {
+        listing.names.append(fromPlatformText(subfolder.name));
+        listing.archive.append(subfolder.archive);
+    }
+    return listing;
 }
 
-QStringList listMatchingFiles(const QString& folder, const QString& patternList,
-                              const CancelCheck& cancelled) {
-    return shownNames(listedEntryNames(toFileSystemPath(folder), EntryKind::MatchingFile,
-                                       patternList.toStdString(), cancelled));
+FolderListing listMatchingFiles(const QString& folder, const QString& patternList,
+                                const CancelCheck& cancelled) {
+    return {shownNames(listedEntryNames(toFileSystemPath(folder), EntryKind::MatchingFile,
+                                        patternList.toStdString(), cancelled)),
+            {}};
 }
 
 }  // namespace corvalen::window

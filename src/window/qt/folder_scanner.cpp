@@ -25,13 +25,18 @@ void FolderScanner::scan(const QString& folder) {
         const CancelCheck cancelled = [this, request] { return latest_.load() != request; };
         if (cancelled()) return;
         if (watch_ == Watch::Yes) watchOnWorker(folder);
-        QStringList names = list_(folder, cancelled);
+        FolderListing listing = list_(folder, cancelled);
         if (cancelled()) return;
         // Delivered through the scanner's own thread; dropped if the scanner is gone by then.
-        QMetaObject::invokeMethod(this, [this, folder, request, names = std::move(names)] {
-            if (latest_.load() == request) emit listed(folder, names);
+        QMetaObject::invokeMethod(this, [this, folder, request, listing = std::move(listing)] {
+            if (latest_.load() == request) emit listed(folder, listing);
         });
     });
+}
+
+void FolderScanner::listWith(Listing list) {
+    // Taken on the worker, between two listings, which are the only readers of it.
+    QMetaObject::invokeMethod(worker_, [this, list = std::move(list)] { list_ = list; });
 }
 
 void FolderScanner::watchOnWorker(const QString& listed) {

@@ -21,7 +21,7 @@ class FolderScanner : public QObject {
     Q_OBJECT
   public:
     // `list` reads one folder; it runs on the worker thread and must honour its cancel check.
-    using Listing = std::function<QStringList(const QString& folder, const CancelCheck&)>;
+    using Listing = std::function<FolderListing(const QString& folder, const CancelCheck&)>;
 
     enum class Watch { No, Yes };
 
@@ -30,10 +30,12 @@ class FolderScanner : public QObject {
 
     // Starts reading `folder`; any earlier request still running is abandoned.
     void scan(const QString& folder);
+    // Reads folders with `list` from the next request on (a test's own listing).
+    void listWith(Listing list);
 
   signals:
-    // The names found in `folder`, delivered on the window's thread.
-    void listed(const QString& folder, const QStringList& names);
+    // What was found in `folder`, delivered on the window's thread.
+    void listed(const QString& folder, const FolderListing& listing);
     // The watched folder changed on disk, delivered on the window's thread.
     void changedOnDisk(const QString& folder);
 

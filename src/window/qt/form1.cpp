@@ -30,6 +30,9 @@ Form1::Form1(platform::Platform& platform, const std::optional<QString>& song, Q
 
 void Form1::wireBrowsing() {
     FolderBrowser& browsing = core_.browsing();
+    // Drives come and go on Linux too (a stick put in, a share mounted): the list offers them
+    // as they are when it drops down.
+    connect(Drive1, &DriveList::droppingDown, this, [&browsing] { browsing.drivesDropped(); });
     connect(Drive1, &DriveList::driveChanged, this, [&browsing](const QString& root) {
         browsing.driveChosen(toPlatformText(QDir::toNativeSeparators(root)));
     });
@@ -41,6 +44,9 @@ void Form1::wireBrowsing() {
     });
     connect(File1, &FileList::listedEmpty, this, [&browsing](const QString& folder) {
         browsing.lookForGoneFolder(toFileSystemPath(folder));
+    });
+    connect(File1, &FileList::changedOnDisk, this, [&browsing](const QString& folder) {
+        browsing.folderChangedOnDisk(toFileSystemPath(folder));
     });
 }
 
@@ -96,6 +102,10 @@ void Form1::showDirectory(const std::filesystem::path& folder) {
 void Form1::showFiles(const std::filesystem::path& folder) {
     File1->setPath(fromFileSystemPath(folder));
 }
+
+void Form1::relistDirectory() { Dir1->relist(); }
+
+void Form1::relistFiles() { File1->relist(); }
 
 void Form1::selectFile(const std::string& name) { File1->selectWhenListed(fromPlatformText(name)); }
 

@@ -49,6 +49,8 @@ class Form1 : public QWidget, public FormFace {
     std::filesystem::path directoryShown() const override;
     void showDirectory(const std::filesystem::path& folder) override;
     void showFiles(const std::filesystem::path& folder) override;
+    void relistDirectory() override;
+    void relistFiles() override;
     void selectFile(const std::string& name) override;
     void showRateChosen(launch::RateOption option) override;
     void settleOwedWorkEvery(int milliseconds) override;

@@ -71,21 +71,48 @@ void DriveBox::draw(const DRAWITEMSTRUCT& item) const {
     if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &box);
 }
 
+void FolderListBox::attach(HWND list, std::function<void()> listed, SubfolderReader::List read) {
+    list_ = list;
+    reader_ = std::make_unique<SubfolderReader>(std::move(listed), std::move(read));
+}
+
 bool FolderListBox::setPath(const fs::path& folder) {
     const bool changed = folder != path_;
     path_ = folder;
-    entries_ = folderChain(path_);
-    const auto open = static_cast<WPARAM>(entries_.size() - 1);
-    const std::vector<std::string> names =
-        listedEntryNames(path_, EntryKind::Folder, {}, [] { return false; });
-    for (FolderEntry& entry : subfolderEntries(path_, names)) entries_.push_back(std::move(entry));
+    std::vector<FolderEntry> chain = folderChain(path_);
+    chainLength_ = chain.size();
+    show(std::move(chain), static_cast<int>(chainLength_) - 1, 0);
+    reader_->read(path_);
+    return changed;
+}
+
+void FolderListBox::relist() { reader_->read(path_); }
+
+void FolderListBox::showArrivedListing() {
+    std::optional<SubfolderReader::Listing> listing = reader_->take();
+    if (!listing || listing->folder != path_) return;
+    // A listing that follows a change on disk keeps the entry the user chose, and the view.
+    const fs::path chosen = entryPath(static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)));
+    const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    std::vector<FolderEntry> entries(entries_.begin(),
+                                     entries_.begin() + static_cast<std::ptrdiff_t>(chainLength_));
+    int at = static_cast<int>(chainLength_) - 1;
+    for (FolderEntry& entry : subfolderEntries(path_, listing->subfolders)) {
+        if (entry.path == chosen) at = static_cast<int>(entries.size());
+        entries.push_back(std::move(entry));
+    }
+    show(std::move(entries), at, top);
+}
+
+void FolderListBox::show(std::vector<FolderEntry> entries, int chosen, LRESULT top) {
+    entries_ = std::move(entries);
     QuietRedraw quiet(list_);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
     // The names are kept as the list's strings too, so that typing a name's first letter
     // finds it.
     for (const FolderEntry& entry : entries_) addString(list_, LB_ADDSTRING, entry.name);
-    SendMessageW(list_, LB_SETCURSEL, open, 0);
-    return changed;
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
 
 fs::path FolderListBox::entryPath(int index) const {
@@ -137,13 +164,13 @@ void FileListBox::setPath(const fs::path& folder) {
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
 }
 
-bool FileListBox::followChanges() {
+bool FileListBox::changedOnDisk() {
     if (watch_ == INVALID_HANDLE_VALUE || WaitForSingleObject(watch_, 0) != WAIT_OBJECT_0)
         return false;
     // A folder that has gone stops signalling; it is let go, and the owner told by the
     // empty listing.
     if (!FindNextChangeNotification(watch_)) stopWatching();
-    return list();
+    return true;
 }
 
 bool FileListBox::list() {

@@ -5,12 +5,15 @@
 // what they show; the window core chains them.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.hpp"
 #include "user32.hpp"
 #include "window/folder_chain.hpp"
+#include "window/subfolder_reader.hpp"
 
 namespace corvalen::window::win32 {
 
@@ -41,22 +44,37 @@ struct FolderPictures {
     HICON closedBox;
 };
 
+// The directory list. Its subfolders are read on the reader's thread: the chain down to the
+// path shows at once, the subfolders below it when they have been read.
 class FolderListBox {
   public:
-    void attach(HWND list) { list_ = list; }
+    // `listed` runs on the reader's thread when a listing is ready: it must post a message
+    // whose handling calls showArrivedListing.
+    void attach(HWND list, std::function<void()> listed,
+                SubfolderReader::List read = SubfolderReader::List());
     const std::filesystem::path& path() const { return path_; }
     // Makes `folder` (absolute and clean, see cleanFolderPath) the path and lists it. Returns
     // whether the path changed.
     bool setPath(const std::filesystem::path& folder);
+    // Reads the path's subfolders again (they changed on disk), keeping the entry chosen and
+    // the view when that entry is still there.
+    void relist();
+    // Shows the subfolders read, when they are the path's.
+    void showArrivedListing();
     // The folder of the entry at `index`; empty when there is none.
     std::filesystem::path entryPath(int index) const;
     // Draws one entry: indented by its depth, its picture, its name.
     void draw(const DRAWITEMSTRUCT& item, int dpi, const FolderPictures& pictures) const;
 
   private:
+    // Shows `entries` with the one at `chosen` chosen, from the one at `top` down.
+    void show(std::vector<FolderEntry> entries, int chosen, LRESULT top);
+
     HWND list_ = nullptr;
     std::filesystem::path path_;
+    std::size_t chainLength_ = 0;
     std::vector<FolderEntry> entries_;
+    std::unique_ptr<SubfolderReader> reader_;
 };
 
 class FileListBox {
@@ -68,11 +86,13 @@ class FileListBox {
 
     void attach(HWND list) { list_ = list; }
     const std::filesystem::path& path() const { return path_; }
-    // Shows the files of `folder` and follows its changes on disk; the selection is cleared.
+    // Shows the files of `folder` and watches it on disk; the selection is cleared.
     void setPath(const std::filesystem::path& folder);
-    // Lists the folder again when it changed on disk since the last look, keeping the
-    // selection and the scroll position. Returns whether the names shown changed.
-    bool followChanges();
+    // Whether entries of the folder came or went on disk since the last look.
+    bool changedOnDisk();
+    // Lists the folder again, keeping the selection and the scroll position. Returns whether
+    // the names shown changed.
+    bool relist() { return list(); }
     // Selects `name` (platform text) when it is listed; nothing otherwise.
     void select(const std::string& name);
     // The selected name, "" when none is selected.

@@ -26,6 +26,8 @@ constexpr UINT_PTR kOwedWorkTimer = 2;
 constexpr UINT_PTR kFolderListSubclass = 1;
 // Posted by the tag reader's thread when a hovered file's tag has been read.
 constexpr UINT kDetailsArrived = WM_APP + 1;
+// Posted by the directory list's reader when the subfolders asked for have been read.
+constexpr UINT kSubfoldersListed = WM_APP + 2;
 
 // The window's blue, for as long as the program runs: the window class paints with it.
 HBRUSH formBlue() {
@@ -191,6 +193,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kDetailsArrived:
             fileTip_.showArrivedText();
             return 0;
+        case kSubfoldersListed:
+            folders_.showArrivedListing();
+            return 0;
         case WM_TIMER:
             if (wParam == kChangeTimer) followChangesOnDisk();
             if (wParam == kOwedWorkTimer) core_.owedWorkDue();
@@ -217,6 +222,12 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::readDetailsWith(SongDetailsReader::Read read) {
     details_ = std::make_unique<SongDetailsReader>(
         [window = window_] { PostMessageW(window, kDetailsArrived, 0, 0); }, std::move(read));
+}
+
+void MainWindow::listSubfoldersWith(SubfolderReader::List list) {
+    folders_.attach(
+        control("Dir1"), [window = window_] { PostMessageW(window, kSubfoldersListed, 0, 0); },
+        std::move(list));
 }
 
 void MainWindow::settleOwedWorkEvery(int milliseconds) {
@@ -278,6 +289,16 @@ void MainWindow::showFiles(const fs::path& folder) {
     details_->forget();
 }
 
+void MainWindow::relistDirectory() { folders_.relist(); }
+
+void MainWindow::relistFiles() {
+    if (files_.relist()) {
+        fileTip_.forget();
+        // Something in the folder changed: a tag may have.
+        details_->forget();
+    }
+}
+
 void MainWindow::selectFile(const std::string& name) { files_.select(name); }
 
 void MainWindow::showRateChosen(RateOption option) {
@@ -285,11 +306,7 @@ void MainWindow::showRateChosen(RateOption option) {
 }
 
 void MainWindow::followChangesOnDisk() {
-    if (files_.followChanges()) {
-        fileTip_.forget();
-        // Something in the folder changed: a tag may have.
-        details_->forget();
-    }
+    if (files_.changedOnDisk()) core_.browsing().folderChangedOnDisk(files_.path());
     // A folder renamed away or deleted gives its watch no word on every system, so it is
     // looked for at each look.
     core_.browsing().lookForGoneFolder(files_.path());

@@ -50,6 +50,8 @@ class MainWindow : public FormFace {
     const std::vector<std::string>& filesShown() const { return files_.names(); }
     // How the file list's tooltips read a song's tag (a test's slow file system).
     void readDetailsWith(SongDetailsReader::Read read);
+    // How the directory list reads subfolders from the next listing on (a test's own).
+    void listSubfoldersWith(SubfolderReader::List list);
 
     std::string labelCaption(launch::Label label) const override;
     void setLabelCaption(launch::Label label, const std::string& caption) override;
@@ -65,6 +67,8 @@ class MainWindow : public FormFace {
     std::filesystem::path directoryShown() const override { return folders_.path(); }
     void showDirectory(const std::filesystem::path& folder) override;
     void showFiles(const std::filesystem::path& folder) override;
+    void relistDirectory() override;
+    void relistFiles() override;
     void selectFile(const std::string& name) override;
     void showRateChosen(launch::RateOption option) override;
     void settleOwedWorkEvery(int milliseconds) override;

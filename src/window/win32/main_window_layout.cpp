@@ -77,7 +77,7 @@ void MainWindow::createControls() {
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     }
     drives_.attach(control("Drive1"));
-    folders_.attach(control("Dir1"));
+    listSubfoldersWith({});
     files_.attach(control("File1"));
     readDetailsWith({});
     fileTip_.attach(window_, control("File1"), [this](int index) {

@@ -1,8 +1,11 @@
 // The browsing chain on Windows over a real folder tree: what the lists show, opening a
-// folder by Enter, following files that come and go, a folder that goes or can't be opened,
-// and the song named on the command line.
+// folder by Enter, following files, folders and archives that come and go, a folder that goes
+// or can't be opened, and the song named on the command line.
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,26 @@ class Win32Browsing : public Win32Window {
         return names;
     }
 
+    // The directory list's subfolders are read on a thread of their own: the test waits for
+    // them as a user would.
+    void expectFoldersShown(const std::vector<std::string>& expected) {
+        pumpUntil([&] { return listed("Dir1") == expected; });
+        EXPECT_EQ(listed("Dir1"), expected);
+    }
+
+    std::string chosenFolderEntry() const {
+        const auto chosen = SendMessageW(control("Dir1"), LB_GETCURSEL, 0, 0);
+        const std::vector<std::string> shown = listed("Dir1");
+        return chosen < 0 || static_cast<std::size_t>(chosen) >= shown.size()
+                   ? std::string()
+                   : shown[static_cast<std::size_t>(chosen)];
+    }
+
     void chooseFolderEntry(const std::string& name) {
+        pumpUntil([&] {
+            const std::vector<std::string> shown = listed("Dir1");
+            return std::find(shown.begin(), shown.end(), name) != shown.end();
+        });
         const std::vector<std::string> shown = listed("Dir1");
         const auto at = std::find(shown.begin(), shown.end(), name);
         ASSERT_NE(at, shown.end()) << name;
@@ -73,7 +95,7 @@ TEST_F(Win32Browsing, StartedInItsOwnFolderTheListsOpenOnTheUsersMusic) {
 TEST_F(Win32Browsing, ListsShowTheStartFolderItsChainAndItsSongs) {
     open();
     EXPECT_EQ(form->folderShown(), folder.path());
-    EXPECT_EQ(listed("Dir1"), chainTo(folder.path(), {"battle", "Quiet songs"}));
+    expectFoldersShown(chainTo(folder.path(), {"battle", "Quiet songs"}));
     EXPECT_EQ(listed("File1"), (std::vector<std::string>{"intro.spc", "save.zs3", "Zelda.SPC"}));
     EXPECT_EQ(form->selectedFileName(), "");
     // The drive list shows the drive that holds the folder.
@@ -94,7 +116,7 @@ TEST_F(Win32Browsing, NamesOfEveryScriptSortAsOnLinux) {
     }
     open(songs + "\\10.spc");
     EXPECT_EQ(listed("File1"), namesInListOrder());
-    EXPECT_EQ(listed("Dir1"), chainTo(songs, folders));
+    expectFoldersShown(chainTo(songs, folders));
 }
 
 TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
@@ -103,7 +125,7 @@ TEST_F(Win32Browsing, EnterOpensTheChosenFolderAndItsParentComesBack) {
     press(VK_RETURN);
     EXPECT_EQ(form->folderShown(), folder / "Quiet songs");
     EXPECT_EQ(form->directoryPath(), folder / "Quiet songs");
-    EXPECT_EQ(listed("Dir1"), chainTo(folder / "Quiet songs", {}));
+    expectFoldersShown(chainTo(folder / "Quiet songs", {}));
     EXPECT_EQ(listed("File1"), std::vector<std::string>{"rain.spc"});
     // Back up by the open folder above it, by double click this time.
     chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
@@ -120,11 +142,10 @@ TEST_F(Win32Browsing, TypingAFirstLetterFindsTheNameInEitherList) {
     SetFocus(control("File1"));
     typeCharacter(L'z');
     EXPECT_EQ(form->selectedFileName(), "Zelda.SPC");
+    expectFoldersShown(chainTo(folder.path(), {"battle", "Quiet songs"}));
     SetFocus(control("Dir1"));
     typeCharacter(L'b');
-    const auto chosen = SendMessageW(control("Dir1"), LB_GETCURSEL, 0, 0);
-    ASSERT_GE(chosen, 0);
-    EXPECT_EQ(listed("Dir1")[static_cast<std::size_t>(chosen)], "battle");
+    EXPECT_EQ(chosenFolderEntry(), "battle");
     // Choosing is not opening.
     EXPECT_EQ(form->folderShown(), folder.path());
 }
@@ -160,7 +181,7 @@ TEST_F(Win32Browsing, AFolderNestedPastWindowsPathLimitIsListedAndPlayedFrom) {
     deep.writeFile("inner\\further.spc", "x");
     open(deep / "deep.spc");
     EXPECT_EQ(form->folderShown(), deep.path());
-    EXPECT_EQ(listed("Dir1"), chainTo(deep.path(), {"inner"}));
+    expectFoldersShown(chainTo(deep.path(), {"inner"}));
     EXPECT_EQ(listed("File1"), std::vector<std::string>{"deep.spc"});
     EXPECT_EQ(form->selectedFileName(), "deep.spc");
 
@@ -189,6 +210,43 @@ TEST_F(Win32Browsing, FilesThatComeAndGoAreFollowedAndTheChoiceKept) {
     fs::remove(window::fromPlatformName(folder / "intro.spc"));
     EXPECT_TRUE(pumpUntil([this] { return listed("File1").size() == 3; }));
     EXPECT_EQ(form->selectedFileName(), "Zelda.SPC");
+}
+
+// Subfolders and archives that come into the folder shown, or go from it, are followed as files
+// are, and the entry the user chose stays chosen while it is there.
+TEST_F(Win32Browsing, FoldersAndArchivesThatComeAndGoAreFollowedAndTheChoiceKept) {
+    open();
+    chooseFolderEntry("Quiet songs");
+    folder.makeFolder("arrived");
+    // A ZIP holding nothing: the end of its central directory alone.
+    writeFile(folder / "Set.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    writeFile(folder / "fake.zip", "named as one, but no archive");
+    expectFoldersShown(chainTo(folder.path(), {"arrived", "battle", "Quiet songs", "Set.zip"}));
+    EXPECT_EQ(chosenFolderEntry(), "Quiet songs");
+    fs::remove(window::fromPlatformName(folder / "battle"));
+    fs::remove(window::fromPlatformName(folder / "Set.zip"));
+    expectFoldersShown(chainTo(folder.path(), {"arrived", "Quiet songs"}));
+    EXPECT_EQ(chosenFolderEntry(), "Quiet songs");
+    EXPECT_EQ(form->folderShown(), folder.path());
+    EXPECT_TRUE(boxes.answered().empty());
+}
+
+// A folder of many entries, or one on a slow share, takes long to read: the directory list
+// reads its subfolders on a thread of its own and shows what that listing found.
+TEST_F(Win32Browsing, TheDirectoryListReadsSubfoldersOffTheWindowsThread) {
+    open();
+    chooseFolderEntry("battle");
+    // Shared with the listing, which may run once more while the window goes.
+    const auto listedOn = std::make_shared<std::atomic<DWORD>>(0);
+    form->listSubfoldersWith([listedOn](const fs::path&, const window::CancelCheck&) {
+        *listedOn = GetCurrentThreadId();
+        return std::vector<window::Subfolder>{{"told by the listing", false}};
+    });
+    press(VK_RETURN);
+    EXPECT_EQ(form->folderShown(), folder / "battle");
+    expectFoldersShown(chainTo(folder / "battle", {"told by the listing"}));
+    EXPECT_NE(listedOn->load(), 0u);
+    EXPECT_NE(listedOn->load(), GetCurrentThreadId());
 }
 
 TEST_F(Win32Browsing, AFolderThatGoesLeavesTheListsOnTheNearestThatIsThere) {
