@@ -29,7 +29,9 @@ for tool in Xvfb openbox xdotool import convert pulseaudio parec od awk 7z bsdta
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvalen-windows-sets.XXXXXX")
+# Beside the template: the prefix copied from it is most of a gigabyte, kept out of /tmp.
+mkdir -p "$templates"
+work=$(mktemp -d "$templates/sets-test.XXXXXX")
 use_wine_prefix "$work/prefix"
 trap end_wine_desktop EXIT
 
