@@ -53,8 +53,11 @@ for set in Game.7z Set.rsn Set.zip Solid.rsn; do
   [ -s "$music/$set" ] || fail "no $set was written into $music"
 done
 
+# The sets on a drive of their own, M:, so that the directory list holds few enough entries
+# to show them all: "M:\", "music", and the four sets. (Wine finds drives by these links.)
+ln -s "$work" "$WINEPREFIX/dosdevices/m:"
 # Started in the music folder: the lists show it (the folder current at the start).
-(cd "$music" && exec "$wine" "$work/app/corvalen.exe" >>"$work/corvalen.log" 2>&1) &
+"$wine" start /d 'M:\music' 'M:\app\corvalen.exe' >>"$work/corvalen.log" 2>&1
 wait_for_main_window || fail "Corvalen did not open its window"
 
 # Whether the file list's first line shows anything but its white ground: text, or the
@@ -71,9 +74,21 @@ file_list_is_empty() { ! file_list_shows_something; }
 
 wait_until 30 file_list_is_empty || fail "the file list of the music folder, which holds no loose song, shows something"
 
+# Whether the directory list shows entries below its first two lines ("M:\" and "music"): the
+# subfolders and sets of the music folder, which may come a moment after the chain (they can be
+# read off the window's thread). At 96 dpi the list's lines are 16 to 18 pixels high.
+directory_list_shows_the_sets() {
+  local mean
+  mean=$(import -window "$window" png:- 2>/dev/null |
+    convert png:- -crop 100x60+12+80 +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null) ||
+    return 1
+  awk -v mean="$mean" 'BEGIN { exit !(mean != "" && mean < 0.98) }'
+}
+
 # Opens the set that stands $1 places above the end of the directory list: the list's first
 # entry clicked, then End, Up, Enter, as a user goes through it by keys.
 open_set() {
+  wait_until 30 directory_list_shows_the_sets || fail "the directory list never showed the sets in $music"
   click_control 120 480 1935 240
   xdotool key --window "$window" End
   local up

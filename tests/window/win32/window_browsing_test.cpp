@@ -241,27 +241,32 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
                                           rarMember("Disc 2\\03 Title.spc", {'y'})};
     writeFile(folder / "Set.rsn", storedRarOf(songs));
     writeFile(folder / "Solid.rsn", storedRarOf(songs, {.solid = true}));
+    // The lists may be filled off the window's thread: each is waited for as a user would.
+    const auto shows = [this](const char* list, const std::vector<std::string>& expected) {
+        pumpUntil([&] { return listed(list) == expected; });
+        EXPECT_EQ(listed(list), expected) << list;
+    };
     open();
-    EXPECT_EQ(listed("Dir1"),
-              chainTo(folder.path(), {"battle", "Quiet songs", "Set.rsn", "Solid.rsn"}));
+    shows("Dir1", chainTo(folder.path(), {"battle", "Quiet songs", "Set.rsn", "Solid.rsn"}));
     chooseFolderEntry("Set.rsn");
     press(VK_RETURN);
     EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
-    EXPECT_EQ(listed("Dir1"), chainTo(folder / "Set.rsn", {"Disc 2"}));
-    EXPECT_EQ(listed("File1"), std::vector<std::string>{"01 First.spc"});
+    shows("Dir1", chainTo(folder / "Set.rsn", {"Disc 2"}));
+    shows("File1", {"01 First.spc"});
     chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
     press(VK_RETURN);
     ASSERT_EQ(form->folderShown(), folder.path());
+    shows("Dir1", chainTo(folder.path(), {"battle", "Quiet songs", "Set.rsn", "Solid.rsn"}));
     chooseFolderEntry("Solid.rsn");
     press(VK_RETURN);
     if (kReadsSolidRar4) {
         EXPECT_EQ(form->folderShown(), folder / "Solid.rsn");
-        EXPECT_EQ(listed("File1"), std::vector<std::string>{"01 First.spc"});
+        shows("File1", {"01 First.spc"});
         EXPECT_TRUE(boxes.answered().empty());
         return;
     }
     EXPECT_EQ(form->folderShown(), folder.path());
-    EXPECT_EQ(listed("File1"), (std::vector<std::string>{"intro.spc", "save.zs3", "Zelda.SPC"}));
+    shows("File1", {"intro.spc", "save.zs3", "Zelda.SPC"});
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].title, "Corvalen");
