@@ -60,16 +60,19 @@ ln -s "$work" "$WINEPREFIX/dosdevices/m:"
 "$wine" start /d 'M:\music' 'M:\app\corvalen.exe' >>"$work/corvalen.log" 2>&1
 wait_for_main_window || fail "Corvalen did not open its window"
 
-# Whether the file list's first line shows anything but its white ground: text, or the
-# highlight of a chosen name. At 96 dpi the list's client area starts 2 pixels inside its
-# place (2160, 120 twips: 144, 8 pixels).
-file_list_shows_something() {
+# Whether the part $1 (WIDTHxHEIGHT+X+Y, pixels of the window's client area) shows anything
+# but the white ground of a list: text, a picture, or the highlight of a chosen entry.
+window_part_shows_something() {
   local mean
   mean=$(import -window "$window" png:- 2>/dev/null |
-    convert png:- -crop 80x12+148+11 +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null) ||
+    convert png:- -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null) ||
     return 1
   awk -v mean="$mean" 'BEGIN { exit !(mean != "" && mean < 0.98) }'
 }
+
+# The file list's first line. At 96 dpi the list's client area starts 2 pixels inside its place
+# (2160, 120 twips: 144, 8 pixels).
+file_list_shows_something() { window_part_shows_something 80x12+148+11; }
 file_list_is_empty() { ! file_list_shows_something; }
 
 wait_until 30 file_list_is_empty || fail "the file list of the music folder, which holds no loose song, shows something"
@@ -77,13 +80,7 @@ wait_until 30 file_list_is_empty || fail "the file list of the music folder, whi
 # Whether the directory list shows entries below its first two lines ("M:\" and "music"): the
 # subfolders and sets of the music folder, which may come a moment after the chain (they can be
 # read off the window's thread). At 96 dpi the list's lines are 16 to 18 pixels high.
-directory_list_shows_the_sets() {
-  local mean
-  mean=$(import -window "$window" png:- 2>/dev/null |
-    convert png:- -crop 100x60+12+80 +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null) ||
-    return 1
-  awk -v mean="$mean" 'BEGIN { exit !(mean != "" && mean < 0.98) }'
-}
+directory_list_shows_the_sets() { window_part_shows_something 100x60+12+80; }
 
 # Opens the set that stands $1 places above the end of the directory list: the list's first
 # entry clicked, then End, Up, Enter, as a user goes through it by keys.
