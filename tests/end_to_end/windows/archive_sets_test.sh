@@ -43,6 +43,10 @@ start_private_pulse "$work/pulse" || fail "the private PulseAudio server did not
 use_wine_prefix_from_template "$templates" "$work/prefix" || fail "no Wine prefix"
 
 step "the programs side by side, as installed, and the sets in a music folder"
+# The sets on a drive of their own, M:, so that the directory list holds few enough entries
+# to show them all: "M:\", "music", and the four sets. Wine finds drives by these links;
+# one made before the prefix's first program is also among the drives the system offers.
+ln -s "$work" "$WINEPREFIX/dosdevices/m:"
 mkdir -p "$work/app"
 cp "$corvalen_exe" "$work/app/corvalen.exe"
 cp "$spcplay_exe" "$work/app/spcplay.exe"
@@ -53,9 +57,6 @@ for set in Game.7z Set.rsn Set.zip Solid.rsn; do
   [ -s "$music/$set" ] || fail "no $set was written into $music"
 done
 
-# The sets on a drive of their own, M:, so that the directory list holds few enough entries
-# to show them all: "M:\", "music", and the four sets. (Wine finds drives by these links.)
-ln -s "$work" "$WINEPREFIX/dosdevices/m:"
 # Started in the music folder: the lists show it (the folder current at the start).
 "$wine" start /d 'M:\music' 'M:\app\corvalen.exe' >>"$work/corvalen.log" 2>&1
 wait_for_main_window || fail "Corvalen did not open its window"
