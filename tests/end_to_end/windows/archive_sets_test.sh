@@ -17,7 +17,8 @@ set -euo pipefail
 corvalen_exe=$(realpath "$1")
 spcplay_exe=$(realpath "$2")
 set_writer=$(realpath "$3")
-templates=$(realpath -m "$4")
+# CORVALEN_WINE_PREFIXES names another folder for them, as it does for the emulator's.
+templates=$(realpath -m "${CORVALEN_WINE_PREFIXES:-$4}")
 output=$(realpath -m "$5")
 reads_solid_rar4=$6
 mkdir -p "$output"
