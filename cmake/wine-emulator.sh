@@ -26,40 +26,18 @@ build_folder() {
 }
 prefixes="${CORVALEN_WINE_PREFIXES:-$(build_folder)/wine-prefixes}"
 mkdir -p "$prefixes"
-use_wine_prefix "$(mktemp -d "$prefixes/prefix.XXXXXX")"
+prefix=$(mktemp -d "$prefixes/prefix.XXXXXX")
+use_wine_prefix "$prefix"
 
 cleanup() {
   stop_wine
   stop_private_xvfbs
-  rm -rf "$WINEPREFIX"
+  rm -rf "$prefix"
 }
 trap cleanup EXIT
 
 start_private_xvfb 1024x768x24 || exit 125
-
-# Making a prefix is slow (wineboot takes a quarter of a minute) and chatty. It is done once
-# per build, into a template that every run then copies: a copy is as fresh as a new
-# prefix, at a tenth of the time. The lock makes runs that start together wait for the one
-# that makes it; a template is used only once it is complete.
-template="$prefixes/template"
-if ! (
-  flock 9
-  [ -f "$template.complete" ] && exit 0
-  rm -rf "$template"
-  mkdir -p "$template"
-  WINEPREFIX="$template" "$wine" wineboot --init >"$template.boot.log" 2>&1 &&
-    WINEPREFIX="$template" "$wineserver" -w &&
-    touch "$template.complete"
-) 9>"$prefixes/template.lock"; then
-  cat "$template.boot.log" >&2
-  echo "wine-emulator: could not create the Wine prefix $template" >&2
-  exit 125
-fi
-# Where the file system can share a copy's blocks with the template, it does.
-if ! cp -a --reflink=auto "$template/." "$WINEPREFIX/"; then
-  echo "wine-emulator: could not copy the Wine prefix $template to $WINEPREFIX" >&2
-  exit 125
-fi
+use_wine_prefix_from_template "$prefixes" "$prefix" || exit 125
 
 # The screen's dots per inch, for tests of the window at another DPI than the usual 96.
 if [ -n "${CORVALEN_WINE_DPI:-}" ]; then

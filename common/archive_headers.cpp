@@ -12,6 +12,11 @@ constexpr std::uint32_t kRarMainPassword = 0x0080;
 constexpr std::uint32_t kRarFilePassword = 0x0004;
 constexpr std::uint32_t kRarFileLarge = 0x0100;
 constexpr std::uint32_t kRarFileUnicode = 0x0200;
+constexpr std::uint8_t kRarEndOfArchive = 0x7B;
+constexpr std::uint32_t kRarMainSolid = 0x0008;
+constexpr std::uint32_t kRarFileSolid = 0x0010;
+constexpr std::uint32_t kRarLongBlock = 0x8000;  // the data's size follows the base header
+constexpr std::size_t kRarBaseHeaderSize = 7;
 constexpr std::size_t kRarSignatureSize = 7;
 constexpr std::size_t kRarFileFixedSize = 32;
 
@@ -56,6 +61,35 @@ bool rarHeadersEncrypted(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kRarSignatureSize + 5 || bytes[kRarSignatureSize + 2] != kRarMainHeader)
         return false;
     return (le(bytes, kRarSignatureSize + 3, 2) & kRarMainPassword) != 0;
+}
+
+bool rarIsSolid(
+    const std::function<std::vector<std::uint8_t>(std::uint64_t, std::size_t)>& readAt) {
+    std::uint64_t at = kRarSignatureSize;
+    while (true) {
+        const std::vector<std::uint8_t> block = readAt(at, kRarFileFixedSize + 8);
+        if (block.size() < kRarBaseHeaderSize) return false;
+        const std::uint8_t type = block[2];
+        const auto flags = std::uint32_t(le(block, 3, 2));
+        const std::uint64_t headerSize = le(block, 5, 2);
+        if (type == kRarMainHeader && (flags & kRarMainSolid)) return true;
+        if (type == kRarFileHeader && (flags & kRarFileSolid)) return true;
+        if (type == kRarEndOfArchive || headerSize < kRarBaseHeaderSize) return false;
+        std::uint64_t data = 0;
+        if (type == kRarFileHeader) {
+            if (block.size() < kRarFileFixedSize) return false;
+            data = le(block, 7, 4);
+            if (flags & kRarFileLarge) {
+                if (block.size() < kRarFileFixedSize + 8) return false;
+                data |= std::uint64_t(le(block, 32, 4)) << 32;
+            }
+        } else if (flags & kRarLongBlock) {
+            if (block.size() < kRarBaseHeaderSize + 4) return false;
+            data = le(block, 7, 4);
+        }
+        // Each step moves on by at least the base header, so the walk ends with the file.
+        at += headerSize + data;
+    }
 }
 
 std::optional<EntryHeader> zipCentralHeader(std::span<const std::uint8_t> bytes) {

@@ -6,6 +6,7 @@
 // damaged one). Layouts as the formats' published descriptions give them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,6 +26,11 @@ std::optional<EntryHeader> rarFileHeader(std::span<const std::uint8_t> bytes,
 
 // Whether a RAR 4 archive whose first bytes are `bytes` encrypts its headers (names included).
 bool rarHeadersEncrypted(std::span<const std::uint8_t> bytes);
+
+// Whether a RAR 4 archive is solid: marked so in its main header, or holding a member marked
+// as unpacked with the ones before it. `readAt(offset, size)` gives up to `size` bytes of the
+// archive from `offset`, fewer where it ends. Walks the archive's block headers only.
+bool rarIsSolid(const std::function<std::vector<std::uint8_t>(std::uint64_t, std::size_t)>& readAt);
 
 // The ZIP central directory header that begins `bytes`.
 std::optional<EntryHeader> zipCentralHeader(std::span<const std::uint8_t> bytes);

@@ -6,6 +6,9 @@
 //                one pass; the rest come from what it kept), against reading each loose file
 //   first audio  Play to the first sound buffer of the set's last song, against the same song
 //                loose (both on SDL's disk driver, under a private X server)
+//   large set    the window's check when a set of 30,000 members is opened (its whole list
+//                read, on the window thread: the window answers no input meanwhile), against
+//                listing a folder of as many files (which runs off the window thread)
 // The sets: a solid 7z (LZMA2, one block: reaching the last song unpacks every song before it,
 // as in a solid RAR) and a RAR 4 that stores its songs (no free tool writes a compressed RAR).
 // Usage: archive_bench [--quick]   (--quick: one round; only checks that it runs)
@@ -44,8 +47,9 @@ std::string songName(int number) {
     return name;
 }
 
-// Milliseconds to list `folder`'s songs, median of `rounds`.
-double listingMs(const fs::path& folder, int rounds) {
+// Milliseconds to list `folder`'s `count` songs, as the file list does off the window thread,
+// median of `rounds`.
+double listingMs(const fs::path& folder, std::size_t count, int rounds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const auto started = Clock::now();
@@ -53,7 +57,19 @@ double listingMs(const fs::path& folder, int rounds) {
             folder, corvalen::window::EntryKind::MatchingFile, corvalen::window::kSoundFilePatterns,
             [] { return false; });
         times.push_back(millisecondsSince(started));
-        if (names.size() != std::size_t(kSongs)) throw std::runtime_error("a song was not listed");
+        if (names.size() != count) throw std::runtime_error("a song was not listed");
+    }
+    return median(times);
+}
+
+// Milliseconds for the window's check on opening `folder` (an archive's top), median of
+// `rounds`.
+double openCheckMs(const fs::path& set, int rounds) {
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto started = Clock::now();
+        corvalen::window::requireReadableArchiveFolder({set, ""}, set);
+        times.push_back(millisecondsSince(started));
     }
     return median(times);
 }
@@ -106,10 +122,10 @@ int main(int argc, char** argv) {
                     std::uintmax_t(fs::file_size(root / "Set.7z") / 1024),
                     std::uintmax_t(fs::file_size(root / "Set.rsn") / 1024));
 
-        const double folderList = listingMs(loose, rounds);
+        const double folderList = listingMs(loose, kSongs, rounds);
         const double folderTags = tagsMs(loose, rounds, loose / songName(1));
         for (const char* set : {"Set.7z", "Set.rsn"}) {
-            const double list = listingMs(root / set, rounds);
+            const double list = listingMs(root / set, kSongs, rounds);
             const double tags = tagsMs(root / set, rounds, root / set);
             std::printf(
                 "%-8s open and list %d songs: %.2f ms, the folder %.2f ms; ratio %.1f\n"
@@ -117,6 +133,26 @@ int main(int argc, char** argv) {
                 set, kSongs, list, folderList, list / folderList, set, tags, folderTags,
                 tags / folderTags);
         }
+
+        // Members of a few bytes: what the check costs per member, the set's size aside.
+        const int largeSet = quick ? 3000 : 30000;
+        const fs::path many = root / "many";
+        fs::create_directories(many);
+        std::vector<corvalen::testing::RarMember> members;
+        for (int n = 0; n < largeSet; ++n) {
+            const std::string name = "song " + std::to_string(n) + ".spc";
+            corvalen::spcplay::fixtures::writeFile((many / name).string(), {'x'});
+            members.push_back(corvalen::testing::rarMember(name, {'x'}));
+        }
+        corvalen::spcplay::fixtures::writeFile((root / "Many.rsn").string(),
+                                               corvalen::testing::storedRar(members));
+        const double check = openCheckMs(root / "Many.rsn", rounds);
+        const double folderOfMany = listingMs(many, members.size(), rounds);
+        std::printf(
+            "a set of %d members opened: the window's check on its own thread %.1f ms, listing a "
+            "folder of as many songs off it %.1f ms; ratio %.1f\n",
+            largeSet, check, folderOfMany, check / folderOfMany);
+        fs::remove_all(many);
 
         corvalen::testing::XvfbServer server;
         const std::map<std::string, std::string> env = {{"DISPLAY", server.display()}};

@@ -1,13 +1,17 @@
 // 7z and RAR 5 through libarchive (Debian's unarr is built without 7z, and does not read
-// RAR 5). libarchive reads an archive front to back, so each read goes through it afresh from
-// the start, and a pass over many members goes through it once.
+// RAR 5); RAR 4 and ZIP too in a build without unarr, solid RAR 4 excepted. libarchive reads
+// an archive front to back, so each read goes through it afresh from the start, and a pass
+// over many members goes through it once.
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "archive_backend.hpp"
+#include "archive_headers.hpp"
+#include "read_at.hpp"
 #include "tag_text.hpp"
 
 namespace corvalen {
@@ -56,6 +60,10 @@ class LibarchiveBackend final : public ArchiveBackend {
             member.entry = std::int64_t(members.size());
             members.push_back(std::move(member));
         }
+        if (result != ARCHIVE_EOF && kind_ == ArchiveKind::Rar && isSolid())
+            throw fail(
+                "it is a solid RAR 4 archive, which this build of Corvalen cannot read (it "
+                "reads RAR 4 archives that are not solid, RAR 5, 7z and ZIP)");
         if (result != ARCHIVE_EOF)
             throw fail("it is damaged, cut short or encrypted after its first " +
                        std::to_string(members.size()) + " members (" + libraryText(handle.get()) +
@@ -123,6 +131,14 @@ class LibarchiveBackend final : public ArchiveBackend {
             return nullptr;
         }
         return handle;
+    }
+
+    // libarchive reads no solid RAR 4 archive (it stops at the first member unpacked with the
+    // ones before it), and says so in words that name neither the archive nor what can be read.
+    bool isSolid() const {
+        std::ifstream file(path_, std::ios::binary);
+        return archive_headers::rarIsSolid(
+            [&file](std::uint64_t offset, std::size_t size) { return readAt(file, offset, size); });
     }
 
     // The current entry's data, never more than it declared (already within the cap).

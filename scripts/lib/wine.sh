@@ -22,6 +22,35 @@ use_wine_prefix() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 
+# Makes PREFIX a fresh prefix, copied from a template in the folder TEMPLATES that the first
+# caller makes (under a lock, so callers that start together wait for the one making it; a
+# template is used only once it is complete), and uses it as use_wine_prefix does. Making a
+# prefix is slow (wineboot takes a quarter of a minute) and chatty; a copy is as fresh as a new
+# prefix, at a tenth of the time. Needs $DISPLAY. Says why and returns 1 when it fails.
+use_wine_prefix_from_template() {
+  local templates=$1 prefix=$2 template="$1/template"
+  mkdir -p "$templates" "$prefix" || return 1
+  use_wine_prefix "$prefix"
+  if ! (
+    flock 9
+    [ -f "$template.complete" ] && exit 0
+    rm -rf "$template"
+    mkdir -p "$template"
+    WINEPREFIX="$template" "$wine" wineboot --init >"$template.boot.log" 2>&1 &&
+      WINEPREFIX="$template" "$wineserver" -w &&
+      touch "$template.complete"
+  ) 9>"$templates/template.lock"; then
+    cat "$template.boot.log" >&2
+    echo "wine: could not create the Wine prefix $template" >&2
+    return 1
+  fi
+  # Where the file system can share a copy's blocks with the template, it does.
+  cp -a --reflink=auto "$template/." "$prefix/" || {
+    echo "wine: could not copy the Wine prefix $template to $prefix" >&2
+    return 1
+  }
+}
+
 # Ends every Windows program of $WINEPREFIX, and waits until Wine's server has gone.
 stop_wine() {
   [ -n "${WINEPREFIX:-}" ] || return 0

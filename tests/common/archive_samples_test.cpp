@@ -2,6 +2,10 @@
 // (scripts/fetch-archive-samples.sh puts them in the folder CORVALEN_ARCHIVE_SAMPLES names):
 // compressed RAR 4 with its filters and PPMd, solid RAR 5, encrypted ones, and the broken ones
 // that suite keeps for its own faults, which must fail with a message and harm nothing.
+// Debian 12's libarchive (3.6.2) keeps no solid RAR 4 archive: none of its RAR 4 archives,
+// the multi-volume and split ones included, carries a solid mark in its main or file headers
+// (libarchive itself refuses them). Solid RAR 4 is tried on sets of our writer marked solid
+// (archive_test.cpp, archive_play_test.cpp and the window's tests).
 
 #include <gtest/gtest.h>
 

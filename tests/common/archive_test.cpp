@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archive_backend.hpp"
 #include "temp_folder.hpp"
 #include "test_archives.hpp"
 #ifdef _WIN32
@@ -40,6 +41,9 @@ constexpr bool kRar4AndZipByUnarr = true;
 constexpr bool kRar4AndZipByUnarr = false;
 #endif
 
+// Which reader of RAR 4 and ZIP a case holds for.
+enum class Reader { Any, Unarr, Libarchive };
+
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(nativePath(path).parent_path());
     std::ofstream(nativePath(path), std::ios::binary)
@@ -68,18 +72,22 @@ TEST(Archives, EachKindListsAndReadsItsSongs) {
     testing::packFiles("7z", loose, temp / "Solid.7z", names, {"-ms=on", "-m0=LZMA2"});
     writeBytes(temp / "Set.rsn", testing::storedRar({rarMember("Disc 2\\03 Title.spc", first),
                                                      rarMember("a.spc", second)}));
+    // Marked solid as the RAR program marks it: the second member unpacked after the first.
+    writeBytes(temp / "Solid.rsn", testing::storedRar({rarMember("Disc 2\\03 Title.spc", first),
+                                                       rarMember("a.spc", second)},
+                                                      {.solid = true}));
     // Told by its first bytes, not its name: an RSN that is really a ZIP opens as one.
     std::filesystem::copy_file(nativePath(temp / "Set.zip"), nativePath(temp / "Zip inside.rsn"));
     const struct {
         const char* file;
         ArchiveKind kind;
-    } cases[] = {{"Set.zip", ArchiveKind::Zip},
-                 {"Set.7z", ArchiveKind::SevenZip},
-                 {"Solid.7z", ArchiveKind::SevenZip},
-                 {"Set.rsn", ArchiveKind::Rar},
-                 {"Zip inside.rsn", ArchiveKind::Zip}};
+    } cases[] = {{"Set.zip", ArchiveKind::Zip},       {"Set.7z", ArchiveKind::SevenZip},
+                 {"Solid.7z", ArchiveKind::SevenZip}, {"Set.rsn", ArchiveKind::Rar},
+                 {"Solid.rsn", ArchiveKind::Rar},     {"Zip inside.rsn", ArchiveKind::Zip}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        // Without unarr a solid RAR 4 is refused (BadArchivesFailClearly).
+        if (std::string(c.file) == "Solid.rsn" && !kRar4AndZipByUnarr) continue;
         ASSERT_EQ(archiveKindOfFile(nativePath(temp / c.file)), c.kind);
         ArchiveReader reader(nativePath(temp / c.file), c.file);
         std::vector<std::string> listed;
@@ -152,11 +160,12 @@ TEST(Archives, BadArchivesFailClearly) {
                std::vector(rar.begin(), rar.begin() + std::ptrdiff_t(lastData) + 10));
     writeBytes(temp / "encrypted.rsn",
                testing::storedRar({rarMember("first.spc", song(5000, 1), {}, true)}));
-    writeBytes(temp / "hidden names.rsn", testing::storedRar(good, true));
+    writeBytes(temp / "hidden names.rsn", testing::storedRar(good, {.encryptedHeaders = true}));
     // Declares 3 GiB unpacked in a few bytes: refused before anything is allocated for it.
     writeBytes(temp / "huge.rsn",
                testing::storedRar({rarMember("huge.spc", song(64, 3), 3ull * 1024 * 1024 * 1024)}));
     writeBytes(temp / "no archive.rsn", song(1000, 5));
+    writeBytes(temp / "solid.rsn", testing::storedRar(good, {.solid = true}));
     const std::string loose = temp.makeFolder("loose");
     writeBytes(loose + "/zeros.spc", std::vector<std::uint8_t>(20 * 1024 * 1024, 0));
     testing::packFiles("bsdtar", loose, temp / "bomb.zip", {"zeros.spc"});
@@ -188,24 +197,29 @@ TEST(Archives, BadArchivesFailClearly) {
         const char* file;
         const char* member;  // empty: the archive itself fails to open
         const char* why;
-        bool unarrOnly = false;
+        Reader only = Reader::Any;
     } cases[] = {
-        {"corrupt.rsn", "last.spc", "checksum (CRC)", true},
-        {"truncated.rsn", "last.spc", "cut short", true},
+        {"corrupt.rsn", "last.spc", "checksum (CRC)", Reader::Unarr},
+        {"truncated.rsn", "last.spc", "cut short", Reader::Unarr},
         {"encrypted.rsn", "first.spc", "is encrypted"},
-        {"hidden names.rsn", "", "is encrypted", true},
+        {"hidden names.rsn", "", "is encrypted", Reader::Unarr},
+        // libarchive's own words would name neither the archive nor what can be read.
+        {"solid.rsn", "",
+         "it is a solid RAR 4 archive, which this build of Corvalen cannot read (it reads RAR 4 "
+         "archives that are not solid, RAR 5, 7z and ZIP)",
+         Reader::Libarchive},
         {"huge.rsn", "huge.spc", "3072 MiB unpacked, more than the 16 MiB"},
         {"bomb.zip", "zeros.spc", "20 MiB unpacked, more than the 16 MiB"},
         {"secret.7z", "a.spc", "is encrypted"},
         {"corrupt.7z", "a.spc", "is damaged"},
         {"corrupt.zip", "a.spc", "checksum (CRC)"},
         {"secret.zip", "a.spc", "is encrypted"},
-        {"truncated.zip", "", "cut short", true},
+        {"truncated.zip", "", "cut short", Reader::Unarr},
         {"no archive.rsn", "", "no RAR, 7z or ZIP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        if (c.unarrOnly && !kRar4AndZipByUnarr) continue;
+        if (c.only == (kRar4AndZipByUnarr ? Reader::Libarchive : Reader::Unarr)) continue;
         const std::string error = errorOf([&] {
             ArchiveReader reader(nativePath(temp / c.file), c.file);
             const ArchiveMember* member = reader.find(c.member);
@@ -219,6 +233,49 @@ TEST(Archives, BadArchivesFailClearly) {
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
         // Said once: what failed, then why.
         EXPECT_EQ(error.rfind("cannot read '"), 0u) << error;
+    }
+}
+
+// What a build without unarr (the Windows one here) does with RAR 4, tried here through
+// libarchive on every build: sets that are not solid are read, and so is one marked solid
+// whose only member needs nothing before it; a solid set is refused by name with what can be
+// read, not in libarchive's own words.
+TEST(Archives, LibarchiveReadsRar4SetsThatAreNotSolidAndSaysWhyNotTheOthers) {
+    TempFolder temp;
+    const std::vector<RarMember> two = {rarMember("first.spc", song(5000, 1)),
+                                        rarMember("last.spc", song(5000, 2))};
+    const struct {
+        const char* file;
+        std::vector<RarMember> members;
+        bool solid;
+        bool read;
+    } cases[] = {
+        {"plain.rsn", two, false, true},
+        {"one solid.rsn", {two[0]}, true, true},
+        {"solid.rsn", two, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeBytes(temp / c.file, testing::storedRar(c.members, {.solid = c.solid}));
+        const ArchiveFailure fail = [&c](const std::string& why) {
+            return ArchiveError(std::string("cannot read '") + c.file + "': " + why, why);
+        };
+        const std::string error = errorOf([&] {
+            const std::unique_ptr<ArchiveBackend> backend =
+                openWithLibarchive(nativePath(temp / c.file), ArchiveKind::Rar, fail);
+            ASSERT_EQ(backend->members.size(), c.members.size());
+            std::vector<std::uint8_t> bytes;
+            EXPECT_EQ(backend->unpack(c.members.size() - 1, bytes), "");
+            EXPECT_EQ(bytes, c.members.back().data);
+        });
+        if (c.read) {
+            EXPECT_EQ(error, "(no error)");
+        } else {
+            EXPECT_EQ(error,
+                      "cannot read 'solid.rsn': it is a solid RAR 4 archive, which this build of "
+                      "Corvalen cannot read (it reads RAR 4 archives that are not solid, RAR 5, "
+                      "7z and ZIP)");
+        }
     }
 }
 

@@ -16,6 +16,13 @@ namespace {
 using corvalen::testing::TempFolder;
 using testing::runPlayer;
 
+// Solid RAR 4 sets are read by unarr; a build without it says which set and why it can't.
+#ifdef CORVALEN_ARCHIVES_WITH_UNARR
+constexpr bool kReadsSolidRar4 = true;
+#else
+constexpr bool kReadsSolidRar4 = false;
+#endif
+
 class ArchivePlay : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -31,6 +38,11 @@ class ArchivePlay : public ::testing::Test {
                             corvalen::testing::storedRar(
                                 {corvalen::testing::rarMember("first.spc", tone),
                                  corvalen::testing::rarMember("Disc 2\\03 Title.spc", tone)}));
+        fixtures::writeFile(folder / "Solid.rsn",
+                            corvalen::testing::storedRar(
+                                {corvalen::testing::rarMember("first.spc", tone),
+                                 corvalen::testing::rarMember("Disc 2\\03 Title.spc", tone)},
+                                {.solid = true}));
     }
     TempFolder folder;
 };
@@ -44,8 +56,9 @@ TEST_F(ArchivePlay, InfoAndRenderEqualTheUnpackedSong) {
                   .status,
               0);
     const std::string expected = corvalen::testing::readFile(folder / "loose.wav");
-    for (const char* archive : {"Set.zip", "Set.7z", "Set.rsn"}) {
+    for (const char* archive : {"Set.zip", "Set.7z", "Set.rsn", "Solid.rsn"}) {
         SCOPED_TRACE(archive);
+        if (std::string(archive) == "Solid.rsn" && !kReadsSolidRar4) continue;
         const std::string song = std::string(archive) + "/Disc 2/03 Title.spc";
         const auto info = runPlayer({"--info", song}, folder.path());
         EXPECT_EQ(info.status, 0) << info.errorOutput;
@@ -61,7 +74,7 @@ TEST_F(ArchivePlay, InfoAndRenderEqualTheUnpackedSong) {
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator(corvalen::testing::nativePath(folder.path())))
         ++entries;
-    EXPECT_EQ(entries, 6u);  // Set/, three archives, two renders
+    EXPECT_EQ(entries, 7u);  // Set/, four archives, two renders
 }
 
 TEST_F(ArchivePlay, PathsThatLeadNowhereInsideSaySo) {
@@ -77,9 +90,13 @@ TEST_F(ArchivePlay, PathsThatLeadNowhereInsideSaySo) {
         // An archive inside an archive is a file, not entered.
         {{"--info", "Outer.zip/inner.rsn/first.spc"}, "holds no file named 'inner.rsn/first.spc'"},
         {{"--wav", "Set.7z", "Set.7z/first.spc"}, "that is the archive holding the song"},
+        {{"--info", "Solid.rsn/first.spc"},
+         "cannot read 'Solid.rsn': it is a solid RAR 4 archive, which this build of Corvalen "
+         "cannot read (it reads RAR 4 archives that are not solid, RAR 5, 7z and ZIP)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
+        if (c.arguments.back().starts_with("Solid.rsn") && kReadsSolidRar4) continue;
         const auto run = runPlayer(c.arguments, folder.path());
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.errorOutput.find(c.words), std::string::npos) << run.errorOutput;

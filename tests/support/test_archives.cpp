@@ -36,17 +36,21 @@ constexpr std::size_t kFileHeaderSize = 32;
 
 }  // namespace
 
-std::vector<std::uint8_t> storedRar(const std::vector<RarMember>& members, bool encryptedHeaders) {
+std::vector<std::uint8_t> storedRar(const std::vector<RarMember>& members,
+                                    const RarLayout& layout) {
     std::vector<std::uint8_t> out = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
     std::vector<std::uint8_t> main = {0x73};
-    put(main, encryptedHeaders ? 0x0080 : 0, 2);  // flags: headers encrypted
+    // Flags: 0x0080 headers encrypted, 0x0008 solid.
+    put(main, (layout.encryptedHeaders ? 0x0080 : 0) | (layout.solid ? 0x0008 : 0), 2);
     put(main, 13, 2);
     put(main, 0, 6);  // reserved
     putBlock(out, main);
     for (const RarMember& member : members) {
         std::vector<std::uint8_t> header = {0x74};
-        // Always a long block (the packed size follows); 0x0004: encrypted.
-        put(header, 0x8000 | (member.encrypted ? 0x0004 : 0), 2);
+        // Always a long block (the packed size follows); 0x0004: encrypted; 0x0010: unpacked
+        // with the members before it.
+        const bool followsOthers = layout.solid && &member != &members.front();
+        put(header, 0x8000 | (member.encrypted ? 0x0004 : 0) | (followsOthers ? 0x0010 : 0), 2);
         put(header, kFileHeaderSize + member.name.size(), 2);
         put(header, member.data.size(), 4);                                // packed size
         put(header, member.declaredSize.value_or(member.data.size()), 4);  // unpacked size

@@ -22,9 +22,17 @@ inline RarMember rarMember(std::string name, std::vector<std::uint8_t> data,
     return RarMember{std::move(name), std::move(data), declaredSize, encrypted};
 }
 
-// A RAR 4 archive holding `members` stored; `encryptedHeaders` marks its headers encrypted.
+struct RarLayout {
+    bool encryptedHeaders = false;  // its headers (names too) marked encrypted
+    // Marked solid, as the RAR program marks a solid archive: the archive in its main header,
+    // and each member after the first as unpacked with the ones before it. The members are
+    // still stored, so a reader that takes the marks at their word reads them as they are.
+    bool solid = false;
+};
+
+// A RAR 4 archive holding `members` stored, laid out as `layout` says.
 std::vector<std::uint8_t> storedRar(const std::vector<RarMember>& members,
-                                    bool encryptedHeaders = false);
+                                    const RarLayout& layout = {});
 
 // Where each member's data begins in what storedRar made of `members`.
 std::vector<std::size_t> storedRarDataOffsets(const std::vector<RarMember>& members);

@@ -17,52 +17,15 @@ tone_writer=$(realpath "$2")
 output=$(realpath -m "$3")
 mkdir -p "$output"
 
-fail() {
-  echo "FAILED: $*" >&2
-  # What the screen showed, so that a failure explains itself.
-  [ -n "${DISPLAY:-}" ] && import -window root "$output/failure.png" 2>/dev/null &&
-    echo "the screen at the failure: $output/failure.png" >&2
-  [ -f "${work:-}/corvalen.log" ] && tail -n 20 "$work/corvalen.log" >&2
-  exit 1
-}
-step() { echo "--- $*"; }
-
-lib="$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib"
-# shellcheck source=../../../scripts/lib/wine.sh
-source "$lib/wine.sh" || fail "Wine is not installed"
-# shellcheck source=../../../scripts/lib/private_xvfb.sh
-source "$lib/private_xvfb.sh"
-# shellcheck source=../../../scripts/lib/private_pulse.sh
-source "$lib/private_pulse.sh"
+# shellcheck source=../../support/wine_desktop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/wine_desktop.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvalen-windows-install.XXXXXX")
-pids=()
-cleanup() {
-  status=$?
-  stop_wine
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  stop_private_pulse
-  stop_private_xvfbs
-  rm -rf "$work"
-  exit $status
-}
-trap cleanup EXIT
+trap end_wine_desktop EXIT
 
 for tool in Xvfb openbox xdotool import pulseaudio parec od awk; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
 done
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_until() {
-  local limit=$1 waited=0
-  shift
-  until "$@"; do
-    [ "$waited" -ge $((limit * 10)) ] && return 1
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-}
 
 step "an X server, a window manager and a PulseAudio server of our own"
 start_private_xvfb 1280x1024x24 || fail "Xvfb did not start"
@@ -72,22 +35,7 @@ start_private_pulse "$work/pulse" || fail "the private PulseAudio server did not
 
 use_wine_prefix "$work/prefix"
 
-# The Windows processes of this prefix whose command line matches the pattern $1. Wine shows a
-# Windows process's own command line as its arguments, so a player started as "xxxx -r 2 ..."
-# is found by that, and never by a file name it was not called by.
-player='(^|\\)xxxx(\.exe)?( |$)'
-front_end='(^|\\)corvalen\.exe( |$)'
 installed_player='(^|\\)spcplay\.exe( |$)'
-our_processes() {
-  local pid
-  for pid in $(pgrep -f -- "$1" || true); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
-      echo "$pid"
-    fi
-  done
-}
-running() { [ -n "$(our_processes "$1")" ]; }
-not_running() { [ -z "$(our_processes "$1")" ]; }
 
 reg_has() { "$wine" reg query "$1" ${2:+/v "$2"} >/dev/null 2>&1; }
 
@@ -132,27 +80,11 @@ start_corvalen_on() {
   local windows_path="Z:${1//\//\\}"
   "$wine" "C:\\Program Files\\Corvalen\\corvalen.exe" "$windows_path" \
     >>"$work/corvalen.log" 2>&1 &
-  wait_until 60 xdotool search --name '^Corvalen v0\.3$' >/dev/null ||
-    fail "the window \"Corvalen v0.3\" did not open within 60 s"
-  # Wine may replace the X window it made first while the program settles: the one to drive is
-  # the one there once it has.
-  sleep 2
-  window=$(xdotool search --name '^Corvalen v0\.3$' | tail -n1) ||
-    fail "the window \"Corvalen v0.3\" closed again at once: $(tail -n5 "$work/corvalen.log")"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  sleep 1
+  wait_for_main_window || fail "the installed Corvalen did not open its window on $1"
 }
 start_corvalen_on "$songs/tone.spc"
 running "$installed_player" && fail "a player was started before Play"
 running "$player" && fail "a player was started before Play"
-
-# Clicks the middle of the control placed at (left, top, width, height) twips in the window's
-# client area, at the 96 dots per inch of this X server: 15 twips to a pixel.
-click_control() {
-  local x=$((($1 + $3 / 2) / 15)) y=$((($2 + $4 / 2) / 15))
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.3
-}
 
 step "options ticked: Stereo Sound, and 44100hz"
 click_control 3720 1920 2415 375
@@ -178,7 +110,7 @@ wait_until 20 running "$player" || fail "no player runs 20 s after Play"
   fail "Play wrote through the link xxxx.exe into the file it points to"
 [ ! -L "$songs/xxxx.exe" ] || fail "Play left the link xxxx.exe in place of the player's copy"
 # The options ticked reached the player: stereo, and 44100 Hz.
-player_command=$(tr '\0' ' ' <"/proc/$(our_processes "$player" | head -n1)/cmdline")
+player_command=$(player_command)
 echo "the player was started as: $player_command"
 [[ "$player_command" == *" -z "* && "$player_command" == *"-r 3"* ]] ||
   fail "the player was not started with the options ticked (-z, -r 3): $player_command"
@@ -186,27 +118,7 @@ sleep 4
 kill "$recorder"
 wait "$recorder" 2>/dev/null || true
 
-# The tone's pitch, from the length of its cycles (between upward zero crossings) over the
-# recording once the sound has started (a sample above a tenth of full scale): the commonest
-# length and its neighbours, averaged. A moment's gap at the sound server, which a busy machine
-# makes, then lengthens a few cycles without moving the pitch.
-pitch=$(od -An -v -td2 -w2 "$output/recording.raw" | awk '
-  { s = $1 + 0
-    if (!started && (s > 3276 || s < -3276)) started = 1
-    if (started && last < 0 && s >= 0) {
-      if (previous) cycles[NR - previous]++
-      previous = NR
-    }
-    last = s
-  }
-  END {
-    for (length_ in cycles) if (cycles[length_] > cycles[mode]) mode = length_
-    if (mode == "") { print "silence"; exit }
-    for (length_ = mode - 2; length_ <= mode + 2; length_++) {
-      total += length_ * cycles[length_]; count += cycles[length_]
-    }
-    printf "%d\n", 48000 * count / total + 0.5
-  }')
+pitch=$(tone_pitch "$output/recording.raw" 48000)
 echo "pitch heard: $pitch Hz (the song plays 1000 Hz)"
 [ "$pitch" != silence ] || fail "the recording of the null sink holds only silence"
 [ "$pitch" -ge 990 ] && [ "$pitch" -le 1010 ] ||
@@ -219,19 +131,8 @@ wait_until 10 not_running "$player" || fail "the player still runs 10 s after St
 stop_ms=$((($(date +%s%N) - stop_started) / 1000000))
 echo "the player ended ${stop_ms} ms after Stop"
 
-# Exit. The window may close before xdotool has sent the last of the keys (Alt's release),
-# which it then reports as an error: whether Corvalen ended is what tells.
-exit_corvalen() {
-  xdotool key --window "$window" alt+x 2>/dev/null || true
-  # A window that closes on the press leaves the releases unsent: Alt and X would stay held,
-  # and the next window to take the focus would see Alt+X again and close.
-  xdotool keyup alt x 2>/dev/null || true
-  wait_until 20 not_running "$front_end" || fail "Corvalen still runs 20 s after Exit"
-  no_window() { ! xdotool search --name '^Corvalen v0\.3$' >/dev/null 2>&1; }
-  wait_until 20 no_window || fail "the window \"Corvalen v0.3\" stays 20 s after Exit"
-}
 step "Exit"
-exit_corvalen
+exit_corvalen || fail "Exit did not end Corvalen"
 
 # Windows' plain file calls stop at 260 characters; a folder nested deeper is opened with
 # Corvalen, listed, and played from like any other.
@@ -244,12 +145,12 @@ start_corvalen_on "$deep/deep tone.spc"
 xdotool key --window "$window" alt+p
 wait_until 20 test -f "$deep/xxxx.exe" || fail "Play left no xxxx.exe in the deep folder $deep"
 wait_until 20 running "$player" || fail "no player runs 20 s after Play in the deep folder"
-deep_command=$(tr '\0' ' ' <"/proc/$(our_processes "$player" | head -n1)/cmdline")
+deep_command=$(player_command)
 [[ "$deep_command" == *'deep tone.spc'* ]] ||
   fail "the player in the deep folder was not started on its song: $deep_command"
 xdotool key --window "$window" alt+s
 wait_until 10 not_running "$player" || fail "the player in the deep folder still runs 10 s after Stop"
-exit_corvalen
+exit_corvalen || fail "Exit did not end Corvalen"
 
 # A song the player can't play: the player, started hidden, still shows why in its own box,
 # which Stop closes with the player.
@@ -263,7 +164,7 @@ import -window root "$output/player-box-windows.png"
 # The box has the focus: the user clicks Stop in the window.
 click_control 4680 120 1095 615
 wait_until 10 not_running "$player" || fail "the player showing its box still runs 10 s after Stop"
-exit_corvalen
+exit_corvalen || fail "Exit did not end Corvalen"
 
 "$wineserver" -w
 

@@ -14,6 +14,7 @@
 #include "long_folder.hpp"
 #include "name_order_table.hpp"
 #include "platform/win32/win32_backend.hpp"
+#include "test_archives.hpp"
 #include "window/folder_chain.hpp"
 #include "window_test.hpp"
 // clang-format off
@@ -26,6 +27,18 @@ namespace corvalen::testing::win32 {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Solid RAR 4 sets are read by unarr; a build without it says which set and why it can't.
+#ifdef CORVALEN_ARCHIVES_WITH_UNARR
+constexpr bool kReadsSolidRar4 = true;
+#else
+constexpr bool kReadsSolidRar4 = false;
+#endif
+
+std::string storedRarOf(const std::vector<RarMember>& members, const RarLayout& layout = {}) {
+    const std::vector<std::uint8_t> bytes = storedRar(members, layout);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class Win32Browsing : public Win32Window {
   protected:
@@ -277,6 +290,49 @@ TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
     EXPECT_EQ(answered[0].text.rfind("Cannot open the folder \"" + (folder / "battle") + "\": ", 0),
               0u)
         << answered[0].text;
+}
+
+// A set is listed among the folders and opened like one; a set this build cannot read says
+// which and why in a box, and the lists stay where they were.
+TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
+    const std::vector<RarMember> songs = {rarMember("01 First.spc", {'x'}),
+                                          rarMember("Disc 2\\03 Title.spc", {'y'})};
+    writeFile(folder / "Set.rsn", storedRarOf(songs));
+    writeFile(folder / "Solid.rsn", storedRarOf(songs, {.solid = true}));
+    // The lists may be filled off the window's thread: each is waited for as a user would.
+    const auto shows = [this](const char* list, const std::vector<std::string>& expected) {
+        pumpUntil([&] { return listed(list) == expected; });
+        EXPECT_EQ(listed(list), expected) << list;
+    };
+    open();
+    shows("Dir1", chainTo(folder.path(), {"battle", "Quiet songs", "Set.rsn", "Solid.rsn"}));
+    chooseFolderEntry("Set.rsn");
+    press(VK_RETURN);
+    EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
+    shows("Dir1", chainTo(folder / "Set.rsn", {"Disc 2"}));
+    shows("File1", {"01 First.spc"});
+    chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
+    press(VK_RETURN);
+    ASSERT_EQ(form->folderShown(), folder.path());
+    shows("Dir1", chainTo(folder.path(), {"battle", "Quiet songs", "Set.rsn", "Solid.rsn"}));
+    chooseFolderEntry("Solid.rsn");
+    press(VK_RETURN);
+    if (kReadsSolidRar4) {
+        EXPECT_EQ(form->folderShown(), folder / "Solid.rsn");
+        shows("File1", {"01 First.spc"});
+        EXPECT_TRUE(boxes.answered().empty());
+        return;
+    }
+    EXPECT_EQ(form->folderShown(), folder.path());
+    shows("File1", {"intro.spc", "save.zs3", "Zelda.SPC"});
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].title, "Corvalen");
+    EXPECT_EQ(answered[0].icon, "error");
+    EXPECT_EQ(answered[0].text,
+              "Cannot open the archive \"" + (folder / "Solid.rsn") +
+                  "\": it is a solid RAR 4 archive, which this build of Corvalen cannot read (it "
+                  "reads RAR 4 archives that are not solid, RAR 5, 7z and ZIP)");
 }
 
 TEST_F(Win32Browsing, TheSongOnTheCommandLineOpensSelectedAndNothingPlays) {
