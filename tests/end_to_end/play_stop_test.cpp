@@ -462,21 +462,34 @@ TEST(EndToEnd, PlayStopPlayTypedQuicklyLeavesTheLastPlayPlaying) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         ASSERT_TRUE(desktop.keys({"alt+p", "alt+s", "alt+p"}));
         // One player plays on, on the sound server, and only one: so it stays for two seconds
-        // (longer than the first player, typed away at once, plays alone).
+        // (longer than the first player, typed away at once, plays alone). The first player
+        // starts and is taken down before the last plays, hence the teardown's bound.
         const auto onePlays = [&] {
             return livingProcessesOf(copy).size() == 1 && on.pulse.sinkInputs().size() == 1;
         };
-        ASSERT_TRUE(waitFor([&] {
-            const auto since = std::chrono::steady_clock::now();
-            while (onePlays()) {
-                if (std::chrono::steady_clock::now() - since > std::chrono::seconds(2)) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return false;
-        })) << "the last Play does not play";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto since = std::chrono::steady_clock::now();
+                while (onePlays()) {
+                    if (std::chrono::steady_clock::now() - since > std::chrono::seconds(2))
+                        return true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                return false;
+            },
+            kTakenDownWithin))
+            << "the last Play does not play";
         ASSERT_TRUE(desktop.key("alt+s"));
         ASSERT_TRUE(waitFor([&] { return livingProcessesOf(copy).empty(); }))
             << "the player goes on after Stop";
+        // The next cycle starts once the front end has seen this player end: a Play typed
+        // before that is owed to it and waits out its teardown, which on a busy machine takes
+        // longer than the wait above allows for the first player and the last together.
+        ASSERT_TRUE(
+            waitFor([&] { return childrenOf(on.corvalen->pid()).empty(); }, kTakenDownWithin))
+            << "the front end never collected the stopped player";
+        ASSERT_TRUE(waitFor([&] { return on.pulse.sinkInputs().empty(); }, kTakenDownWithin))
+            << "the sound server still plays the player's stream";
     }
     ASSERT_TRUE(desktop.key("alt+x"));
     EXPECT_EQ(on.corvalen->waitFor(std::chrono::seconds(10)), 0);
