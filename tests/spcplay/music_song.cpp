@@ -198,9 +198,10 @@ std::vector<std::uint8_t> tickWork(std::uint16_t at, std::uint16_t next) {
 // the wait for a tick and the tick's work. A tick lasts 36 counts of the 8 kHz clock (4.5 ms)
 // whatever the wait: 36 at once, 2 counts of 18, or 3 of 12 added up.
 std::vector<std::uint8_t> sequencer(TickWait wait) {
-    const std::uint8_t target = wait == TickWait::CounterBitTest  ? 18
-                                : wait == TickWait::CountsAddedUp ? 12
-                                                                  : 36;
+    const std::uint8_t target =
+        wait == TickWait::CounterBitTest                                            ? 18
+        : wait == TickWait::CountsAddedUp || wait == TickWait::CountsAddedUpInCalls ? 12
+                                                                                    : 36;
     std::vector<std::uint8_t> code = {
         0x8F, target,     0xFA,          // $0200 MOV $FA,#target
         0x8F, 0x01,       0xF1,          // $0203 MOV $F1,#$01     timer 0 on
@@ -249,6 +250,35 @@ std::vector<std::uint8_t> sequencer(TickWait wait) {
                 0xC4, 0x02,        // $0231 MOV $02,A
             };
             break;
+        case TickWait::CountsAddedUpInCalls:
+            next = kWait + 6;
+            waiting = {
+                0x8F, 0x00, 0x02,  // $020C MOV $02,#0       counts so far
+                0x8F, 0x03, 0x03,  // $020F MOV $03,#3       counts a tick
+                0x3F, 0x1D, 0x02,  // $0212 CALL $021D       the main loop
+                0xB0, 0x23,        // $0215 BCS $023A
+                0x3F, 0x29, 0x02,  // $0217 CALL $0229
+                0x5F, 0x12, 0x02,  // $021A JMP $0212
+                0x60,              // $021D CLRC             the counts, C set for a tick
+                0xE4, 0xFD,        // $021E MOV A,$FD
+                0x84, 0x02,        // $0220 ADC A,$02
+                0x64, 0x03,        // $0222 CMP A,$03
+                0xB0, 0x02,        // $0224 BCS $0228
+                0xC4, 0x02,        // $0226 MOV $02,A
+                0x6F,              // $0228 RET
+                0xCD, 0x07,        // $0229 MOV X,#7         every voice's GAIN, to $10-$17
+                0x8F, 0x77, 0xF2,  // $022B MOV $F2,#$77
+                0xE4, 0xF3,        // $022E MOV A,$F3
+                0xD4, 0x10,        // $0230 MOV $10+X,A
+                0x80,              // $0232 SETC
+                0xB8, 0x10, 0xF2,  // $0233 SBC $F2,#$10
+                0x1D,              // $0236 DEC X
+                0x10, 0xF5,        // $0237 BPL $022E
+                0x6F,              // $0239 RET
+                0xA8, 0x03,        // $023A SBC A,#3         a tick: its counts taken off
+                0xC4, 0x02,        // $023C MOV $02,A
+            };
+            break;
         case TickWait::PortsPolled:
             waiting = {
                 0x0B, 0xF4,        // $020C ASL $F4          a message from outside?
@@ -278,13 +308,16 @@ std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed, TickWait wait, FirstI
     std::vector<std::uint8_t> image = blankSpc(kProgram, 0xEF);
     std::uint8_t* ram = image.data() + spc::kRam;
     writeInstruments(ram, dice);
-    if (first == FirstInstrument::PlaysOnceLoopAtFFFF) {
+    if (first != FirstInstrument::Loops) {
         const std::size_t entry = kDirectoryPage * 0x100u;
         const std::size_t start = ram[entry] | ram[entry + 1] << 8;
         ram[entry + 2] = 0xFF;
         ram[entry + 3] = 0xFF;
         std::uint8_t& lastHeader = ram[start + kInstrumentBlocks * 9 - 9];
         lastHeader = static_cast<std::uint8_t>((lastHeader & ~0x03) | 0x01);  // end, no loop
+    }
+    if (first == FirstInstrument::PlaysOnceThenHeldAtFFFF) {
+        ram[0xFFFF] = 0x03;  // range 0, no filter: loop and end
     }
     const std::vector<std::uint8_t> table = makeTable(dice);
     if (kTable + table.size() > kDirectoryPage * 0x100u) {
