@@ -263,6 +263,9 @@ int main(int argc, char** argv) {
             {"played-once.spc",
              fixtures::makeMusicSpc(1, TickWait::CountsAddedUp,
                                     fixtures::FirstInstrument::PlaysOnceLoopAtFFFF)},
+            {"held-at-end.spc",
+             fixtures::makeMusicSpc(1, TickWait::CountsAddedUpInCalls,
+                                    fixtures::FirstInstrument::PlaysOnceThenHeldAtFFFF)},
         };
         // A folder that cannot be read fails before the long runs, not after them.
         const std::vector<std::filesystem::path> paths =

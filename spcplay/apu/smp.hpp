@@ -117,6 +117,11 @@ class Smp {
     // smp_execute.cpp.
     void execute();
     [[gnu::always_inline]] inline void executeOne();
+    // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on, to the
+    // run's end. So the run loop looks for a halt only as a run begins.
+    void sleepToRunEnd() {
+        if (cycle_ < runEnd_) cycle_ = runEnd_;
+    }
 
     // Loops that only wait, taken many rounds at once (smp_wait_loops.cpp): each leaves the CPU
     // exactly as running every round would, only faster, and never runs past the current run's
@@ -167,27 +172,53 @@ class Smp {
     }
     static bool isIo(std::uint16_t address) { return (address & 0xFFF0) == 0x00F0; }
 
-    // One bus cycle each.
+    // One bus cycle each. The common case, plain RAM, is kept apart from the rest, which is
+    // called, and the counter (and in fetch() the PC) moves on once, after the access and any
+    // call it makes (none of them reads either): a call or a RAM write (a byte the compiler
+    // must take as possibly any of the CPU's own fields) between the counter's read and its
+    // update would make the compiler read it back from memory for the next access, which
+    // chained every access of a program to the one before.
     [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
-        const std::uint64_t at = cycle_++;
+        const std::uint64_t at = cycle_;
+        std::uint8_t value;
+        if (dspWrites_.holds(address) || (address & 0xFFF0) == 0x00F0 ||
+            (address >= smp_io::kBootRom && romMapped_)) [[unlikely]] {
+            value = readUnusual(address, at);
+        } else {
+            value = ram_[address];
+        }
+        cycle_ = at + 1;
+        return value;
+    }
+    // A read of the DSP's write window, the I/O registers or the boot ROM at cycle `at`.
+    [[gnu::noinline]] std::uint8_t readUnusual(std::uint16_t address, std::uint64_t at) {
         if (dspWrites_.holds(address)) {
             dsp_.catchUp(at + 1);
             probe_.spoilt = true;  // the DSP may write the byte between rounds
         }
-        if ((address & 0xFFF0) == 0x00F0) {
-            return readIo(address, at);
-        }
-        if (address >= smp_io::kBootRom && romMapped_) {
+        if ((address & 0xFFF0) == 0x00F0) return readIo(address, at);
+        if (address >= smp_io::kBootRom && romMapped_)
             return kSmpBootRom[address - smp_io::kBootRom];
-        }
         return ram_[address];
     }
     void write(std::uint16_t address, std::uint8_t value) {
-        const std::uint64_t at = cycle_++;
+        const std::uint64_t at = cycle_;
         // Like a register access, the write lands at the end of its bus cycle.
+        if (!dspBound_.lets(address, at + 1) || probe_.active || (address & 0xFFF0) == 0x00F0)
+            [[unlikely]] {
+            writeUnusual(address, value, at);
+        } else {
+            ram_[address] = value;
+        }
+        cycle_ = at + 1;
+    }
+    // A write outside the DSP's write bound, while a round is watched, or to the I/O
+    // registers, at cycle `at`.
+    [[gnu::noinline]] void writeUnusual(std::uint16_t address, std::uint8_t value,
+                                        std::uint64_t at) {
+        cycle_ = at + 1;  // watchedWrite() asks the bound about the cycle after the write
         if (!dspBound_.lets(address, at + 1)) dsp_.catchUpForWrite(at + 1, address);
-        if (probe_.active) [[unlikely]]
-            watchedWrite(address, value);
+        if (probe_.active) watchedWrite(address, value);
         ram_[address] = value;
         if ((address & 0xFFF0) == 0x00F0) {
             writeIo(address, value, at);
@@ -195,13 +226,18 @@ class Smp {
     }
     void idle() { ++cycle_; }
     void idle(int cycles) { cycle_ += static_cast<std::uint64_t>(cycles); }
-    [[gnu::always_inline]] std::uint8_t fetch() { return read(pc_++); }
-    std::uint16_t fetchWord() {
+    [[gnu::always_inline]] std::uint8_t fetch() {
+        const std::uint16_t at = pc_;
+        const std::uint8_t value = read(at);
+        pc_ = static_cast<std::uint16_t>(at + 1);
+        return value;
+    }
+    [[gnu::always_inline]] std::uint16_t fetchWord() {
         const std::uint8_t low = fetch();
         return static_cast<std::uint16_t>(low | fetch() << 8);
     }
     // A little-endian word at `address`, low byte first (vectors and jump tables).
-    std::uint16_t readWord(std::uint16_t address) {
+    [[gnu::always_inline]] std::uint16_t readWord(std::uint16_t address) {
         const std::uint8_t low = read(address);
         return static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(address + 1)) << 8);
     }
@@ -211,8 +247,10 @@ class Smp {
         // The value read is thrown away, so only a read that changes something needs doing:
         // that of a timer counter. Any other (a DSP register included) would tell what it
         // reads and nothing more.
-        const std::uint64_t at = cycle_++;
-        if (address >= smp_io::kTimerCounter0 && address <= 0xFF) readIo(address, at);
+        const std::uint64_t at = cycle_;
+        if (address >= smp_io::kTimerCounter0 && address <= 0xFF) [[unlikely]]
+            readIo(address, at);
+        cycle_ = at + 1;
         write(address, value);
     }
 
@@ -226,39 +264,43 @@ class Smp {
         return static_cast<std::uint16_t>(directPage_ | (offset & 0xFF));
     }
     [[gnu::always_inline]] std::uint16_t directAddress() { return direct(fetch()); }
-    std::uint16_t directIndexed(std::uint8_t index) {
+    [[gnu::always_inline]] std::uint16_t directIndexed(std::uint8_t index) {
         const std::uint8_t offset = fetch();
         idle();
         return direct(offset + index);
     }
-    std::uint16_t absoluteIndexed(std::uint8_t index) {
+    [[gnu::always_inline]] std::uint16_t absoluteIndexed(std::uint8_t index) {
         const std::uint16_t base = fetchWord();
         idle();
         return static_cast<std::uint16_t>(base + index);
     }
-    std::uint16_t readDirectWord(std::uint8_t offset) {
+    [[gnu::always_inline]] std::uint16_t readDirectWord(std::uint8_t offset) {
         const std::uint8_t low = read(direct(offset));
         return static_cast<std::uint16_t>(low | read(direct(offset + 1u)) << 8);
     }
-    std::uint16_t indexedIndirect() {  // [dp+X]
+    [[gnu::always_inline]] std::uint16_t indexedIndirect() {  // [dp+X]
         const std::uint8_t offset = fetch();
         idle();
         return readDirectWord(static_cast<std::uint8_t>(offset + x_));
     }
-    std::uint16_t indirectIndexed() {  // [dp]+Y, as loads time it
+    [[gnu::always_inline]] std::uint16_t indirectIndexed() {  // [dp]+Y, as loads time it
         const std::uint8_t offset = fetch();
         idle();
         return static_cast<std::uint16_t>(readDirectWord(offset) + y_);
     }
 
     // Stack at $0100-$01FF.
-    void push(std::uint8_t value) { write(static_cast<std::uint16_t>(0x100 | sp_--), value); }
-    std::uint8_t pop() { return read(static_cast<std::uint16_t>(0x100 | ++sp_)); }
-    std::uint16_t popWord() {
+    [[gnu::always_inline]] void push(std::uint8_t value) {
+        write(static_cast<std::uint16_t>(0x100 | sp_--), value);
+    }
+    [[gnu::always_inline]] std::uint8_t pop() {
+        return read(static_cast<std::uint16_t>(0x100 | ++sp_));
+    }
+    [[gnu::always_inline]] std::uint16_t popWord() {
         const std::uint8_t low = pop();
         return static_cast<std::uint16_t>(low | pop() << 8);
     }
-    void pushWord(std::uint16_t value) {
+    [[gnu::always_inline]] void pushWord(std::uint16_t value) {
         push(static_cast<std::uint8_t>(value >> 8));
         push(static_cast<std::uint8_t>(value));
     }
@@ -305,12 +347,12 @@ class Smp {
     std::uint8_t add(std::uint8_t left, std::uint8_t right);
     void compare(std::uint8_t left, std::uint8_t right);
     [[gnu::always_inline]] inline void branch(bool taken);
-    void call(std::uint16_t target);
+    [[gnu::always_inline]] inline void call(std::uint16_t target);
     struct BitOperand {
         std::uint16_t address;
         std::uint8_t mask;
     };
-    BitOperand bitOperand();
+    [[gnu::always_inline]] inline BitOperand bitOperand();
     bool readBit(const BitOperand& operand) { return (read(operand.address) & operand.mask) != 0; }
 
     // The instructions, one for each line of the opcode table; each is defined beside it.

@@ -13,12 +13,11 @@ namespace corvalen::spcplay::apu {
 void Smp::execute() {
     // One instruction after another up to the run's end, in one loop: a call for each would
     // cost a good part of what most instructions do.
+    if (halted_) {
+        sleepToRunEnd();
+        return;
+    }
     while (cycle_ < runEnd_) {
-        if (halted_) {
-            // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on.
-            cycle_ = runEnd_;
-            return;
-        }
         executeOne();
     }
 }
@@ -908,6 +907,7 @@ void Smp::moveToSp() {
 void Smp::halt() {
     idle(2);
     halted_ = true;
+    sleepToRunEnd();
 }
 
 }  // namespace corvalen::spcplay::apu

@@ -165,7 +165,10 @@ std::uint64_t Smp::repeatsOfWatchedRound(std::uint64_t round) {
     std::uint64_t end = runEnd_;
     for (std::size_t i = 0; i < probe_.changeCount; ++i) {
         const RoundProbe::Change& change = probe_.changes[i];
-        if (ram_[change.address] != change.before || change.address >= dspBound_.below) return 0;
+        // The bound as it stands now, its gap too, holds to its clock.
+        if (ram_[change.address] != change.before || !dspBound_.lets(change.address, cycle_)) {
+            return 0;
+        }
         end = std::min(end, dspBound_.until);
     }
     std::uint64_t rounds = end > cycle_ ? (end - cycle_) / round : 0;

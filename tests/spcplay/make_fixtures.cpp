@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         writeFile(folder + "/music-ports-polled.spc", makeMusicSpc(1, TickWait::PortsPolled));
         writeFile(folder + "/music-played-once.spc",
                   makeMusicSpc(1, TickWait::CountsAddedUp, FirstInstrument::PlaysOnceLoopAtFFFF));
+        writeFile(folder + "/music-calls-played-once.spc",
+                  makeMusicSpc(1, TickWait::CountsAddedUpInCalls,
+                               FirstInstrument::PlaysOnceThenHeldAtFFFF));
         for (const auto& broken : brokenFiles())
             writeFile(folder + "/broken-" + broken.name, broken.bytes);
     } catch (const std::exception& e) {

@@ -194,13 +194,37 @@ std::vector<std::uint8_t> tickWork(std::uint16_t at, std::uint16_t next) {
     };
 }
 
+// Appended a byte at a time: GCC 12 at -O3 takes a range insert into these for an overflow.
+void append(std::vector<std::uint8_t>& code, const std::vector<std::uint8_t>& bytes) {
+    for (const std::uint8_t byte : bytes) code.push_back(byte);
+}
+
+// The MIDI-style driver's work between ticks: every voice's GAIN read back, into $10-$17.
+const std::vector<std::uint8_t> kGainsReadBack = {
+    0xCD, 0x07,        // +00 MOV X,#7
+    0x8F, 0x77, 0xF2,  // +02 MOV $F2,#$77
+    0xE4, 0xF3,        // +05 MOV A,$F3
+    0xD4, 0x10,        // +07 MOV $10+X,A
+    0x80,              // +09 SETC
+    0xB8, 0x10, 0xF2,  // +0A SBC $F2,#$10
+    0x1D,              // +0D DEC X
+    0x10, 0xF5,        // +0E BPL +05
+};
+
+// A tick of three counts, in A with C set: its counts taken off what is kept in $02.
+const std::vector<std::uint8_t> kCountsTakenOff = {
+    0xA8, 0x03,  // +00 SBC A,#3
+    0xC4, 0x02,  // +02 MOV $02,A
+};
+
 // The sequencer: timer 0 on with `target`, the pointer at the table's start, then from $020C
 // the wait for a tick and the tick's work. A tick lasts 36 counts of the 8 kHz clock (4.5 ms)
 // whatever the wait: 36 at once, 2 counts of 18, or 3 of 12 added up.
 std::vector<std::uint8_t> sequencer(TickWait wait) {
-    const std::uint8_t target = wait == TickWait::CounterBitTest  ? 18
-                                : wait == TickWait::CountsAddedUp ? 12
-                                                                  : 36;
+    const std::uint8_t target =
+        wait == TickWait::CounterBitTest                                            ? 18
+        : wait == TickWait::CountsAddedUp || wait == TickWait::CountsAddedUpInCalls ? 12
+                                                                                    : 36;
     std::vector<std::uint8_t> code = {
         0x8F, target,     0xFA,          // $0200 MOV $FA,#target
         0x8F, 0x01,       0xF1,          // $0203 MOV $F1,#$01     timer 0 on
@@ -236,18 +260,31 @@ std::vector<std::uint8_t> sequencer(TickWait wait) {
                 0x64, 0x03,        // $0217 CMP A,$03
                 0xB0, 0x14,        // $0219 BCS $022F
                 0xC4, 0x02,        // $021B MOV $02,A
-                0xCD, 0x07,        // $021D MOV X,#7         every voice's GAIN, to $10-$17
-                0x8F, 0x77, 0xF2,  // $021F MOV $F2,#$77
-                0xE4, 0xF3,        // $0222 MOV A,$F3
-                0xD4, 0x10,        // $0224 MOV $10+X,A
-                0x80,              // $0226 SETC
-                0xB8, 0x10, 0xF2,  // $0227 SBC $F2,#$10
-                0x1D,              // $022A DEC X
-                0x10, 0xF5,        // $022B BPL $0222
-                0x2F, 0xE3,        // $022D BRA $0212
-                0xA8, 0x03,        // $022F SBC A,#3         a tick: its counts taken off
-                0xC4, 0x02,        // $0231 MOV $02,A
             };
+            append(waiting, kGainsReadBack);   // $021D
+            append(waiting, {0x2F, 0xE3});     // $022D BRA $0212
+            append(waiting, kCountsTakenOff);  // $022F
+            break;
+        case TickWait::CountsAddedUpInCalls:
+            next = kWait + 6;
+            waiting = {
+                0x8F, 0x00, 0x02,  // $020C MOV $02,#0       counts so far
+                0x8F, 0x03, 0x03,  // $020F MOV $03,#3       counts a tick
+                0x3F, 0x1D, 0x02,  // $0212 CALL $021D       the main loop
+                0xB0, 0x23,        // $0215 BCS $023A
+                0x3F, 0x29, 0x02,  // $0217 CALL $0229
+                0x5F, 0x12, 0x02,  // $021A JMP $0212
+                0x60,              // $021D CLRC             the counts, C set for a tick
+                0xE4, 0xFD,        // $021E MOV A,$FD
+                0x84, 0x02,        // $0220 ADC A,$02
+                0x64, 0x03,        // $0222 CMP A,$03
+                0xB0, 0x02,        // $0224 BCS $0228
+                0xC4, 0x02,        // $0226 MOV $02,A
+                0x6F,              // $0228 RET
+            };
+            append(waiting, kGainsReadBack);   // $0229
+            append(waiting, {0x6F});           // $0239 RET
+            append(waiting, kCountsTakenOff);  // $023A
             break;
         case TickWait::PortsPolled:
             waiting = {
@@ -264,10 +301,8 @@ std::vector<std::uint8_t> sequencer(TickWait wait) {
             };
             break;
     }
-    // Appended a byte at a time: GCC 12 at -O3 takes a range insert here for an overflow.
-    for (const std::uint8_t byte : waiting) code.push_back(byte);
-    const auto work = tickWork(static_cast<std::uint16_t>(kProgram + code.size()), next);
-    for (const std::uint8_t byte : work) code.push_back(byte);
+    append(code, waiting);
+    append(code, tickWork(static_cast<std::uint16_t>(kProgram + code.size()), next));
     return code;
 }
 
@@ -278,13 +313,16 @@ std::vector<std::uint8_t> makeMusicSpc(std::uint32_t seed, TickWait wait, FirstI
     std::vector<std::uint8_t> image = blankSpc(kProgram, 0xEF);
     std::uint8_t* ram = image.data() + spc::kRam;
     writeInstruments(ram, dice);
-    if (first == FirstInstrument::PlaysOnceLoopAtFFFF) {
+    if (first != FirstInstrument::Loops) {
         const std::size_t entry = kDirectoryPage * 0x100u;
         const std::size_t start = ram[entry] | ram[entry + 1] << 8;
         ram[entry + 2] = 0xFF;
         ram[entry + 3] = 0xFF;
         std::uint8_t& lastHeader = ram[start + kInstrumentBlocks * 9 - 9];
         lastHeader = static_cast<std::uint8_t>((lastHeader & ~0x03) | 0x01);  // end, no loop
+    }
+    if (first == FirstInstrument::PlaysOnceThenHeldAtFFFF) {
+        ram[0xFFFF] = 0x03;  // range 0, no filter: loop and end
     }
     const std::vector<std::uint8_t> table = makeTable(dice);
     if (kTable + table.size() > kDirectoryPage * 0x100u) {

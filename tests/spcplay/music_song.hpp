@@ -26,6 +26,10 @@ enum class TickWait {
     // with the tick's length there, and between ticks reads back all eight voices' GAIN through
     // $F2/$F3: the shape of a MIDI-style driver that is always busy.
     CountsAddedUp,
+    // The same work in two subroutines that a main loop closed by JMP calls in turn, the
+    // layout of that driver itself: the two calls push different return addresses, so every
+    // round changes a byte of the stack and puts it back.
+    CountsAddedUpInCalls,
     // No wait either: a main loop that checks the input ports for a message (ASL $F4 and
     // BCS, CMP of port 1 with its last value in RAM and BNE), writes an output port, reads
     // ENDX, and reads timer 0's counter with MOV A,$FD, going round again while it is 0: the
@@ -36,8 +40,10 @@ enum class TickWait {
 // How the first of the four instruments ends: looping like the others, or played once, with
 // its directory entry's loop address at $FFFF, as the MIDI-style driver lays out its one-shot
 // samples. A voice that reaches the end of such a sample reads on from $FFFF round to the
-// bottom of RAM, so the DSP may read any byte there.
-enum class FirstInstrument { Loops, PlaysOnceLoopAtFFFF };
+// bottom of RAM, so the DSP may read any byte there. With the byte at $FFFF a header that ends
+// its block and loops (that driver's songs hold $FF there; here range 0, to stay quiet), such
+// a voice stays on that block, $FFFF to $0007, for good.
+enum class FirstInstrument { Loops, PlaysOnceLoopAtFFFF, PlaysOnceThenHeldAtFFFF };
 
 // The SPC file for `seed`; the same seed gives the same bytes on every machine, and the same
 // notes whatever the wait.

@@ -54,14 +54,14 @@ void expectSameLoudness(const std::vector<double>& levels, const std::vector<dou
 TEST(MusicSong, EveryWaitForTheTickPlaysTheSameSong) {
     using fixtures::FirstInstrument;
     using fixtures::TickWait;
-    for (const auto first : {FirstInstrument::Loops, FirstInstrument::PlaysOnceLoopAtFFFF}) {
-        SCOPED_TRACE(first == FirstInstrument::Loops ? "looping instruments"
-                                                     : "first instrument played once");
+    for (const auto first : {FirstInstrument::Loops, FirstInstrument::PlaysOnceLoopAtFFFF,
+                             FirstInstrument::PlaysOnceThenHeldAtFFFF}) {
+        SCOPED_TRACE(static_cast<int>(first));
         const std::vector<double> expected =
             loudness(fixtures::makeMusicSpc(1, TickWait::CounterNotZero, first));
         ASSERT_GT(expected[8], 100.0) << "the song itself plays nothing";
-        for (const auto wait :
-             {TickWait::CounterBitTest, TickWait::CountsAddedUp, TickWait::PortsPolled}) {
+        for (const auto wait : {TickWait::CounterBitTest, TickWait::CountsAddedUp,
+                                TickWait::CountsAddedUpInCalls, TickWait::PortsPolled}) {
             SCOPED_TRACE(static_cast<int>(wait));
             expectSameLoudness(loudness(fixtures::makeMusicSpc(1, wait, first)), expected);
         }

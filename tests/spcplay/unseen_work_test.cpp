@@ -311,14 +311,21 @@ std::vector<Song> songs() {
         all.push_back({"seeded music " + std::to_string(seed), fixtures::makeMusicSpc(seed), 6});
     }
     // Drivers' own waits, two of which read DSP registers between ticks (GAIN, ENDX).
-    for (const auto wait : {fixtures::TickWait::CounterBitTest, fixtures::TickWait::CountsAddedUp,
-                            fixtures::TickWait::PortsPolled}) {
+    for (const auto wait :
+         {fixtures::TickWait::CounterBitTest, fixtures::TickWait::CountsAddedUp,
+          fixtures::TickWait::CountsAddedUpInCalls, fixtures::TickWait::PortsPolled}) {
         all.push_back({"music waiting as a driver waits", fixtures::makeMusicSpc(1, wait), 4});
     }
     // A voice reading on from $FFFF round to the bottom of RAM, while the program writes there.
     all.push_back({"music with a sample played once",
                    fixtures::makeMusicSpc(1, fixtures::TickWait::CountsAddedUp,
                                           fixtures::FirstInstrument::PlaysOnceLoopAtFFFF),
+                   4});
+    // The same voice held on the block at $FFFF, which reads $0000-$0007 for good, while the
+    // program's rounds change its stack above them.
+    all.push_back({"music with a sample played once and held on the block at $FFFF",
+                   fixtures::makeMusicSpc(1, fixtures::TickWait::CountsAddedUpInCalls,
+                                          fixtures::FirstInstrument::PlaysOnceThenHeldAtFFFF),
                    4});
     all.push_back({"one voice", fixtures::makeToneSpc({}), 4});
     all.push_back(

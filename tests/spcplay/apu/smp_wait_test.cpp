@@ -25,10 +25,16 @@ struct WaitCase {
     std::vector<std::uint8_t> code;  // at $0200, which is the loop's start
     RamBytes ram;                    // CONTROL and targets among them
     std::uint8_t psw;
+    // Where the CPU's writes need no catching up: by default all below the program (the
+    // stack changes under the calls).
+    DspWriteBound bound = {.below = kProgramStart, .until = UINT64_MAX};
 };
 
 // Timers: all three running, with targets whose counts fall at odd places in the rounds.
 const RamBytes kTimers = {{0xF1, 0x07}, {0xFA, 3}, {0xFB, 1}, {0xFC, 5}};
+// Timers 0 and 2 counting every 896 and 656 cycles: a main loop's rounds run alike many times
+// between counts.
+const RamBytes kSlowTimers = {{0xF1, 0x05}, {0xFA, 7}, {0xFC, 41}};
 
 constexpr std::uint8_t kMovA = 0xE4, kMovX = 0xF8, kMovY = 0xEB, kBeq = 0xF0, kBne = 0xD0,
                        kIncDp = 0xAB, kBra = 0x2F, kNop = 0x00, kJmp = 0x5F;
@@ -136,6 +142,7 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
         std::vector<std::uint8_t> loop;
         std::uint8_t round;
         RamBytes timers;
+        DspWriteBound bound = WaitCase{}.bound;
     };
     const RamBytes fastTimers = {{0xF1, 0x05}, {0xFA, 1}, {0xFC, 1}};
     const ExitForm forms[] = {
@@ -145,13 +152,30 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
         {"MOV A,$FD; BNE out; JMP", {kMovA, 0xFD, kBne, 0x03, kJmp, 0x00, 0x02}, 8, fastTimers},
         // Timer 2 counts every 656 cycles, timer 0 every 896: 51-cycle rounds see them at
         // every place in the round over the exits' lengths.
-        {"the main loop", kMainLoop, 51, {{0xF1, 0x05}, {0xFA, 7}, {0xFC, 41}}},
+        {"the main loop", kMainLoop, 51, kSlowTimers},
+        // The calls push their return addresses to $01EE/$01EF, the low byte changing; the
+        // I/O registers lie below the bound's floor.
+        {"the main loop, its stack in the bound's gap",
+         kMainLoop,
+         51,
+         kSlowTimers,
+         {.below = 0x0100, .until = UINT64_MAX, .gapStart = 0x01E0, .gapEnd = 0x0200}},
+        {"the main loop, a byte of its stack just before the gap",
+         kMainLoop,
+         51,
+         kSlowTimers,
+         {.below = 0x0100, .until = UINT64_MAX, .gapStart = 0x01EF, .gapEnd = 0x0200}},
+        {"the main loop, its stack in a gap that holds to a clock",
+         kMainLoop,
+         51,
+         kSlowTimers,
+         {.below = 0x0100, .until = 20011, .gapStart = 0x01E0, .gapEnd = 0x0200}},
     };
     for (const ExitForm& form : forms) {
         for (std::uint8_t nops = 0; nops < form.round; ++nops) {
             WaitCase c = {
                 std::string(form.name) + ", then " + std::to_string(nops) + " NOPs on the way out",
-                form.loop, form.timers, 0};
+                form.loop, form.timers, 0, form.bound};
             c.code.insert(c.code.end(), exit.begin(), exit.end());
             c.code.insert(c.code.end(), nops, kNop);
             const auto back = static_cast<std::uint8_t>(-static_cast<int>(c.code.size() + 2));
@@ -173,9 +197,8 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
             for (std::size_t i = 0; i < c.code.size(); ++i) {
                 ram.push_back({static_cast<std::uint16_t>(kProgramStart + i), c.code[i]});
             }
-            // The DSP reads nothing below the program (the stack changes under the calls).
             for (Machine* m : {stepwise.get(), whole.get()}) {
-                m->dsp.bound = {.below = kProgramStart, .until = UINT64_MAX};
+                m->dsp.bound = c.bound;
                 m->start({}, start, ram);
             }
             runToLoopStart(*stepwise, cycles, true);
@@ -183,6 +206,9 @@ TEST(SmpWaitLoops, LongRunsLeaveWhatRunningEveryRoundLeaves) {
             EXPECT_EQ(whole->smp.cycle(), stepwise->smp.cycle());
             EXPECT_EQ(whole->smp.registers(), stepwise->smp.registers());
             EXPECT_TRUE(whole->ram == stepwise->ram);
+            // A round taken at once whose writes the DSP had to see first would leave some
+            // of them out.
+            EXPECT_EQ(whole->dsp.catchUps, stepwise->dsp.catchUps);
             // The timers as they stand then: the loop gives way to reads of all three counters.
             for (Machine* m : {stepwise.get(), whole.get()}) {
                 const std::uint8_t reads[] = {0xE4, 0xFD, 0xF8, 0xFE, 0xEB, 0xFF, testing::kStop};
