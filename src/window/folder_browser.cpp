@@ -28,8 +28,11 @@ bool FolderBrowser::handle(const std::function<void()>& handling) const {
 
 void FolderBrowser::show(const fs::path& folder) {
     const fs::path cleaned = cleanFolderPath(folder);
+    // A set is read by the lists, off this thread: a set of tens of thousands of members, or
+    // one on a slow disk, takes long to read. Only one known to be unreadable is refused here;
+    // the lists' reading finds out about the rest (lookForGoneFolder).
     if (const std::optional<ArchiveFolder> inside = archiveFolderOf(cleaned))
-        requireReadableArchiveFolder(*inside, cleaned);
+        refuseArchiveFolderKnownUnreadable(*inside, cleaned);
     else
         platform::requireReadableFolder(platformName(cleaned));
     face_.showDirectory(cleaned);
@@ -103,8 +106,27 @@ void FolderBrowser::folderChangedOnDisk(const fs::path& folder) {
 }
 
 void FolderBrowser::lookForGoneFolder(const fs::path& listed) {
-    if (listed.empty() || listed != face_.directoryShown() || folderExists(listed)) return;
-    handle([&] { leaveGoneFolder(listed); });
+    if (listed.empty() || listed != face_.directoryShown()) return;
+    handle([&] {
+        if (const std::optional<ArchiveFolder> inside = archiveFolderOf(listed)) {
+            leaveUnreadableArchiveFolder(*inside, listed);
+            return;
+        }
+        if (!folderExists(listed)) leaveGoneFolder(listed);
+    });
+}
+
+void FolderBrowser::leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
+                                                 const fs::path& listed) {
+    // The lists have read the set by now: a damaged, encrypted or unreadable one (or one that
+    // no longer holds the folder) is said in a box, and the lists move up to the nearest folder
+    // they can show, the one holding the set for a set that can't be read at all.
+    try {
+        refuseArchiveFolderKnownUnreadable(inside, listed);
+    } catch (const platform::PlatformError&) {
+        openNearest(listed);
+        throw;
+    }
 }
 
 void FolderBrowser::leaveGoneFolder(const fs::path& gone) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "window/archive_folders.hpp"
 #include "window/browsing_face.hpp"
 
 namespace corvalen::window {
@@ -50,7 +51,9 @@ class FolderBrowser {
     // shown changes nothing.
     void folderChangedOnDisk(const std::filesystem::path& folder);
     // The file list found `listed` empty, or looked at it again: when it is the folder shown
-    // and has gone, the lists move up to the nearest folder that is there.
+    // and has gone, the lists move up to the nearest folder that is there. A folder inside a
+    // set the lists found unreadable (damaged, encrypted, holding no such folder) is reported,
+    // and the lists move up likewise.
     void lookForGoneFolder(const std::filesystem::path& listed);
 
     // Play's check, inside its handling: throws, naming the folder, when the folder shown has
@@ -62,6 +65,10 @@ class FolderBrowser {
     // when it can't be read.
     void show(const std::filesystem::path& folder);
     void leaveGoneFolder(const std::filesystem::path& gone);
+    // Throws, after moving the lists up, when what the lists read of the set says `listed`
+    // inside it can't be shown.
+    void leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
+                                      const std::filesystem::path& listed);
     // Offers the system's drives afresh and shows the one that holds the folder shown.
     void refreshDrives();
     void showDriveOf(const std::filesystem::path& folder);

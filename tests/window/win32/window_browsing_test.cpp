@@ -6,7 +6,10 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "fixture_record.hpp"
@@ -15,6 +18,7 @@
 #include "name_order_table.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "test_archives.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/folder_chain.hpp"
 #include "window_test.hpp"
 // clang-format off
@@ -292,13 +296,32 @@ TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
         << answered[0].text;
 }
 
-// A set is listed among the folders and opened like one; a set this build cannot read says
-// which and why in a box, and the lists stay where they were.
+// A set is listed among the folders and opened like one, read once and never on the window's
+// thread; a set this build cannot read says which and why in a box once the lists have read
+// it, and the lists stand where they were, on the folder holding it.
 TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
     const std::vector<RarMember> songs = {rarMember("01 First.spc", {'x'}),
                                           rarMember("Disc 2\\03 Title.spc", {'y'})};
     writeFile(folder / "Set.rsn", storedRarOf(songs));
     writeFile(folder / "Solid.rsn", storedRarOf(songs, {.solid = true}));
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::thread::id>> reads;
+    window::watchArchiveMemberReads([&](const fs::path& archive) {
+        std::lock_guard held(lock);
+        reads.emplace_back(window::platformName(archive.filename()), std::this_thread::get_id());
+    });
+    struct StopWatching {
+        ~StopWatching() { window::watchArchiveMemberReads({}); }
+    } stopWatching;
+    const auto readsOf = [&](const std::string& set) {
+        std::lock_guard held(lock);
+        std::size_t count = 0;
+        for (const auto& [name, thread] : reads) {
+            EXPECT_NE(thread, std::this_thread::get_id()) << name << " read on the window's thread";
+            count += name == set;
+        }
+        return count;
+    };
     // The lists may be filled off the window's thread: each is waited for as a user would.
     const auto shows = [this](const char* list, const std::vector<std::string>& expected) {
         pumpUntil([&] { return listed(list) == expected; });
@@ -311,6 +334,7 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
     EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
     shows("Dir1", chainTo(folder / "Set.rsn", {"Disc 2"}));
     shows("File1", {"01 First.spc"});
+    EXPECT_EQ(readsOf("Set.rsn"), 1u);
     chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
     press(VK_RETURN);
     ASSERT_EQ(form->folderShown(), folder.path());
@@ -323,8 +347,11 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
         EXPECT_TRUE(boxes.answered().empty());
         return;
     }
+    // Said once the lists have read it.
+    pumpUntil([&] { return !boxes.answered().empty(); });
     EXPECT_EQ(form->folderShown(), folder.path());
     shows("File1", {"intro.spc", "save.zs3", "Zelda.SPC"});
+    EXPECT_EQ(readsOf("Solid.rsn"), 1u);
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].title, "Corvalen");
