@@ -163,11 +163,6 @@ std::optional<ArchiveSongPlace> archiveSongPlace(const fs::path& path) {
     const std::string given = platformName(path);
     const fs::path archive =
         fromPlatformName(given.substr(0, given.size() - through->member.size() - 1));
-    const std::shared_ptr<const ArchiveMemberList> list = archiveMemberList(archive);
-    if (list->failure) throw cannotOpen(archive, *list->failure);
-    if (std::find(list->names.begin(), list->names.end(), through->member) == list->names.end())
-        throw platform::PlatformError("Cannot open the song", given,
-                                      "the archive holds no file by that name");
     const std::string& member = through->member;
     const std::size_t slash = member.rfind('/');
     if (!isFollowable(member) || slash == std::string::npos)

@@ -68,8 +68,9 @@ std::string songNameForPlayer(const std::filesystem::path& folder, const std::st
 
 // Where the lists open for a song named through an archive (`path` holds no file by its whole
 // name): the archive's folder holding the member and the member's name there. Nothing when
-// `path` leads through no archive; throws platform::PlatformError when the archive cannot be
-// read or holds no such song.
+// `path` leads through no archive. Reads no more than the first bytes of the files on the
+// way: whether the set can be read and holds the song, the lists find out as they read it
+// (FolderBrowser::lookForGoneFolder, FolderBrowser::fileNotListed).
 struct ArchiveSongPlace {
     std::filesystem::path folder;
     std::string name;

@@ -116,6 +116,16 @@ void FolderBrowser::lookForGoneFolder(const fs::path& listed) {
     });
 }
 
+void FolderBrowser::fileNotListed(const fs::path& listed, const std::string& name) {
+    // A song on disk was found before the lists opened; one inside a set is known to be there
+    // only once the set has been read.
+    if (listed.empty() || listed != face_.directoryShown() || !archiveFolderOf(listed)) return;
+    handle([&] {
+        throw platform::PlatformError(kOpenSong, platformName(entryPath(listed, name)),
+                                      "the archive holds no file by that name");
+    });
+}
+
 void FolderBrowser::leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
                                                  const fs::path& listed) {
     // The lists have read the set by now: a damaged, encrypted or unreadable one (or one that

@@ -56,6 +56,11 @@ class FolderBrowser {
     // and the lists move up likewise.
     void lookForGoneFolder(const std::filesystem::path& listed);
 
+    // The file list's listing of `listed` landed without `name` (platform text), which it was
+    // asked to select (BrowsingFace::selectFile): a song named on the command line through a
+    // set the set does not hold is said so. A listing of a folder no longer shown says nothing.
+    void fileNotListed(const std::filesystem::path& listed, const std::string& name);
+
     // Play's check, inside its handling: throws, naming the folder, when the folder shown has
     // gone, and moves the lists up.
     void requireFolderShown();

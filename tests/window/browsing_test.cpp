@@ -473,6 +473,49 @@ class BrowsingTest : public QObject {
         QCOMPARE(read, (QStringList{"Game.rsn", "Broken.rsn"}));
     }
 
+    // A song named through a set on the command line: the window opens inside the set without
+    // reading it on its own thread, and chooses the song once the file list has read it; a
+    // song the set does not hold is said in a box then.
+    void aSongNamedThroughASetOpensChosenWithoutTheWindowReadingTheSet() {
+        const QString folder = freshFolder();
+        const std::vector<std::uint8_t> rar =
+            storedRar({rarMember("01 First.spc", {1}), rarMember("Disc 2\\03 Title.spc", {2})});
+        std::ofstream(window::toFileSystemPath(folder + "/Game.rsn"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(rar.data()), std::streamsize(rar.size()));
+        QVERIFY(QDir::setCurrent(folder));
+        const auto leave = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+        std::atomic<int> reads = 0;
+        std::atomic<bool> readHere = false;
+        QThread* const windowThread = QThread::currentThread();
+        window::watchArchiveMemberReads([&](const std::filesystem::path&) {
+            ++reads;
+            if (QThread::currentThread() == windowThread) readHere = true;
+        });
+        const auto stopWatching = qScopeGuard([] { window::watchArchiveMemberReads({}); });
+        RecordingPlatform platform;
+        {
+            BoxAnswerer answerer;
+            window::Form1 form(platform, QStringLiteral("Game.rsn/Disc 2/03 Title.spc"));
+            form.show();
+            auto* files = form.findChild<window::FileList*>("File1");
+            QTRY_COMPARE(files->names(), QStringList{"03 Title.spc"});
+            QCOMPARE(files->selectedName(), QStringLiteral("03 Title.spc"));
+            QVERIFY(answerer.seen.empty());
+        }
+        BoxAnswerer answerer;
+        window::Form1 form(platform, QStringLiteral("Game.rsn/missing.spc"));
+        form.show();
+        QTRY_COMPARE(answerer.seen.size(), 1u);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Corvalen"));
+        QCOMPARE(answerer.seen[0].text, "Cannot open the song \"" + folder +
+                                            "/Game.rsn/missing.spc\": the archive holds no file "
+                                            "by that name");
+        QCOMPARE(form.findChild<window::DirectoryList*>("Dir1")->path(), folder + "/Game.rsn");
+        QVERIFY(!readHere);
+        // Read once: the set is unchanged, and the second window took what the first read.
+        QCOMPARE(reads.load(), 1);
+    }
+
     // Started in a folder deleted since, every box names the path it could not use.
     void startedInADeletedFolderNamesIt() {
         const QString gone = freshFolder();

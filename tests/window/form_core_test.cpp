@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -415,6 +416,12 @@ TEST_F(ArchiveBrowsing, AnArchiveThatGoesMovesTheListsToItsFolder) {
 }
 
 TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
+    // Opening reads no set: the lists do, on their own threads.
+    std::atomic<int> reads = 0;
+    watchArchiveMemberReads([&](const fs::path&) { ++reads; });
+    struct StopWatching {
+        ~StopWatching() { watchArchiveMemberReads({}); }
+    } stopWatching;
     openIn(fromPlatformName(folder.path()), "songs/Game.rsn/Disc 2/03 Title.spc");
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     EXPECT_EQ(face.directory, songs / "Game.rsn" / "Disc 2");
@@ -424,11 +431,24 @@ TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     EXPECT_EQ(face.directory, songs / "Game.rsn");
     EXPECT_EQ(face.selected, "");
+    // Whether the set holds the song is found as the file list reads it, off the window's
+    // thread: a listing without it has the browser say so.
     face.reported.clear();
     openIn(songs, "Game.rsn/missing.spc");
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    EXPECT_EQ(face.directory, songs / "Game.rsn");
+    EXPECT_EQ(face.selected, "missing.spc");
+    core.browsing().fileNotListed(songs / "Game.rsn", "missing.spc");
     ASSERT_EQ(face.reported.size(), 1u);
-    EXPECT_NE(face.reported[0].find("holds no file by that name"), std::string::npos)
-        << face.reported[0];
+    EXPECT_EQ(face.reported[0], "Cannot open the song [" +
+                                    platformName(entryPath(songs / "Game.rsn", "missing.spc")) +
+                                    "]: the archive holds no file by that name");
+    // A song on disk was found before the lists opened; a folder left says nothing.
+    openIn(songs);
+    core.browsing().fileNotListed(songs, "gone.spc");
+    core.browsing().fileNotListed(songs / "Game.rsn", "missing.spc");
+    EXPECT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(reads, 0);
 }
 
 // Opening a set reads nothing on the window's thread: the lists read it on theirs, once for

@@ -168,6 +168,7 @@ void FileListBox::setPath(const fs::path& folder) {
     stopWatching();
     path_ = folder;
     pendingChoice_.clear();
+    choiceNotListed_.clear();
     // Watched before it is listed, so that a file that comes in between is not missed; inside
     // an archive, the folder holding the archive is watched.
     watch_ = FindFirstChangeNotificationW(
@@ -210,9 +211,11 @@ std::optional<bool> FileListBox::showArrivedListing() {
     std::vector<std::string> names;
     for (Subfolder& file : listing->subfolders) names.push_back(std::move(file.name));
     // A choice made before the listing came is shown; else the one the user made stays.
-    const std::string chosen =
-        pendingChoice_.empty() ? selectedName() : std::exchange(pendingChoice_, {});
-    return show(std::move(names), chosen);
+    const bool pending = !pendingChoice_.empty();
+    const std::string chosen = pending ? std::exchange(pendingChoice_, {}) : selectedName();
+    const bool changed = show(std::move(names), chosen);
+    if (pending && selectedName() != chosen) choiceNotListed_ = chosen;
+    return changed;
 }
 
 bool FileListBox::show(std::vector<std::string> names, const std::string& chosen) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.hpp"
@@ -101,6 +102,9 @@ class FileListBox {
     // Shows the files read off the window's thread, when they are the path's: nothing when
     // they are not, else whether the names shown changed.
     std::optional<bool> showArrivedListing();
+    // The name select asked for that the listing which landed last did not hold, once; ""
+    // when there is none.
+    std::string takeChoiceNotListed() { return std::exchange(choiceNotListed_, {}); }
     // Selects `name` (platform text) when it is listed, or as soon as the listing on its way
     // lands; nothing otherwise.
     void select(const std::string& name);
@@ -128,6 +132,7 @@ class FileListBox {
     std::unique_ptr<SubfolderReader> reader_;
     bool awaited_ = false;       // a listing of the path is on its way
     std::string pendingChoice_;  // to select when it lands
+    std::string choiceNotListed_;
 };
 
 }  // namespace corvalen::window::win32

@@ -308,6 +308,9 @@ void MainWindow::showArrivedFiles() {
     }
     // A set that can't be read lists nothing: the browser says why and moves the lists on.
     if (files_.names().empty()) core_.browsing().lookForGoneFolder(files_.path());
+    // After that look: a set that can't be read is said once, as such.
+    if (const std::string missing = files_.takeChoiceNotListed(); !missing.empty())
+        core_.browsing().fileNotListed(files_.path(), missing);
 }
 
 void MainWindow::relistDirectory() { folders_.relist(); }
