@@ -362,6 +362,37 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
                   "reads RAR 4 archives that are not solid, RAR 5, 7z and ZIP)");
 }
 
+// A song named through a set on the command line opens chosen once the file list has read the
+// set, which the window's thread never does; one the set does not hold is said in a box then.
+TEST_F(Win32Browsing, ASongNamedThroughASetOpensChosenOrSaysTheSetHoldsNoSuchSong) {
+    writeFile(folder / "Set.rsn", storedRarOf({rarMember("01 First.spc", {'x'}),
+                                               rarMember("Disc 2\\03 Title.spc", {'y'})}));
+    std::atomic<bool> readHere = false;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    window::watchArchiveMemberReads([&](const fs::path&) {
+        if (std::this_thread::get_id() == windowThread) readHere = true;
+    });
+    struct StopWatching {
+        ~StopWatching() { window::watchArchiveMemberReads({}); }
+    } stopWatching;
+    open("Set.rsn/Disc 2/03 Title.spc");
+    // What Play would name: the song through the set.
+    EXPECT_TRUE(
+        pumpUntil([&] { return form->selectedFileName() == "Set.rsn/Disc 2/03 Title.spc"; }));
+    EXPECT_EQ(form->folderShown(), folder / "Set.rsn\\Disc 2");
+    EXPECT_TRUE(boxes.answered().empty());
+    open("Set.rsn/missing.spc");
+    EXPECT_TRUE(pumpUntil([&] { return !boxes.answered().empty(); }));
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].title, "Corvalen");
+    EXPECT_EQ(answered[0].text, "Cannot open the song \"" + (folder / "Set.rsn\\missing.spc") +
+                                    "\": the archive holds no file by that name");
+    EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
+    EXPECT_EQ(form->selectedFileName(), "");
+    EXPECT_FALSE(readHere);
+}
+
 TEST_F(Win32Browsing, TheSongOnTheCommandLineOpensSelectedAndNothingPlays) {
     // Named from the folder the program starts in, the way round through a folder beside it.
     open("battle\\..\\Quiet songs\\rain.spc");
