@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -306,9 +308,20 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
     writeFile(folder / "Solid.rsn", storedRarOf(songs, {.solid = true}));
     std::mutex lock;
     std::vector<std::pair<std::string, std::thread::id>> reads;
-    window::watchArchiveMemberReads([&](const fs::path& archive) {
-        std::lock_guard held(lock);
-        reads.emplace_back(window::platformName(archive.filename()), std::this_thread::get_id());
+    // The first read of Set.rsn is held until the window has shown the set: a window's thread
+    // that waited for the read would hold it the whole time, and be seen to.
+    std::promise<void> shown;
+    const std::shared_future<void> setShown = shown.get_future().share();
+    std::atomic<bool> heldTooLong = false;
+    window::watchArchiveMemberReads([&, setShown](const fs::path& archive) {
+        const std::string name = window::platformName(archive.filename());
+        {
+            std::lock_guard held(lock);
+            reads.emplace_back(name, std::this_thread::get_id());
+        }
+        if (name == "Set.rsn" &&
+            setShown.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            heldTooLong = true;
     });
     struct StopWatching {
         ~StopWatching() { window::watchArchiveMemberReads({}); }
@@ -332,6 +345,9 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
     chooseFolderEntry("Set.rsn");
     press(VK_RETURN);
     EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
+    pumpOnce();
+    shown.set_value();
+    EXPECT_FALSE(heldTooLong) << "the window's thread waited for the set to be read";
     shows("Dir1", chainTo(folder / "Set.rsn", {"Disc 2"}));
     shows("File1", {"01 First.spc"});
     EXPECT_EQ(readsOf("Set.rsn"), 1u);
