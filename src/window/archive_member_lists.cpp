@@ -123,6 +123,19 @@ std::shared_ptr<const ArchiveMemberList> keptArchiveMemberList(const fs::path& a
     }
 }
 
+void forgetArchiveMemberFailure(const fs::path& archive) {
+    std::lock_guard lock(keptLock);
+    std::erase_if(kept, [&](const Kept& entry) {
+        if (entry.archive != archive) return false;
+        if (entry.list.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        try {
+            return entry.list.get()->failure.has_value();
+        } catch (...) {
+            return true;
+        }
+    });
+}
+
 void watchArchiveMemberReads(std::function<void(const fs::path&)> watcher) {
     std::lock_guard lock(keptLock);
     readWatcher = std::move(watcher);

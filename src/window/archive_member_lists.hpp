@@ -31,6 +31,11 @@ std::shared_ptr<const ArchiveMemberList> archiveMemberList(const std::filesystem
 std::shared_ptr<const ArchiveMemberList> keptArchiveMemberList(
     const std::filesystem::path& archive);
 
+// Forgets a failure kept for `archive`, so that the next ask reads it again: opening a set the
+// user could not open before reads it afresh (its permissions may have changed, which leaves
+// its size and modification time as they were). Reads nothing.
+void forgetArchiveMemberFailure(const std::filesystem::path& archive);
+
 // Has `watcher` called on the reading thread before each read of an archive's member list (a
 // test's look at which thread reads, and how often); an empty one for none.
 void watchArchiveMemberReads(std::function<void(const std::filesystem::path&)> watcher);

@@ -5,6 +5,7 @@
 
 #include "platform/file_system.hpp"
 #include "window/archive_folders.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/folder_chain.hpp"
 #include "window/window_texts.hpp"
 
@@ -29,11 +30,13 @@ bool FolderBrowser::handle(const std::function<void()>& handling) const {
 void FolderBrowser::show(const fs::path& folder) {
     const fs::path cleaned = cleanFolderPath(folder);
     // A set is read by the lists, off this thread: a set of tens of thousands of members, or
-    // one on a slow disk, takes long to read. Only one known to be unreadable is refused here;
-    // the lists' reading finds out about the rest (lookForGoneFolder).
-    if (const std::optional<ArchiveFolder> inside = archiveFolderOf(cleaned))
+    // one on a slow disk, takes long to read. Only a folder a set read before is known not to
+    // hold is refused here; the lists' reading finds out about the rest (lookForGoneFolder). A
+    // set that could not be read is read again: it may be readable now.
+    if (const std::optional<ArchiveFolder> inside = archiveFolderOf(cleaned)) {
+        forgetArchiveMemberFailure(inside->archive);
         refuseArchiveFolderKnownUnreadable(*inside, cleaned);
-    else
+    } else
         platform::requireReadableFolder(platformName(cleaned));
     face_.showDirectory(cleaned);
 }
@@ -134,7 +137,9 @@ void FolderBrowser::leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
     try {
         refuseArchiveFolderKnownUnreadable(inside, listed);
     } catch (const platform::PlatformError&) {
-        openNearest(listed);
+        const std::shared_ptr<const ArchiveMemberList> kept = keptArchiveMemberList(inside.archive);
+        // Every folder of a set that can't be read is as unreadable: the lists go past them all.
+        openNearest(kept && kept->failure ? inside.archive : listed);
         throw;
     }
 }

@@ -70,8 +70,8 @@ class FolderBrowser {
     // when it can't be read.
     void show(const std::filesystem::path& folder);
     void leaveGoneFolder(const std::filesystem::path& gone);
-    // Throws, after moving the lists up, when what the lists read of the set says `listed`
-    // inside it can't be shown.
+    // Throws, after moving the lists up (past the set when it can't be read at all), when what
+    // the lists read of the set says `listed` inside it can't be shown.
     void leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
                                       const std::filesystem::path& listed);
     // Offers the system's drives afresh and shows the one that holds the folder shown.

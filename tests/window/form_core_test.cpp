@@ -453,8 +453,8 @@ TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
 
 // Opening a set reads nothing on the window's thread: the lists read it on theirs, once for
 // both of them and the browser's look at what they found. One that can't be read is then said
-// in a box naming it, and the lists move to the folder holding it; opened again, it is refused
-// at once, without a second read, and the lists stay.
+// in a box naming it, and the lists move to the folder holding it. Opened again, it is read
+// again (it may be readable by then: its permissions changed, say), and said again.
 TEST_F(ArchiveBrowsing, ASetIsReadOnceOffTheWindowsThreadAndOneThatCantBeReadSaysWhy) {
     const std::vector<std::uint8_t> rar =
         testing::storedRar({testing::rarMember("01 First.spc", song)});
@@ -501,10 +501,13 @@ TEST_F(ArchiveBrowsing, ASetIsReadOnceOffTheWindowsThreadAndOneThatCantBeReadSay
     EXPECT_EQ(face.directory, songs);
     EXPECT_EQ(face.files, songs);
     core.browsing().folderOpened(songs / "Broken.rsn");
+    EXPECT_EQ(face.reported.size(), 1u);
+    listBoth(songs / "Broken.rsn");
+    core.browsing().lookForGoneFolder(songs / "Broken.rsn");
     ASSERT_EQ(face.reported.size(), 2u);
     EXPECT_EQ(face.reported[1], face.reported[0]);
     EXPECT_EQ(face.directory, songs);
-    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads.size(), 2u);
 }
 
 TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {
