@@ -6,9 +6,10 @@
 //                one pass; the rest come from what it kept), against reading each loose file
 //   first audio  Play to the first sound buffer of the set's last song, against the same song
 //                loose (both on SDL's disk driver, under a private X server)
-//   large set    the window's check when a set of 30,000 members is opened (its whole list
-//                read, on the window thread: the window answers no input meanwhile), against
-//                listing a folder of as many files (which runs off the window thread)
+//   large set    what opening a set of 30,000 members holds the window's thread for (the
+//                lists read the set on threads of their own), against listing a folder of as
+//                many files (which runs off the window thread); beside it, what the window's
+//                thread was held for when it read the whole set itself
 // The sets: a solid 7z (LZMA2, one block: reaching the last song unpacks every song before it,
 // as in a solid RAR) and a RAR 4 that stores its songs (no free tool writes a compressed RAR).
 // Usage: archive_bench [--quick]   (--quick: one round; only checks that it runs)
@@ -27,6 +28,8 @@
 #include "test_archives.hpp"
 #include "tone_fixture.hpp"
 #include "window/archive_folders.hpp"
+#include "window/browsing_face.hpp"
+#include "window/folder_browser.hpp"
 #include "window/folder_chain.hpp"
 #include "window/song_details.hpp"
 #include "window/window_texts.hpp"
@@ -48,10 +51,13 @@ std::string songName(int number) {
 }
 
 // Milliseconds to list `folder`'s `count` songs, as the file list does off the window thread,
-// median of `rounds`.
+// median of `rounds`. A set is read afresh each round, as a first open reads it, not taken from
+// the member list kept of it.
 double listingMs(const fs::path& folder, std::size_t count, int rounds) {
     std::vector<double> times;
+    const bool set = fs::is_regular_file(folder);
     for (int i = 0; i < rounds; ++i) {
+        if (set) fs::last_write_time(folder, fs::file_time_type::clock::now());
         const auto started = Clock::now();
         const auto names = corvalen::window::listedEntryNames(
             folder, corvalen::window::EntryKind::MatchingFile, corvalen::window::kSoundFilePatterns,
@@ -62,14 +68,45 @@ double listingMs(const fs::path& folder, std::size_t count, int rounds) {
     return median(times);
 }
 
-// Milliseconds for the window's check on opening `folder` (an archive's top), median of
-// `rounds`.
-double openCheckMs(const fs::path& set, int rounds) {
+// The lists as the window's thread handles them: the chain shown, the listings asked for.
+class BrowsingLists final : public corvalen::window::BrowsingFace {
+  public:
+    std::vector<std::string> driveRoots() const override { return {}; }
+    void offerDrives(const std::vector<corvalen::platform::Drive>&) override {}
+    void showDriveChosen(int) override {}
+    fs::path directoryShown() const override { return shown_; }
+    void showDirectory(const fs::path& folder) override {
+        shown_ = folder;
+        chainLength_ = corvalen::window::folderChain(folder).size();
+    }
+    void showFiles(const fs::path&) override {}
+    void relistDirectory() override {}
+    void relistFiles() override {}
+    void selectFile(const std::string&) override {}
+
+  private:
+    fs::path shown_;
+    std::size_t chainLength_ = 0;
+};
+
+// Milliseconds the window's thread spends opening `set` (an archive's top), each time as on a
+// first open (nothing of the set kept), median of `rounds`. `readHere` has it read the whole
+// set itself, as the window did before the lists read it.
+double openOnWindowThreadMs(const fs::path& set, int rounds, bool readHere) {
     std::vector<double> times;
+    BrowsingLists lists;
+    corvalen::window::FolderBrowser browser(lists, [](const corvalen::platform::PlatformError& e) {
+        throw std::runtime_error(e.what());
+    });
     for (int i = 0; i < rounds; ++i) {
+        // A set changed on disk is read again: each round starts as a fresh open does.
+        fs::last_write_time(set, fs::file_time_type::clock::now());
         const auto started = Clock::now();
-        corvalen::window::requireReadableArchiveFolder({set, ""}, set);
+        if (readHere) corvalen::window::requireReadableArchiveFolder({set, ""}, set);
+        browser.folderOpened(set);
         times.push_back(millisecondsSince(started));
+        if (lists.directoryShown() != set) throw std::runtime_error("the set was not shown");
+        browser.folderOpened(set.parent_path());
     }
     return median(times);
 }
@@ -146,12 +183,15 @@ int main(int argc, char** argv) {
         }
         corvalen::spcplay::fixtures::writeFile((root / "Many.rsn").string(),
                                                corvalen::testing::storedRar(members));
-        const double check = openCheckMs(root / "Many.rsn", rounds);
+        const double held = openOnWindowThreadMs(root / "Many.rsn", rounds, false);
+        const double heldReading = openOnWindowThreadMs(root / "Many.rsn", rounds, true);
         const double folderOfMany = listingMs(many, members.size(), rounds);
         std::printf(
-            "a set of %d members opened: the window's check on its own thread %.1f ms, listing a "
-            "folder of as many songs off it %.1f ms; ratio %.1f\n",
-            largeSet, check, folderOfMany, check / folderOfMany);
+            "a set of %d members opened: the window's thread held %.2f ms, listing a folder of as "
+            "many songs off it %.1f ms; ratio %.3f (reading the set on the window's thread: "
+            "%.1f ms, ratio %.1f)\n",
+            largeSet, held, folderOfMany, held / folderOfMany, heldReading,
+            heldReading / folderOfMany);
         fs::remove_all(many);
 
         corvalen::testing::XvfbServer server;

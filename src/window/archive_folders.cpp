@@ -7,6 +7,7 @@
 #include "archive.hpp"
 #include "platform/file_system.hpp"
 #include "platform/platform.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/name_pattern.hpp"
 
 namespace corvalen::window {
@@ -36,12 +37,49 @@ bool isFollowable(std::string_view name) {
     return true;
 }
 
-ArchiveReader openArchive(const fs::path& archive) {
-    return ArchiveReader(platform::systemPath(archive), platformName(archive));
+platform::PlatformError cannotOpen(const fs::path& shown, const std::string& reason) {
+    return platform::PlatformError(kOpenArchive, platformName(shown), reason);
 }
 
-platform::PlatformError cannotOpen(const fs::path& shown, const ArchiveError& error) {
-    return platform::PlatformError(kOpenArchive, platformName(shown), error.reason());
+// The names `folder` shows of the kind, from its archive's member names (see archiveEntryNames).
+std::vector<std::string> namesIn(const ArchiveFolder& folder,
+                                 const std::vector<std::string>& members, EntryKind kind,
+                                 std::string_view patternList) {
+    std::vector<std::string> names;
+    std::set<std::string> folders;
+    const std::string prefix = folder.inner.empty() ? "" : folder.inner + "/";
+    for (const std::string& member : members) {
+        std::string_view name = member;
+        if (!isFollowable(name)) {
+            if (kind == EntryKind::MatchingFile && folder.inner.empty() &&
+                matchesPatternList(std::string(steps(name).back()), patternList))
+                names.push_back(member);
+            continue;
+        }
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        name.remove_prefix(prefix.size());
+        const std::size_t slash = name.find('/');
+        if (kind == EntryKind::Folder && slash != std::string_view::npos) {
+            std::string inner(name.substr(0, slash));
+            if (folders.insert(inner).second) names.push_back(std::move(inner));
+        } else if (kind == EntryKind::MatchingFile && slash == std::string_view::npos &&
+                   matchesPatternList(std::string(name), patternList)) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+// Why `folder` can't be shown, by its archive's member list; nothing when it can.
+std::optional<std::string> whyUnshown(const ArchiveFolder& folder, const ArchiveMemberList& list) {
+    if (list.failure) return list.failure;
+    if (folder.inner.empty()) return std::nullopt;
+    // A folder is held when some member lies inside it, a path to follow.
+    const std::string prefix = folder.inner + "/";
+    for (const std::string& member : list.names)
+        if (member.compare(0, prefix.size(), prefix) == 0 && isFollowable(member))
+            return std::nullopt;
+    return "the archive holds no such folder";
 }
 
 }  // namespace
@@ -82,54 +120,20 @@ std::optional<ArchiveFolder> archiveFolderOf(const fs::path& folder) {
 
 std::vector<std::string> archiveEntryNames(const ArchiveFolder& folder, EntryKind kind,
                                            std::string_view patternList) {
-    std::vector<std::string> names;
-    std::set<std::string> folders;
-    const std::string prefix = folder.inner.empty() ? "" : folder.inner + "/";
-    try {
-        const ArchiveReader reader = openArchive(folder.archive);
-        for (const ArchiveMember& member : reader.members()) {
-            std::string_view name = member.name;
-            if (!isFollowable(name)) {
-                if (kind == EntryKind::MatchingFile && folder.inner.empty() &&
-                    matchesPatternList(std::string(steps(name).back()), patternList))
-                    names.push_back(member.name);
-                continue;
-            }
-            if (name.substr(0, prefix.size()) != prefix) continue;
-            name.remove_prefix(prefix.size());
-            const std::size_t slash = name.find('/');
-            if (kind == EntryKind::Folder && slash != std::string_view::npos) {
-                std::string inner(name.substr(0, slash));
-                if (folders.insert(inner).second) names.push_back(std::move(inner));
-            } else if (kind == EntryKind::MatchingFile && slash == std::string_view::npos &&
-                       matchesPatternList(std::string(name), patternList)) {
-                names.emplace_back(name);
-            }
-        }
-    } catch (const ArchiveError& error) {
-        throw cannotOpen(folder.archive, error);
-    }
-    return names;
+    const std::shared_ptr<const ArchiveMemberList> list = archiveMemberList(folder.archive);
+    if (list->failure) throw cannotOpen(folder.archive, *list->failure);
+    return namesIn(folder, list->names, kind, patternList);
 }
 
 void requireReadableArchiveFolder(const ArchiveFolder& folder, const fs::path& shown) {
-    if (folder.inner.empty()) {
-        try {
-            openArchive(folder.archive);
-        } catch (const ArchiveError& error) {
-            throw cannotOpen(shown, error);
-        }
-        return;
-    }
-    const std::size_t slash = folder.inner.rfind('/');
-    const ArchiveFolder parent{folder.archive,
-                               slash == std::string::npos ? "" : folder.inner.substr(0, slash)};
-    const std::vector<std::string> inside = archiveEntryNames(parent, EntryKind::Folder, {});
-    const std::string last =
-        slash == std::string::npos ? folder.inner : folder.inner.substr(slash + 1);
-    if (std::find(inside.begin(), inside.end(), last) == inside.end())
-        throw platform::PlatformError(kOpenArchive, platformName(shown),
-                                      "the archive holds no such folder");
+    if (const auto why = whyUnshown(folder, *archiveMemberList(folder.archive)))
+        throw cannotOpen(shown, *why);
+}
+
+void refuseArchiveFolderKnownUnreadable(const ArchiveFolder& folder, const fs::path& shown) {
+    const std::shared_ptr<const ArchiveMemberList> kept = keptArchiveMemberList(folder.archive);
+    if (!kept) return;
+    if (const auto why = whyUnshown(folder, *kept)) throw cannotOpen(shown, *why);
 }
 
 fs::path entryPath(const fs::path& folder, const std::string& name) {
@@ -159,14 +163,6 @@ std::optional<ArchiveSongPlace> archiveSongPlace(const fs::path& path) {
     const std::string given = platformName(path);
     const fs::path archive =
         fromPlatformName(given.substr(0, given.size() - through->member.size() - 1));
-    try {
-        const ArchiveReader reader = openArchive(archive);
-        if (!reader.find(through->member))
-            throw platform::PlatformError("Cannot open the song", given,
-                                          "the archive holds no file by that name");
-    } catch (const ArchiveError& error) {
-        throw cannotOpen(archive, error);
-    }
     const std::string& member = through->member;
     const std::size_t slash = member.rfind('/');
     if (!isFollowable(member) || slash == std::string::npos)

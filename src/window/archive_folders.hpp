@@ -46,8 +46,13 @@ std::vector<std::string> archiveEntryNames(const ArchiveFolder& folder, EntryKin
                                            std::string_view patternList);
 
 // Throws platform::PlatformError, naming `shown` and why, unless the archive can be read and
-// holds the folder.
+// holds the folder. Reads the archive when its member list is not kept: never on the window's
+// thread.
 void requireReadableArchiveFolder(const ArchiveFolder& folder, const std::filesystem::path& shown);
+// The same, from what is kept of the archive's member list alone (no read, for the window's
+// thread): an archive not read yet is refused by nothing here, and its lists find out.
+void refuseArchiveFolderKnownUnreadable(const ArchiveFolder& folder,
+                                        const std::filesystem::path& shown);
 
 // The path of the entry `name` (platform text) listed in `folder`: appended as text, so that a
 // name inside an archive such as "/etc/x.spc" stays inside it.
@@ -63,8 +68,9 @@ std::string songNameForPlayer(const std::filesystem::path& folder, const std::st
 
 // Where the lists open for a song named through an archive (`path` holds no file by its whole
 // name): the archive's folder holding the member and the member's name there. Nothing when
-// `path` leads through no archive; throws platform::PlatformError when the archive cannot be
-// read or holds no such song.
+// `path` leads through no archive. Reads no more than the first bytes of the files on the
+// way: whether the set can be read and holds the song, the lists find out as they read it
+// (FolderBrowser::lookForGoneFolder, FolderBrowser::fileNotListed).
 struct ArchiveSongPlace {
     std::filesystem::path folder;
     std::string name;

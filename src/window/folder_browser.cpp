@@ -5,6 +5,7 @@
 
 #include "platform/file_system.hpp"
 #include "window/archive_folders.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/folder_chain.hpp"
 #include "window/window_texts.hpp"
 
@@ -28,9 +29,14 @@ bool FolderBrowser::handle(const std::function<void()>& handling) const {
 
 void FolderBrowser::show(const fs::path& folder) {
     const fs::path cleaned = cleanFolderPath(folder);
-    if (const std::optional<ArchiveFolder> inside = archiveFolderOf(cleaned))
-        requireReadableArchiveFolder(*inside, cleaned);
-    else
+    // A set is read by the lists, off this thread: a set of tens of thousands of members, or
+    // one on a slow disk, takes long to read. Only a folder a set read before is known not to
+    // hold is refused here; the lists' reading finds out about the rest (lookForGoneFolder). A
+    // set that could not be read is read again: it may be readable now.
+    if (const std::optional<ArchiveFolder> inside = archiveFolderOf(cleaned)) {
+        forgetArchiveMemberFailure(inside->archive);
+        refuseArchiveFolderKnownUnreadable(*inside, cleaned);
+    } else
         platform::requireReadableFolder(platformName(cleaned));
     face_.showDirectory(cleaned);
 }
@@ -103,8 +109,39 @@ void FolderBrowser::folderChangedOnDisk(const fs::path& folder) {
 }
 
 void FolderBrowser::lookForGoneFolder(const fs::path& listed) {
-    if (listed.empty() || listed != face_.directoryShown() || folderExists(listed)) return;
-    handle([&] { leaveGoneFolder(listed); });
+    if (listed.empty() || listed != face_.directoryShown()) return;
+    handle([&] {
+        if (const std::optional<ArchiveFolder> inside = archiveFolderOf(listed)) {
+            leaveUnreadableArchiveFolder(*inside, listed);
+            return;
+        }
+        if (!folderExists(listed)) leaveGoneFolder(listed);
+    });
+}
+
+void FolderBrowser::fileNotListed(const fs::path& listed, const std::string& name) {
+    // A song on disk was found before the lists opened; one inside a set is known to be there
+    // only once the set has been read.
+    if (listed.empty() || listed != face_.directoryShown() || !archiveFolderOf(listed)) return;
+    handle([&] {
+        throw platform::PlatformError(kOpenSong, platformName(entryPath(listed, name)),
+                                      "the archive holds no file by that name");
+    });
+}
+
+void FolderBrowser::leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
+                                                 const fs::path& listed) {
+    // The lists have read the set by now: a damaged, encrypted or unreadable one (or one that
+    // no longer holds the folder) is said in a box, and the lists move up to the nearest folder
+    // they can show, the one holding the set for a set that can't be read at all.
+    try {
+        refuseArchiveFolderKnownUnreadable(inside, listed);
+    } catch (const platform::PlatformError&) {
+        const std::shared_ptr<const ArchiveMemberList> kept = keptArchiveMemberList(inside.archive);
+        // Every folder of a set that can't be read is as unreadable: the lists go past them all.
+        openNearest(kept && kept->failure ? inside.archive : listed);
+        throw;
+    }
 }
 
 void FolderBrowser::leaveGoneFolder(const fs::path& gone) {

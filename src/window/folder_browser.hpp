@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "window/archive_folders.hpp"
 #include "window/browsing_face.hpp"
 
 namespace corvalen::window {
@@ -50,8 +51,15 @@ class FolderBrowser {
     // shown changes nothing.
     void folderChangedOnDisk(const std::filesystem::path& folder);
     // The file list found `listed` empty, or looked at it again: when it is the folder shown
-    // and has gone, the lists move up to the nearest folder that is there.
+    // and has gone, the lists move up to the nearest folder that is there. A folder inside a
+    // set the lists found unreadable (damaged, encrypted, holding no such folder) is reported,
+    // and the lists move up likewise.
     void lookForGoneFolder(const std::filesystem::path& listed);
+
+    // The file list's listing of `listed` landed without `name` (platform text), which it was
+    // asked to select (BrowsingFace::selectFile): a song named on the command line through a
+    // set the set does not hold is said so. A listing of a folder no longer shown says nothing.
+    void fileNotListed(const std::filesystem::path& listed, const std::string& name);
 
     // Play's check, inside its handling: throws, naming the folder, when the folder shown has
     // gone, and moves the lists up.
@@ -62,6 +70,10 @@ class FolderBrowser {
     // when it can't be read.
     void show(const std::filesystem::path& folder);
     void leaveGoneFolder(const std::filesystem::path& gone);
+    // Throws, after moving the lists up (past the set when it can't be read at all), when what
+    // the lists read of the set says `listed` inside it can't be shown.
+    void leaveUnreadableArchiveFolder(const ArchiveFolder& inside,
+                                      const std::filesystem::path& listed);
     // Offers the system's drives afresh and shows the one that holds the folder shown.
     void refreshDrives();
     void showDriveOf(const std::filesystem::path& folder);

@@ -8,16 +8,11 @@
 #include "window/archive_folders.hpp"
 #include "window/folder_chain.hpp"
 #include "window/name_pattern.hpp"
+#include "window/window_texts.hpp"
 
 namespace corvalen::window {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr const char* kOpenSong = "Cannot open the song";
-
-}  // namespace
 
 SongLocation findSong(const std::string& argument, const std::string& startFolder,
                       std::string_view patternList) {

@@ -13,6 +13,8 @@ namespace corvalen::window {
 inline constexpr const char* kWindowCaption = "Corvalen v0.3";
 inline constexpr const char* kSoundFilePatterns = "*.spc;*.zs*";
 inline constexpr const char* kNothingPlayed = "Nothing was played from";
+// A song named on the command line that can't be opened.
+inline constexpr const char* kOpenSong = "Cannot open the song";
 inline constexpr const char* kFolderGoneReason =
     "the folder is no longer there; the lists now show the nearest folder that is.";
 

@@ -17,12 +17,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "box_answerer.hpp"
 #include "deep_folder.hpp"
 #include "name_order_table.hpp"
 #include "platform/file_system.hpp"
 #include "test_archives.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/icon_pixels.hpp"
 #include "window/qt/file_system_text.hpp"
 #include "window_tests.hpp"
@@ -34,6 +36,11 @@ namespace {
 void touch(const QString& path) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+// The directory list's entries from the root down to `folder`, open.
+QStringList chainTo(const QString& folder) {
+    return QStringList{"/"} + folder.split('/', Qt::SkipEmptyParts);
 }
 
 QStringList entryNames(const window::DirectoryList* list) {
@@ -317,8 +324,7 @@ class BrowsingTest : public QObject {
         OpenForm open(folder);
         auto* directories = open.control<window::DirectoryList>("Dir1");
         auto* files = open.control<window::FileList>("File1");
-        QStringList chain{"/"};
-        chain += folder.split('/', Qt::SkipEmptyParts);
+        const QStringList chain = chainTo(folder);
         QTRY_COMPARE(entryNames(directories), chain + QStringList({"Album", "Game.rsn"}));
         const auto picture = [&](int row) {
             return directories->item(row)->icon().pixmap(16, 16).toImage();
@@ -416,6 +422,100 @@ class BrowsingTest : public QObject {
         QCOMPARE(files->path(), top);
     }
 
+    // A set is read off the window's thread, once for both lists and the window's look at what
+    // they found; one that can't be read (cut short here) is said in a box titled "Corvalen"
+    // naming it, once the lists have read it, and the lists stand on the folder holding it.
+    void aSetIsReadOffTheWindowsThreadAndOneThatCantBeReadSaysWhy() {
+        const QString folder = freshFolder();
+        touch(folder + "/loose.spc");
+        const std::vector<std::uint8_t> rar =
+            storedRar({rarMember("01 First.spc", {1, 2}), rarMember("Disc 2\\03 Title.spc", {3})});
+        const auto write = [&](const QString& name, std::size_t size) {
+            std::ofstream(window::toFileSystemPath(folder + "/" + name), std::ios::binary)
+                .write(reinterpret_cast<const char*>(rar.data()), std::streamsize(size));
+        };
+        write("Game.rsn", rar.size());
+        write("Broken.rsn", 30);  // cut short inside its first member's header
+        std::mutex lock;
+        std::vector<std::pair<QString, QThread*>> reads;
+        window::watchArchiveMemberReads([&](const std::filesystem::path& archive) {
+            std::lock_guard held(lock);
+            reads.emplace_back(window::fromFileSystemPath(archive), QThread::currentThread());
+        });
+        const auto stopWatching = qScopeGuard([] { window::watchArchiveMemberReads({}); });
+        OpenForm open(folder);
+        auto* directories = open.control<window::DirectoryList>("Dir1");
+        auto* files = open.control<window::FileList>("File1");
+        const QStringList chain = chainTo(folder);
+        QTRY_COMPARE(entryNames(directories), chain + QStringList({"Broken.rsn", "Game.rsn"}));
+        const int here = int(chain.size()) - 1;
+        BoxAnswerer answerer;
+        emit directories->itemActivated(directories->item(here + 2));
+        QCOMPARE(directories->path(), folder + "/Game.rsn");
+        QTRY_COMPARE(files->names(), QStringList{"01 First.spc"});
+        QTRY_COMPARE(entryNames(directories), chain + QStringList({"Game.rsn", "Disc 2"}));
+        emit directories->itemActivated(directories->item(here));
+        QTRY_COMPARE(entryNames(directories), chain + QStringList({"Broken.rsn", "Game.rsn"}));
+        emit directories->itemActivated(directories->item(here + 1));
+        QTRY_COMPARE(answerer.seen.size(), 1u);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Corvalen"));
+        QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+        const QString said = "Cannot open the archive \"" + folder + "/Broken.rsn\": ";
+        QVERIFY2(answerer.seen[0].text.startsWith(said), qPrintable(answerer.seen[0].text));
+        QCOMPARE(directories->path(), folder);
+        QTRY_COMPARE(files->names(), QStringList{"loose.spc"});
+        std::lock_guard held(lock);
+        QStringList read;
+        for (const auto& [archive, thread] : reads) {
+            read.append(QFileInfo(archive).fileName());
+            QVERIFY2(thread != QThread::currentThread(), qPrintable(archive));
+        }
+        QCOMPARE(read, (QStringList{"Game.rsn", "Broken.rsn"}));
+    }
+
+    // A song named through a set on the command line: the window opens inside the set without
+    // reading it on its own thread, and chooses the song once the file list has read it; a
+    // song the set does not hold is said in a box then.
+    void aSongNamedThroughASetOpensChosenWithoutTheWindowReadingTheSet() {
+        const QString folder = freshFolder();
+        const std::vector<std::uint8_t> rar =
+            storedRar({rarMember("01 First.spc", {1}), rarMember("Disc 2\\03 Title.spc", {2})});
+        std::ofstream(window::toFileSystemPath(folder + "/Game.rsn"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(rar.data()), std::streamsize(rar.size()));
+        QVERIFY(QDir::setCurrent(folder));
+        const auto leave = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+        std::atomic<int> reads = 0;
+        std::atomic<bool> readHere = false;
+        QThread* const windowThread = QThread::currentThread();
+        window::watchArchiveMemberReads([&](const std::filesystem::path&) {
+            ++reads;
+            if (QThread::currentThread() == windowThread) readHere = true;
+        });
+        const auto stopWatching = qScopeGuard([] { window::watchArchiveMemberReads({}); });
+        RecordingPlatform platform;
+        {
+            BoxAnswerer answerer;
+            window::Form1 form(platform, QStringLiteral("Game.rsn/Disc 2/03 Title.spc"));
+            form.show();
+            auto* files = form.findChild<window::FileList*>("File1");
+            QTRY_COMPARE(files->names(), QStringList{"03 Title.spc"});
+            QCOMPARE(files->selectedName(), QStringLiteral("03 Title.spc"));
+            QVERIFY(answerer.seen.empty());
+        }
+        BoxAnswerer answerer;
+        window::Form1 form(platform, QStringLiteral("Game.rsn/missing.spc"));
+        form.show();
+        QTRY_COMPARE(answerer.seen.size(), 1u);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Corvalen"));
+        QCOMPARE(answerer.seen[0].text, "Cannot open the song \"" + folder +
+                                            "/Game.rsn/missing.spc\": the archive holds no file "
+                                            "by that name");
+        QCOMPARE(form.findChild<window::DirectoryList*>("Dir1")->path(), folder + "/Game.rsn");
+        QVERIFY(!readHere);
+        // Read once: the set is unchanged, and the second window took what the first read.
+        QCOMPARE(reads.load(), 1);
+    }
+
     // Started in a folder deleted since, every box names the path it could not use.
     void startedInADeletedFolderNamesIt() {
         const QString gone = freshFolder();
@@ -491,8 +591,7 @@ class BrowsingTest : public QObject {
         QVERIFY(QDir(folder).mkdir("Album"));
         OpenForm open(folder);
         auto* directories = open.control<window::DirectoryList>("Dir1");
-        QStringList chain{"/"};
-        chain += folder.split('/', Qt::SkipEmptyParts);
+        const QStringList chain = chainTo(folder);
         QTRY_COMPARE(entryNames(directories), chain + QStringList{"Album"});
         directories->setCurrentRow(directories->count() - 1);
 

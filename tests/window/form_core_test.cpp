@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "recording_platform.hpp"
 #include "temp_folder.hpp"
 #include "test_archives.hpp"
 #include "window/archive_folders.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/folder_chain.hpp"
 #include "window/form_face.hpp"
 #include "window/list_metrics.hpp"
@@ -411,6 +416,12 @@ TEST_F(ArchiveBrowsing, AnArchiveThatGoesMovesTheListsToItsFolder) {
 }
 
 TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
+    // Opening reads no set: the lists do, on their own threads.
+    std::atomic<int> reads = 0;
+    watchArchiveMemberReads([&](const fs::path&) { ++reads; });
+    struct StopWatching {
+        ~StopWatching() { watchArchiveMemberReads({}); }
+    } stopWatching;
     openIn(fromPlatformName(folder.path()), "songs/Game.rsn/Disc 2/03 Title.spc");
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     EXPECT_EQ(face.directory, songs / "Game.rsn" / "Disc 2");
@@ -420,11 +431,83 @@ TEST_F(ArchiveBrowsing, ASongNamedThroughAnArchiveOpensTheListsInsideIt) {
     EXPECT_TRUE(face.reported.empty()) << face.reported[0];
     EXPECT_EQ(face.directory, songs / "Game.rsn");
     EXPECT_EQ(face.selected, "");
+    // Whether the set holds the song is found as the file list reads it, off the window's
+    // thread: a listing without it has the browser say so.
     face.reported.clear();
     openIn(songs, "Game.rsn/missing.spc");
+    EXPECT_TRUE(face.reported.empty()) << face.reported[0];
+    EXPECT_EQ(face.directory, songs / "Game.rsn");
+    EXPECT_EQ(face.selected, "missing.spc");
+    core.browsing().fileNotListed(songs / "Game.rsn", "missing.spc");
     ASSERT_EQ(face.reported.size(), 1u);
-    EXPECT_NE(face.reported[0].find("holds no file by that name"), std::string::npos)
-        << face.reported[0];
+    EXPECT_EQ(face.reported[0], "Cannot open the song [" +
+                                    platformName(entryPath(songs / "Game.rsn", "missing.spc")) +
+                                    "]: the archive holds no file by that name");
+    // A song on disk was found before the lists opened; a folder left says nothing.
+    openIn(songs);
+    core.browsing().fileNotListed(songs, "gone.spc");
+    core.browsing().fileNotListed(songs / "Game.rsn", "missing.spc");
+    EXPECT_EQ(face.reported.size(), 1u);
+    EXPECT_EQ(reads, 0);
+}
+
+// Opening a set reads nothing on the window's thread: the lists read it on theirs, once for
+// both of them and the browser's look at what they found. One that can't be read is then said
+// in a box naming it, and the lists move to the folder holding it. Opened again, it is read
+// again (it may be readable by then: its permissions changed, say), and said again.
+TEST_F(ArchiveBrowsing, ASetIsReadOnceOffTheWindowsThreadAndOneThatCantBeReadSaysWhy) {
+    const std::vector<std::uint8_t> rar =
+        testing::storedRar({testing::rarMember("01 First.spc", song)});
+    // Cut short inside its only member's header.
+    writeFile(platformName(songs / "Broken.rsn"), std::string(rar.begin(), rar.begin() + 30));
+    std::mutex lock;
+    std::vector<std::pair<fs::path, std::thread::id>> reads;
+    watchArchiveMemberReads([&](const fs::path& archive) {
+        std::lock_guard held(lock);
+        reads.emplace_back(archive, std::this_thread::get_id());
+    });
+    struct StopWatching {
+        ~StopWatching() { watchArchiveMemberReads({}); }
+    } stopWatching;
+    // Both lists at once on threads of their own, as the faces have them.
+    const auto listBoth = [](const fs::path& set) {
+        std::thread folders([&] { listedSubfolders(set, [] { return false; }); });
+        std::thread files([&] {
+            listedEntryNames(set, EntryKind::MatchingFile, kSoundFilePatterns,
+                             [] { return false; });
+        });
+        folders.join();
+        files.join();
+    };
+    openIn(songs);
+    for (const fs::path& set : {songs / "Game.rsn", songs / "Broken.rsn"}) {
+        SCOPED_TRACE(platformName(set));
+        reads.clear();
+        core.browsing().folderOpened(set);
+        EXPECT_TRUE(face.reported.empty());
+        EXPECT_EQ(face.directory, set);
+        EXPECT_TRUE(reads.empty()) << "read on the window's thread";
+        listBoth(set);
+        core.browsing().lookForGoneFolder(set);
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].first, set);
+        EXPECT_NE(reads[0].second, std::this_thread::get_id());
+    }
+    ASSERT_EQ(face.reported.size(), 1u);
+    const std::string said =
+        "Cannot open the archive [" + platformName(songs / "Broken.rsn") + "]: ";
+    EXPECT_EQ(face.reported[0].substr(0, said.size()), said);
+    EXPECT_GT(face.reported[0].size(), said.size() + 10) << face.reported[0];
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(face.files, songs);
+    core.browsing().folderOpened(songs / "Broken.rsn");
+    EXPECT_EQ(face.reported.size(), 1u);
+    listBoth(songs / "Broken.rsn");
+    core.browsing().lookForGoneFolder(songs / "Broken.rsn");
+    ASSERT_EQ(face.reported.size(), 2u);
+    EXPECT_EQ(face.reported[1], face.reported[0]);
+    EXPECT_EQ(face.directory, songs);
+    EXPECT_EQ(reads.size(), 2u);
 }
 
 TEST(FolderPath, TheDirectoryListHoldsEachFolderByOneCleanAbsolutePath) {

@@ -99,6 +99,8 @@ void FileList::showListing(const QString& folder, const FolderListing& listing) 
     // A folder that has gone lists as empty. It is looked for after the listing, which comes
     // after the folder is watched, so that a folder gone at any moment is noticed.
     if (names.isEmpty()) emit listedEmpty(folder);
+    // Told after the look for a folder gone: a set that can't be read is said once, as such.
+    if (pending && row < 0) emit choiceNotListed(folder, chosen);
 }
 
 }  // namespace corvalen::window

@@ -41,6 +41,8 @@ class FileList : public QListView {
     void listed();
     // A listing of `folder` found nothing: it may have gone (deleted, or its drive taken away).
     void listedEmpty(const QString& folder);
+    // A listing of `folder` landed without `name`, which selectWhenListed asked for.
+    void choiceNotListed(const QString& folder, const QString& name);
     // Entries of `folder`, the path, came or went on disk, and the changes have settled.
     void changedOnDisk(const QString& folder);
 

@@ -45,6 +45,10 @@ void Form1::wireBrowsing() {
     connect(File1, &FileList::listedEmpty, this, [&browsing](const QString& folder) {
         browsing.lookForGoneFolder(toFileSystemPath(folder));
     });
+    connect(File1, &FileList::choiceNotListed, this,
+            [&browsing](const QString& folder, const QString& name) {
+                browsing.fileNotListed(toFileSystemPath(folder), toPlatformText(name));
+            });
     connect(File1, &FileList::changedOnDisk, this, [&browsing](const QString& folder) {
         browsing.folderChangedOnDisk(toFileSystemPath(folder));
     });

@@ -151,15 +151,32 @@ void FileListBox::stopWatching() {
     watch_ = INVALID_HANDLE_VALUE;
 }
 
+void FileListBox::attach(HWND list, std::function<void()> listed) {
+    list_ = list;
+    reader_ = std::make_unique<SubfolderReader>(
+        std::move(listed),
+        [patterns = patterns_](const fs::path& folder, const CancelCheck& cancelled) {
+            std::vector<Subfolder> files;
+            for (std::string& name :
+                 listedEntryNames(folder, EntryKind::MatchingFile, patterns, cancelled))
+                files.push_back({std::move(name), false});
+            return files;
+        });
+}
+
 void FileListBox::setPath(const fs::path& folder) {
     stopWatching();
     path_ = folder;
+    pendingChoice_.clear();
+    choiceNotListed_.clear();
     // Watched before it is listed, so that a file that comes in between is not missed; inside
     // an archive, the folder holding the archive is watched.
     watch_ = FindFirstChangeNotificationW(
         platform::systemPath(folderOnDisk(folder)).c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES);
     SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    // The names of the folder left go at once, not when those of a set have been read.
+    if (archiveFolderOf(folder)) show({}, {});
     list();
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
 }
@@ -173,12 +190,37 @@ bool FileListBox::changedOnDisk() {
     return true;
 }
 
+bool FileListBox::relist() { return list(); }
+
 bool FileListBox::list() {
+    if (archiveFolderOf(path_)) {
+        // The names shown stay until the new ones land.
+        awaited_ = true;
+        reader_->read(path_);
+        return false;
+    }
+    awaited_ = false;
+    return show(listedEntryNames(path_, EntryKind::MatchingFile, patterns_, [] { return false; }),
+                selectedName());
+}
+
+std::optional<bool> FileListBox::showArrivedListing() {
+    std::optional<SubfolderReader::Listing> listing = reader_->take();
+    if (!listing || listing->folder != path_) return std::nullopt;
+    awaited_ = false;
+    std::vector<std::string> names;
+    for (Subfolder& file : listing->subfolders) names.push_back(std::move(file.name));
+    // A choice made before the listing came is shown; else the one the user made stays.
+    const bool pending = !pendingChoice_.empty();
+    const std::string chosen = pending ? std::exchange(pendingChoice_, {}) : selectedName();
+    const bool changed = show(std::move(names), chosen);
+    if (pending && selectedName() != chosen) choiceNotListed_ = chosen;
+    return changed;
+}
+
+bool FileListBox::show(std::vector<std::string> names, const std::string& chosen) {
     // The user's choice and the view stay where they were when the file is still there.
-    const std::string chosen = selectedName();
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
-    std::vector<std::string> names =
-        listedEntryNames(path_, EntryKind::MatchingFile, patterns_, [] { return false; });
     QuietRedraw quiet(list_);
     const bool changed = names != names_;
     if (changed) {
@@ -210,6 +252,10 @@ void FileListBox::draw(const DRAWITEMSTRUCT& item) const {
 }
 
 void FileListBox::select(const std::string& name) {
+    if (awaited_) {
+        pendingChoice_ = name;
+        return;
+    }
     WPARAM row = static_cast<WPARAM>(-1);
     for (std::size_t i = 0; i < names_.size(); ++i) {
         if (!name.empty() && names_[i] == name) row = i;

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.hpp"
@@ -84,16 +86,27 @@ class FileListBox {
     FileListBox(const FileListBox&) = delete;
     FileListBox& operator=(const FileListBox&) = delete;
 
-    void attach(HWND list) { list_ = list; }
+    // `listed` runs on the reader's thread when the files of a folder inside a set are read:
+    // it must post a message whose handling calls showArrivedListing.
+    void attach(HWND list, std::function<void()> listed);
     const std::filesystem::path& path() const { return path_; }
-    // Shows the files of `folder` and watches it on disk; the selection is cleared.
+    // Shows the files of `folder` and watches it on disk; the selection is cleared. A folder
+    // inside a set is read off the window's thread (a set of tens of thousands of members
+    // takes long to read) and shown when it arrives; a folder on disk is listed at once.
     void setPath(const std::filesystem::path& folder);
     // Whether entries of the folder came or went on disk since the last look.
     bool changedOnDisk();
     // Lists the folder again, keeping the selection and the scroll position. Returns whether
-    // the names shown changed.
-    bool relist() { return list(); }
-    // Selects `name` (platform text) when it is listed; nothing otherwise.
+    // the names shown changed (false for a folder inside a set: its listing is on its way).
+    bool relist();
+    // Shows the files read off the window's thread, when they are the path's: nothing when
+    // they are not, else whether the names shown changed.
+    std::optional<bool> showArrivedListing();
+    // The name select asked for that the listing which landed last did not hold, once; ""
+    // when there is none.
+    std::string takeChoiceNotListed() { return std::exchange(choiceNotListed_, {}); }
+    // Selects `name` (platform text) when it is listed, or as soon as the listing on its way
+    // lands; nothing otherwise.
     void select(const std::string& name);
     // The selected name, "" when none is selected.
     std::string selectedName() const;
@@ -102,8 +115,11 @@ class FileListBox {
     void draw(const DRAWITEMSTRUCT& item) const;
 
   private:
-    // Returns whether the names shown changed.
+    // Lists the path, at once or off the window's thread. Returns whether the names shown
+    // changed.
     bool list();
+    // Shows `names`, `chosen` selected when it is among them. Returns whether they changed.
+    bool show(std::vector<std::string> names, const std::string& chosen);
     void stopWatching();
 
     HWND list_ = nullptr;
@@ -111,6 +127,12 @@ class FileListBox {
     std::filesystem::path path_;
     std::vector<std::string> names_;
     HANDLE watch_ = INVALID_HANDLE_VALUE;
+    // Reads the files of a folder inside a set. The names come as entries that are no
+    // archives: the reader is the one the directory list reads its subfolders with.
+    std::unique_ptr<SubfolderReader> reader_;
+    bool awaited_ = false;       // a listing of the path is on its way
+    std::string pendingChoice_;  // to select when it lands
+    std::string choiceNotListed_;
 };
 
 }  // namespace corvalen::window::win32

@@ -28,6 +28,8 @@ constexpr UINT_PTR kFolderListSubclass = 1;
 constexpr UINT kDetailsArrived = WM_APP + 1;
 // Posted by the directory list's reader when the subfolders asked for have been read.
 constexpr UINT kSubfoldersListed = WM_APP + 2;
+// Posted by the file list's reader when the files of a folder inside a set have been read.
+constexpr UINT kFilesListed = WM_APP + 3;
 
 // The window's blue, for as long as the program runs: the window class paints with it.
 HBRUSH formBlue() {
@@ -196,6 +198,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kSubfoldersListed:
             folders_.showArrivedListing();
             return 0;
+        case kFilesListed:
+            showArrivedFiles();
+            return 0;
         case WM_TIMER:
             if (wParam == kChangeTimer) followChangesOnDisk();
             if (wParam == kOwedWorkTimer) core_.owedWorkDue();
@@ -228,6 +233,11 @@ void MainWindow::listSubfoldersWith(SubfolderReader::List list) {
     folders_.attach(
         control("Dir1"), [window = window_] { PostMessageW(window, kSubfoldersListed, 0, 0); },
         std::move(list));
+}
+
+void MainWindow::attachFileList() {
+    files_.attach(control("File1"),
+                  [window = window_] { PostMessageW(window, kFilesListed, 0, 0); });
 }
 
 void MainWindow::settleOwedWorkEvery(int milliseconds) {
@@ -287,6 +297,20 @@ void MainWindow::showFiles(const fs::path& folder) {
     // A tip on show speaks of a file no longer listed.
     fileTip_.forget();
     details_->forget();
+}
+
+void MainWindow::showArrivedFiles() {
+    const std::optional<bool> changed = files_.showArrivedListing();
+    if (!changed) return;
+    if (*changed) {
+        fileTip_.forget();
+        details_->forget();
+    }
+    // A set that can't be read lists nothing: the browser says why and moves the lists on.
+    if (files_.names().empty()) core_.browsing().lookForGoneFolder(files_.path());
+    // After that look: a set that can't be read is said once, as such.
+    if (const std::string missing = files_.takeChoiceNotListed(); !missing.empty())
+        core_.browsing().fileNotListed(files_.path(), missing);
 }
 
 void MainWindow::relistDirectory() { folders_.relist(); }

@@ -98,6 +98,11 @@ class MainWindow : public FormFace {
     // Opens the directory list's entry at `index`, if there is one.
     void openEntry(int index);
     void followChangesOnDisk();
+    // Has the file list read folders inside sets off the window's thread, and post their
+    // arrival to the window.
+    void attachFileList();
+    // A listing of the file list's folder read off the window's thread has landed.
+    void showArrivedFiles();
 
     WindowCore core_;
     HWND window_ = nullptr;

@@ -78,7 +78,7 @@ void MainWindow::createControls() {
     }
     drives_.attach(control("Drive1"));
     listSubfoldersWith({});
-    files_.attach(control("File1"));
+    attachFileList();
     readDetailsWith({});
     fileTip_.attach(window_, control("File1"), [this](int index) {
         const std::string& name = files_.names().at(static_cast<std::size_t>(index));

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "fixture_record.hpp"
@@ -15,6 +20,7 @@
 #include "name_order_table.hpp"
 #include "platform/win32/win32_backend.hpp"
 #include "test_archives.hpp"
+#include "window/archive_member_lists.hpp"
 #include "window/folder_chain.hpp"
 #include "window_test.hpp"
 // clang-format off
@@ -292,13 +298,43 @@ TEST_F(Win32Browsing, AFolderThatCantBeOpenedSaysWhyAndTheListsStay) {
         << answered[0].text;
 }
 
-// A set is listed among the folders and opened like one; a set this build cannot read says
-// which and why in a box, and the lists stay where they were.
+// A set is listed among the folders and opened like one, read once and never on the window's
+// thread; a set this build cannot read says which and why in a box once the lists have read
+// it, and the lists stand where they were, on the folder holding it.
 TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
     const std::vector<RarMember> songs = {rarMember("01 First.spc", {'x'}),
                                           rarMember("Disc 2\\03 Title.spc", {'y'})};
     writeFile(folder / "Set.rsn", storedRarOf(songs));
     writeFile(folder / "Solid.rsn", storedRarOf(songs, {.solid = true}));
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::thread::id>> reads;
+    // The first read of Set.rsn is held until the window has shown the set: a window's thread
+    // that waited for the read would hold it the whole time, and be seen to.
+    std::promise<void> shown;
+    const std::shared_future<void> setShown = shown.get_future().share();
+    std::atomic<bool> heldTooLong = false;
+    window::watchArchiveMemberReads([&, setShown](const fs::path& archive) {
+        const std::string name = window::platformName(archive.filename());
+        {
+            std::lock_guard held(lock);
+            reads.emplace_back(name, std::this_thread::get_id());
+        }
+        if (name == "Set.rsn" &&
+            setShown.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            heldTooLong = true;
+    });
+    struct StopWatching {
+        ~StopWatching() { window::watchArchiveMemberReads({}); }
+    } stopWatching;
+    const auto readsOf = [&](const std::string& set) {
+        std::lock_guard held(lock);
+        std::size_t count = 0;
+        for (const auto& [name, thread] : reads) {
+            EXPECT_NE(thread, std::this_thread::get_id()) << name << " read on the window's thread";
+            count += name == set;
+        }
+        return count;
+    };
     // The lists may be filled off the window's thread: each is waited for as a user would.
     const auto shows = [this](const char* list, const std::vector<std::string>& expected) {
         pumpUntil([&] { return listed(list) == expected; });
@@ -309,8 +345,12 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
     chooseFolderEntry("Set.rsn");
     press(VK_RETURN);
     EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
+    pumpOnce();
+    shown.set_value();
+    EXPECT_FALSE(heldTooLong) << "the window's thread waited for the set to be read";
     shows("Dir1", chainTo(folder / "Set.rsn", {"Disc 2"}));
     shows("File1", {"01 First.spc"});
+    EXPECT_EQ(readsOf("Set.rsn"), 1u);
     chooseFolderEntry(window::platformName(window::fromPlatformName(folder.path()).filename()));
     press(VK_RETURN);
     ASSERT_EQ(form->folderShown(), folder.path());
@@ -323,8 +363,11 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
         EXPECT_TRUE(boxes.answered().empty());
         return;
     }
+    // Said once the lists have read it.
+    pumpUntil([&] { return !boxes.answered().empty(); });
     EXPECT_EQ(form->folderShown(), folder.path());
     shows("File1", {"intro.spc", "save.zs3", "Zelda.SPC"});
+    EXPECT_EQ(readsOf("Solid.rsn"), 1u);
     const std::vector<AnsweredBox> answered = boxes.answered();
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_EQ(answered[0].title, "Corvalen");
@@ -333,6 +376,37 @@ TEST_F(Win32Browsing, ASetOpensLikeAFolderAndOneThatCantBeReadSaysWhy) {
               "Cannot open the archive \"" + (folder / "Solid.rsn") +
                   "\": it is a solid RAR 4 archive, which this build of Corvalen cannot read (it "
                   "reads RAR 4 archives that are not solid, RAR 5, 7z and ZIP)");
+}
+
+// A song named through a set on the command line opens chosen once the file list has read the
+// set, which the window's thread never does; one the set does not hold is said in a box then.
+TEST_F(Win32Browsing, ASongNamedThroughASetOpensChosenOrSaysTheSetHoldsNoSuchSong) {
+    writeFile(folder / "Set.rsn", storedRarOf({rarMember("01 First.spc", {'x'}),
+                                               rarMember("Disc 2\\03 Title.spc", {'y'})}));
+    std::atomic<bool> readHere = false;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    window::watchArchiveMemberReads([&](const fs::path&) {
+        if (std::this_thread::get_id() == windowThread) readHere = true;
+    });
+    struct StopWatching {
+        ~StopWatching() { window::watchArchiveMemberReads({}); }
+    } stopWatching;
+    open("Set.rsn/Disc 2/03 Title.spc");
+    // What Play would name: the song through the set.
+    EXPECT_TRUE(
+        pumpUntil([&] { return form->selectedFileName() == "Set.rsn/Disc 2/03 Title.spc"; }));
+    EXPECT_EQ(form->folderShown(), folder / "Set.rsn\\Disc 2");
+    EXPECT_TRUE(boxes.answered().empty());
+    open("Set.rsn/missing.spc");
+    EXPECT_TRUE(pumpUntil([&] { return !boxes.answered().empty(); }));
+    const std::vector<AnsweredBox> answered = boxes.answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].title, "Corvalen");
+    EXPECT_EQ(answered[0].text, "Cannot open the song \"" + (folder / "Set.rsn\\missing.spc") +
+                                    "\": the archive holds no file by that name");
+    EXPECT_EQ(form->folderShown(), folder / "Set.rsn");
+    EXPECT_EQ(form->selectedFileName(), "");
+    EXPECT_FALSE(readHere);
 }
 
 TEST_F(Win32Browsing, TheSongOnTheCommandLineOpensSelectedAndNothingPlays) {
