@@ -290,8 +290,14 @@ class Dsp final : public DspBus {
         return voice != 0 && ((address & 0x0F) == reg::kAdsr1 ||
                               voices_[static_cast<std::size_t>(voice)].restingReads[0].size != 0);
     }
-    // Brings resting voice `voice` (1-7) up to the start of sample `sample`, resting on.
+    // Brings resting voice `voice` up to the start of sample `sample`, resting on (voice 0: its
+    // own sample, from its Source stage).
     void restUntil(int voice, std::uint64_t sample);
+    // The first sample of resting voice `voice` whose last stage has not run by now.
+    std::uint64_t restingSampleNow(int voice) const;
+    // Brings the resting voices' end flags in ENDX up to date, for a read of ENDX, or for a write
+    // (`written`) that clears them, leaving the voices resting.
+    void restThroughEndx(bool written);
     // Works out what RAM the DSP may read from where it stands, and the voices it counts as
     // decoding: the bytes below all of it, and a stretch above that it leaves alone, the one
     // with `address` in it if there is one.

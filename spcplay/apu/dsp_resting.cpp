@@ -4,7 +4,9 @@
 // last samples it decoded (which the first block's filter starts from). So its work is put off:
 // it rests, and is brought up to date only when something could observe it or change what it
 // would have done. That is:
-// - a read or write of ENDX, and a write of any OUTX or ENVX (their latches are shared);
+// - a write of OUTX or ENVX (their latches are shared); a read or write of ENDX brings only its
+//   end flags up to date, and it rests on, unless a write acknowledges a flag it has latched
+//   but not yet written;
 // - a write of its own SRCN, of KON or PMON with its bit, of DIR, or of ESA, EDL or FLG (which
 //   move the echo unit's writes);
 // - a write of its own PITCHL, PITCHH or ADSR1 in the middle of a sample, to voice 0 (whose
@@ -161,6 +163,44 @@ void Dsp::restStages(Voice& v, int voice, std::uint64_t sample) {
     if (done(Stage::EnvxLatch) && !done(Stage::Envx)) envxLatch_ = 0;
 }
 
+std::uint64_t Dsp::restingSampleNow(int voice) const {
+    // Voice 0's sample k ends in the chip's sample k + 1.
+    const int envx = stageStep(voice, Stage::Envx);
+    const std::uint64_t late = voice == 0 && envx < stageStep(0, Stage::Source) ? 1 : 0;
+    const std::uint64_t reached = sample_ + (phase_ > envx ? 1 : 0);
+    const std::uint64_t since = voices_[static_cast<std::size_t>(voice)].restingSince;
+    return std::max(since, reached > late ? reached - late : 0);
+}
+
+void Dsp::restThroughEndx(bool written) {
+    for (int voice = 0; voice < 8; ++voice) {
+        const int bit = 1 << voice;
+        if ((resting_ & bit) == 0) continue;
+        // Its whole samples, resting on (its registers have stayed as it took them: a write that
+        // would change its way wakes it, or brings it up to the write's sample start).
+        const std::uint64_t sample = restingSampleNow(voice);
+        restUntil(voice, sample);
+        // Of the next sample only its end flag can show: latched at the Right stage, written at
+        // the EnvxLatch stage. It rises in that sample when the group the voice decodes then is
+        // its block's last and the block's header, in RAM that nothing changed under the voice,
+        // has the end flag. Brought up to a later sample, the voice sets it again.
+        const Voice& v = voices_[static_cast<std::size_t>(voice)];
+        if (v.position < 0x4000 || v.brrOffset != 7 ||
+            (ram_[static_cast<std::size_t>(v.brrAddress)] & 1) == 0) {
+            continue;
+        }
+        if (written) {
+            // The write acknowledges a flag latched already: the voice wakes, so that its
+            // sample goes on from there.
+            if (stageDone(voice, Stage::Right, sample)) wake(static_cast<std::uint8_t>(bit));
+        } else if (stageDone(voice, Stage::EnvxLatch, sample)) {
+            // Flags only ever gather between the CPU's writes of ENDX. The latch, read by the
+            // voice's own EnvxLatch stage alone, is set when it wakes.
+            regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
+        }
+    }
+}
+
 void Dsp::wakeVoices(std::uint8_t voices) {
     for (int voice = 0; voice < 8; ++voice) {
         const int bit = 1 << voice;
@@ -168,14 +208,11 @@ void Dsp::wakeVoices(std::uint8_t voices) {
         Voice& v = voices_[static_cast<std::size_t>(voice)];
         // Its whole samples first (standing still, they all come out the same), then what it
         // has done of the next.
-        // Voice 0's sample k ends in the chip's sample k + 1.
-        const int envx = stageStep(voice, Stage::Envx);
-        const std::uint64_t late = voice == 0 && envx < stageStep(0, Stage::Source) ? 1 : 0;
-        const std::uint64_t reached = sample_ + (phase_ > envx ? 1 : 0);
-        const std::uint64_t sample = std::max(v.restingSince, reached > late ? reached - late : 0);
+        const std::uint64_t sample = restingSampleNow(voice);
         const bool looped = restSamples(v, voice, sample - v.restingSince);
         if (looped) {
-            // Flags only ever gather between the CPU's writes of ENDX, which wake every voice.
+            // Flags only ever gather between the CPU's writes of ENDX, which bring every voice
+            // up to date first.
             regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
             endxLatch_ |= static_cast<std::uint8_t>(bit);
         }
@@ -207,6 +244,8 @@ void Dsp::wakeForRegisterWrite(std::uint8_t address, std::uint8_t value) {
             wake(value);
             return;
         case reg::kEndx:
+            restThroughEndx(true);
+            return;
         case reg::kDir:
         case reg::kEsa:
         case reg::kEdl:
