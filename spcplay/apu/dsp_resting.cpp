@@ -230,6 +230,17 @@ void Dsp::restUntil(int voice, std::uint64_t sample) {
     Voice& v = voices_[static_cast<std::size_t>(voice)];
     const bool looped = sample > v.restingSince && restSamples(v, voice, sample - v.restingSince);
     v.restingSince = std::max(v.restingSince, sample);
+    // What it reads from here on is counted from the block it stands in (restingReadsChange()):
+    // the rest of the blocks it went to rest in, or of its loop once it has gone round.
+    DspWriteWindow& current = v.restingReads[0];
+    for (const DspWriteWindow chain : {current, v.restingReads[1]}) {
+        const std::uint32_t offset = std::uint16_t(v.brrAddress - chain.start);
+        if (offset < chain.size) {
+            current = {.start = static_cast<std::uint16_t>(v.brrAddress),
+                       .size = chain.size - offset};
+            break;
+        }
+    }
     if (looped) {
         // As wakeVoices() gathers them.
         regs_[reg::kEndx] |= static_cast<std::uint8_t>(1 << voice);
