@@ -125,6 +125,7 @@ class Dsp final : public DspBus {
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
 
+    using RoundStartSamples = std::array<std::int16_t, 2>;
     struct Voice {
         // The last 12 decoded samples (15-bit), a ring stored twice so that the four samples
         // under interpolation are always contiguous.
@@ -157,6 +158,11 @@ class Dsp final : public DspBus {
         std::uint64_t restingSince = 0;
         std::array<DspWriteWindow, 3> restingReads{};
         std::uint64_t restRetry = 0;  // the first sample it may start resting in again
+        // While it rests: the two samples its loop starts from at the start of some time round
+        // it, found to come round again every `roundGroups` groups (0 while not known), for as
+        // long as the RAM it reads stays as it is (restSamples()).
+        RoundStartSamples roundStart{};
+        std::uint64_t roundGroups = 0;
     };
 
     template <int T>
@@ -321,6 +327,10 @@ class Dsp final : public DspBus {
     bool restSample(Voice& v, int voice);
     // `count` whole samples of it; whether one left a block with the end flag.
     bool restSamples(Voice& v, int voice, std::uint64_t count);
+    // Takes a resting voice that has just gone round its loop, which from there decodes the same
+    // `groups` groups every time round, on by as many whole rounds as end within the next
+    // `remaining` samples, to just after the sample that ends the last; returns the samples.
+    std::uint64_t skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining);
     // Whether `stage` of the voice's sample `sample` (counted as restingSince) has run by now.
     bool stageDone(int voice, Stage stage, std::uint64_t sample) const;
     // The stages of sample `sample` that have run by now.

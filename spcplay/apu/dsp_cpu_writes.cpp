@@ -176,8 +176,13 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
     std::uint8_t touched = 0;
     for (int voice = 0; voice < 8; ++voice) {
         if ((resting_ & (1 << voice)) == 0) continue;
-        if (restingReadsChange(voices_[static_cast<std::size_t>(voice)], address)) {
+        Voice& v = voices_[static_cast<std::size_t>(voice)];
+        if (restingReadsChange(v, address)) {
             touched = static_cast<std::uint8_t>(touched | 1 << voice);
+        } else if (std::any_of(v.restingReads.begin(), v.restingReads.end(),
+                               [address](const DspWriteWindow& w) { return w.holds(address); })) {
+            // A byte it reads later, as written: its loop may decode other samples from now on.
+            v.roundGroups = 0;
         }
     }
     wake(touched);

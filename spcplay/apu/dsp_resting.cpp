@@ -18,8 +18,14 @@
 // A voice rests only where none of that RAM lies in the echo unit's reach, so the RAM it reads
 // cannot change under it while it rests. Voice 0's sample runs from its Source stage (step 18)
 // to its Envx stage (step 5 of the chip's next sample), so it rests from a step 18 on.
+//
+// Brought up to date, a resting voice still decodes every group it went through, since the
+// samples it leaves in its ring are heard once it is keyed on. But a voice going round a loop
+// soon decodes the same samples every time round (a one-shot sample's voice ends on a loop of
+// one block), and once that is seen the rounds are counted instead (restSamples()).
 
 #include <algorithm>
+#include <array>
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_registers.hpp"
@@ -49,6 +55,8 @@ DspWriteWindow blockChain(const ApuRam& ram, int start) {
 }  // namespace
 
 bool Dsp::mayRest(Voice& v, int voice) {
+    // What it decodes going round its loop is found again while it rests.
+    v.roundGroups = 0;
     const int bit = 1 << voice;
     const auto base = static_cast<std::size_t>(voice * 0x10);
     // Nothing pending that would change what it does in the next samples.
@@ -82,6 +90,31 @@ bool Dsp::restSample(Voice& v, int voice) {
     return idleDecode(v, loopEntry(v), registerPitch(voice));
 }
 
+std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining) {
+    // Each sample adds the pitch to the counter, and a group decoded takes 0x4000 off it; with
+    // the counter below 0x8000 and the pitch below 0x4000, the first n samples from here decode
+    // (counter + (n - 1) * pitch) / 0x4000 groups.
+    if (remaining == 0 || r.pitch == 0) return 0;
+    const auto counter = static_cast<std::uint64_t>(r.position);
+    const auto pitch = static_cast<std::uint64_t>(r.pitch);
+    const std::uint64_t rounds = (counter + (remaining - 1) * pitch) / 0x4000 / groups;
+    if (rounds == 0) return 0;
+    // The samples up to the one that decodes the last group of the last of those rounds.
+    const std::uint64_t skipped = 1 + (rounds * groups * 0x4000 - counter + pitch - 1) / pitch;
+    r.position = static_cast<int>(counter + skipped * pitch - rounds * groups * 0x4000);
+    // The ring holds the same twelve samples, oldest first from a slot moved on four a group.
+    std::array<std::int16_t, 12> held{};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i] = r.ring[static_cast<std::size_t>(r.ringPos) + i];
+    }
+    r.ringPos = static_cast<int>((std::uint64_t(r.ringPos) + 4 * (rounds * groups % 3)) % 12);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const std::size_t slot = (static_cast<std::size_t>(r.ringPos) + i) % 12;
+        r.ring[slot] = r.ring[slot + 12] = held[i];
+    }
+    return skipped;
+}
+
 bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     if (count == 0) return false;
     // As restSample() runs each, with what stays put taken once. Nothing writes the RAM a
@@ -96,18 +129,48 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     r.envx = 0;
     bool looped = false;
     std::uint64_t lastLoop = count;  // the last sample that took the loop address
+    // Going round its loop, the voice decodes the same bytes each time, and the samples it makes
+    // depend on nothing else but the two it starts from: once those come round again, so does
+    // everything after them. Where that is not known yet, it is looked for by keeping the two
+    // samples of one time round, taken again at the 1st, 2nd, 4th, 8th... time after it.
+    std::uint64_t groups = 0;  // decoded in this run
+    bool keeps = false;
+    RoundStartSamples kept{};
+    std::uint64_t keptGroups = 0;
+    std::uint64_t roundsSinceKept = 0;
+    std::uint64_t roundsToKeep = 1;
     r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
     for (std::uint64_t sample = 0; sample < count;) {
         if (r.position >= 0x4000) {
             const int moved = decodeInRun(r, entry);
             if (moved != 0) r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-            if (moved == 2) {
-                looped = true;
-                lastLoop = sample;
-            }
             // Below 0x4000 plus a pitch below 0x4000: the counter's limit is never reached.
             r.position = (r.position & 0x3FFF) + pitch;
             ++sample;
+            ++groups;
+            if (moved == 2) {
+                looped = true;
+                lastLoop = sample - 1;
+                const RoundStartSamples start = {r.ring[static_cast<std::size_t>(r.ringPos + 11)],
+                                                 r.ring[static_cast<std::size_t>(r.ringPos + 10)]};
+                if (v.roundGroups == 0) {
+                    if (keeps && start == kept) {
+                        v.roundStart = start;
+                        v.roundGroups = groups - keptGroups;
+                    } else if (!keeps || ++roundsSinceKept == roundsToKeep) {
+                        if (keeps) roundsToKeep *= 2;
+                        keeps = true;
+                        kept = start;
+                        keptGroups = groups;
+                        roundsSinceKept = 0;
+                    }
+                }
+                if (v.roundGroups != 0 && start == v.roundStart) {
+                    // The rounds that end before the last sample are counted, not decoded.
+                    sample += skipRounds(r, v.roundGroups, count - sample);
+                    lastLoop = sample - 1;
+                }
+            }
         } else if (pitch == 0) {
             // Standing still: the others do nothing.
             sample = count;
