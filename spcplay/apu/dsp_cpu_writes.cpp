@@ -150,7 +150,10 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
         // through its variables), working the bound out again at every write would only add
         // to the catching up: after each time it does not let the write through, it is left
         // unknown for twice as long, up to the time a bound holds.
-        if ((!readBoundKnown_ || cycle > boundUntil_) && cycle >= boundRetry_) {
+        // A bound that holds but leaves the write out is worked out again too: a driver writes
+        // its stack, its variables and its tables, in gaps of their own between what the DSP
+        // reads, and the bound keeps one gap.
+        if (cycle >= boundRetry_) {
             const ReadBound bound = readSoon(address);
             readBoundKnown_ = true;
             boundDecoding_ = bound.decoding;
