@@ -304,16 +304,17 @@ class Dsp final : public DspBus {
     // Brings the resting voices' end flags in ENDX up to date, for a read of ENDX, or for a write
     // (`written`) that clears them, leaving the voices resting.
     void restThroughEndx(bool written);
-    // Works out what RAM the DSP may read from where it stands, and the voices it counts as
-    // decoding: the bytes below all of it, and a stretch above that it leaves alone, the one
-    // with `address` in it if there is one.
+    // Works out what RAM the DSP may read from where it stands (readStretches_, in order of
+    // their starts), and the voices it counts as decoding (boundDecoding_).
+    void readSoon();
+    // From those, the bytes below all of them, and a stretch above that they leave alone, the
+    // one with `address` in it if there is one.
     struct ReadBound {
         int lowest;
         int gapStart;
         int gapEnd;
-        std::uint8_t decoding;
     };
-    ReadBound readSoon(std::uint16_t address) const;
+    ReadBound gapAround(std::uint16_t address) const;
     // How many bytes a voice decodes from the block at `address` in the time a bound holds: up to
     // the end of the first block whose header ends the sample (`header` too, for the first), or
     // where that is far on, all it can read in the time.
@@ -445,6 +446,19 @@ class Dsp final : public DspBus {
     std::int16_t* out_ = nullptr;
     std::size_t outFrames_ = 0;
     std::size_t framesWritten_ = 0;
+
+    // What the bound for the CPU's writes (writeBound_) was worked out from, while it is known:
+    // the RAM the DSP may read until boundUntil_, as [start, end) stretches within RAM (one that
+    // runs past its end split in two), in order of their starts.
+    struct ReadStretch {
+        int start;
+        int end;
+    };
+    static constexpr std::size_t kMostReadStretches = 160;
+    // Kept apart from the rest of the state, which the DSP's every step reads.
+    std::vector<ReadStretch> readStretches_ = std::vector<ReadStretch>(kMostReadStretches);
+    std::size_t readStretchCount_ = 0;
+    std::uint64_t readStretchesAt_ = 0;  // where the DSP stood then
 };
 
 }  // namespace corvalen::spcplay::apu
