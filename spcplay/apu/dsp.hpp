@@ -125,6 +125,7 @@ class Dsp final : public DspBus {
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
 
+    using RoundStartSamples = std::array<std::int16_t, 2>;
     struct Voice {
         // The last 12 decoded samples (15-bit), a ring stored twice so that the four samples
         // under interpolation are always contiguous.
@@ -157,6 +158,11 @@ class Dsp final : public DspBus {
         std::uint64_t restingSince = 0;
         std::array<DspWriteWindow, 3> restingReads{};
         std::uint64_t restRetry = 0;  // the first sample it may start resting in again
+        // While it rests: the two samples its loop starts from at the start of some time round
+        // it, found to come round again every `roundGroups` groups (0 while not known), for as
+        // long as the RAM it reads stays as it is (restSamples()).
+        RoundStartSamples roundStart{};
+        std::uint64_t roundGroups = 0;
     };
 
     template <int T>
@@ -290,18 +296,25 @@ class Dsp final : public DspBus {
         return voice != 0 && ((address & 0x0F) == reg::kAdsr1 ||
                               voices_[static_cast<std::size_t>(voice)].restingReads[0].size != 0);
     }
-    // Brings resting voice `voice` (1-7) up to the start of sample `sample`, resting on.
+    // Brings resting voice `voice` up to the start of sample `sample`, resting on (voice 0: its
+    // own sample, from its Source stage).
     void restUntil(int voice, std::uint64_t sample);
-    // Works out what RAM the DSP may read from where it stands, and the voices it counts as
-    // decoding: the bytes below all of it, and a stretch above that it leaves alone, the one
-    // with `address` in it if there is one.
+    // The first sample of resting voice `voice` whose last stage has not run by now.
+    std::uint64_t restingSampleNow(int voice) const;
+    // Brings the resting voices' end flags in ENDX up to date, for a read of ENDX, or for a write
+    // (`written`) that clears them, leaving the voices resting.
+    void restThroughEndx(bool written);
+    // Works out what RAM the DSP may read from where it stands (readStretches_, in order of
+    // their starts), and the voices it counts as decoding (boundDecoding_).
+    void readSoon();
+    // From those, the bytes below all of them, and a stretch above that they leave alone, the
+    // one with `address` in it if there is one.
     struct ReadBound {
         int lowest;
         int gapStart;
         int gapEnd;
-        std::uint8_t decoding;
     };
-    ReadBound readSoon(std::uint16_t address) const;
+    ReadBound gapAround(std::uint16_t address) const;
     // How many bytes a voice decodes from the block at `address` in the time a bound holds: up to
     // the end of the first block whose header ends the sample (`header` too, for the first), or
     // where that is far on, all it can read in the time.
@@ -315,6 +328,10 @@ class Dsp final : public DspBus {
     bool restSample(Voice& v, int voice);
     // `count` whole samples of it; whether one left a block with the end flag.
     bool restSamples(Voice& v, int voice, std::uint64_t count);
+    // Takes a resting voice that has just gone round its loop, which from there decodes the same
+    // `groups` groups every time round, on by as many whole rounds as end within the next
+    // `remaining` samples, to just after the sample that ends the last; returns the samples.
+    std::uint64_t skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining);
     // Whether `stage` of the voice's sample `sample` (counted as restingSince) has run by now.
     bool stageDone(int voice, Stage stage, std::uint64_t sample) const;
     // The stages of sample `sample` that have run by now.
@@ -429,6 +446,19 @@ class Dsp final : public DspBus {
     std::int16_t* out_ = nullptr;
     std::size_t outFrames_ = 0;
     std::size_t framesWritten_ = 0;
+
+    // What the bound for the CPU's writes (writeBound_) was worked out from, while it is known:
+    // the RAM the DSP may read until boundUntil_, as [start, end) stretches within RAM (one that
+    // runs past its end split in two), in order of their starts.
+    struct ReadStretch {
+        int start;
+        int end;
+    };
+    static constexpr std::size_t kMostReadStretches = 160;
+    // Kept apart from the rest of the state, which the DSP's every step reads.
+    std::vector<ReadStretch> readStretches_ = std::vector<ReadStretch>(kMostReadStretches);
+    std::size_t readStretchCount_ = 0;
+    std::uint64_t readStretchesAt_ = 0;  // where the DSP stood then
 };
 
 }  // namespace corvalen::spcplay::apu

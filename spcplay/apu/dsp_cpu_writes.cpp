@@ -13,7 +13,8 @@
 // the bound took as standing still, when a resting voice wakes, and after 1024 samples. A
 // voice's pitch alone does not move them: it reads at most a group a sample, however fast.
 // The CPU's writes need no catching up below the lowest of them, nor in one gap between them
-// above it: the one the write that worked them out fell in, since the next are likely near it.
+// above it: the one the last write outside them fell in, since the next are likely near it (a
+// write in another gap moves the bound's gap there, from the same stretches).
 // So a sample that ends by jumping to $FFFF (a one-shot sample's usual loop entry), which reads
 // there and on from address 0, holds up only writes to those nine bytes when that block ends
 // too, not to the driver's variables beyond them.
@@ -48,13 +49,8 @@ int Dsp::blocksRead(int address, std::uint8_t header) const {
     return 9 * kBlocksRead;
 }
 
-Dsp::ReadBound Dsp::readSoon(std::uint16_t address) const {
-    // Each stretch as [start, end) within RAM, one that runs past its end split in two.
-    struct Stretch {
-        int start;
-        int end;
-    };
-    std::array<Stretch, 160> stretches{};
+void Dsp::readSoon() {
+    ReadStretch* const stretches = readStretches_.data();
     std::size_t count = 0;
     const auto take = [&stretches, &count](int start, int size) {
         const int end = start + size;
@@ -123,11 +119,19 @@ Dsp::ReadBound Dsp::readSoon(std::uint16_t address) const {
             if (entries[0] == entries[1]) break;
         }
     }
+    std::sort(stretches, stretches + count,
+              [](const ReadStretch& a, const ReadStretch& b) { return a.start < b.start; });
+    readStretchCount_ = count;
+    readStretchesAt_ = cycle_;
+    boundDecoding_ = decoding;
+}
+
+Dsp::ReadBound Dsp::gapAround(std::uint16_t address) const {
     // The bytes below every stretch, and a gap between them above those: the one `address`
     // is in, since the CPU's next writes are likely near it, else the widest.
-    std::sort(stretches.begin(), stretches.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
-    ReadBound bound{.lowest = stretches[0].start, .gapStart = 0, .gapEnd = 0, .decoding = decoding};
+    const ReadStretch* const stretches = readStretches_.data();
+    const std::size_t count = readStretchCount_;
+    ReadBound bound{.lowest = stretches[0].start, .gapStart = 0, .gapEnd = 0};
     int reached = stretches[0].end;
     for (std::size_t i = 1; i <= count; ++i) {
         const int next = i < count ? stretches[i].start : 0x10000;
@@ -150,18 +154,30 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
         // through its variables), working the bound out again at every write would only add
         // to the catching up: after each time it does not let the write through, it is left
         // unknown for twice as long, up to the time a bound holds.
-        if ((!readBoundKnown_ || cycle > boundUntil_) && cycle >= boundRetry_) {
-            const ReadBound bound = readSoon(address);
-            readBoundKnown_ = true;
-            boundDecoding_ = bound.decoding;
-            boundUntil_ = cycle_ + 32 * kBoundSamples;
-            writeBound_ = {.below = static_cast<std::uint32_t>(bound.lowest),
-                           .until = boundUntil_,
-                           .gapStart = static_cast<std::uint32_t>(bound.gapStart),
-                           .gapEnd = static_cast<std::uint32_t>(bound.gapEnd)};
-            if (writeBound_.lets(address, cycle)) {
-                boundMisses_ = 0;
-                return;
+        // A bound that holds but leaves the write out is worked out again too: a driver writes
+        // its stack, its variables and its tables, in gaps of their own between what the DSP
+        // reads, and the bound keeps one gap.
+        if (cycle >= boundRetry_) {
+            // What the DSP may read is worked out again where it has run on since the last time
+            // (it may have left some of it behind), else only the gap is chosen again.
+            if (!readBoundKnown_ || cycle > boundUntil_) {
+                readSoon();
+                readBoundKnown_ = true;
+                boundUntil_ = cycle_ + 32 * kBoundSamples;
+            }
+            for (;;) {
+                const ReadBound bound = gapAround(address);
+                writeBound_ = {.below = static_cast<std::uint32_t>(bound.lowest),
+                               .until = boundUntil_,
+                               .gapStart = static_cast<std::uint32_t>(bound.gapStart),
+                               .gapEnd = static_cast<std::uint32_t>(bound.gapEnd)};
+                if (writeBound_.lets(address, cycle)) {
+                    boundMisses_ = 0;
+                    return;
+                }
+                if (readStretchesAt_ == cycle_) break;
+                readSoon();
+                boundUntil_ = cycle_ + 32 * kBoundSamples;
             }
             boundMisses_ = std::min(boundMisses_ + 1, kMostBoundMisses);
             boundRetry_ = cycle + (std::uint64_t(32) << boundMisses_);
@@ -176,8 +192,13 @@ void Dsp::catchUpForWrite(std::uint64_t cycle, std::uint16_t address) {
     std::uint8_t touched = 0;
     for (int voice = 0; voice < 8; ++voice) {
         if ((resting_ & (1 << voice)) == 0) continue;
-        if (restingReadsChange(voices_[static_cast<std::size_t>(voice)], address)) {
+        Voice& v = voices_[static_cast<std::size_t>(voice)];
+        if (restingReadsChange(v, address)) {
             touched = static_cast<std::uint8_t>(touched | 1 << voice);
+        } else if (std::any_of(v.restingReads.begin(), v.restingReads.end(),
+                               [address](const DspWriteWindow& w) { return w.holds(address); })) {
+            // A byte it reads later, as written: its loop may decode other samples from now on.
+            v.roundGroups = 0;
         }
     }
     wake(touched);

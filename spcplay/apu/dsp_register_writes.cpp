@@ -85,9 +85,9 @@ std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
     const auto a = static_cast<std::uint8_t>(address & 0x7F);
     if (!putsOffUnseenWork_ || writtenByDsp(a)) {
         runUntil(cycle);
-        // A resting voice's OUTX and ENVX read 0 as they are; its end flags are set when it
-        // wakes.
-        if (a == reg::kEndx) wake(0xFF);
+        // A resting voice's OUTX and ENVX read 0 as they are; its end flags are worked out
+        // where it rests.
+        if (a == reg::kEndx && resting_ != 0) restThroughEndx(false);
         return regs_[a];
     }
     if (pendingFor_[a] != 0) {

@@ -4,7 +4,9 @@
 // last samples it decoded (which the first block's filter starts from). So its work is put off:
 // it rests, and is brought up to date only when something could observe it or change what it
 // would have done. That is:
-// - a read or write of ENDX, and a write of any OUTX or ENVX (their latches are shared);
+// - a write of OUTX or ENVX (their latches are shared); a read or write of ENDX brings only its
+//   end flags up to date, and it rests on, unless a write acknowledges a flag it has latched
+//   but not yet written;
 // - a write of its own SRCN, of KON or PMON with its bit, of DIR, or of ESA, EDL or FLG (which
 //   move the echo unit's writes);
 // - a write of its own PITCHL, PITCHH or ADSR1 in the middle of a sample, to voice 0 (whose
@@ -16,8 +18,14 @@
 // A voice rests only where none of that RAM lies in the echo unit's reach, so the RAM it reads
 // cannot change under it while it rests. Voice 0's sample runs from its Source stage (step 18)
 // to its Envx stage (step 5 of the chip's next sample), so it rests from a step 18 on.
+//
+// Brought up to date, a resting voice still decodes every group it went through, since the
+// samples it leaves in its ring are heard once it is keyed on. But a voice going round a loop
+// soon decodes the same samples every time round (a one-shot sample's voice ends on a loop of
+// one block), and once that is seen the rounds are counted instead (restSamples()).
 
 #include <algorithm>
+#include <array>
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_registers.hpp"
@@ -47,6 +55,8 @@ DspWriteWindow blockChain(const ApuRam& ram, int start) {
 }  // namespace
 
 bool Dsp::mayRest(Voice& v, int voice) {
+    // What it decodes going round its loop is found again while it rests.
+    v.roundGroups = 0;
     const int bit = 1 << voice;
     const auto base = static_cast<std::size_t>(voice * 0x10);
     // Nothing pending that would change what it does in the next samples.
@@ -80,6 +90,31 @@ bool Dsp::restSample(Voice& v, int voice) {
     return idleDecode(v, loopEntry(v), registerPitch(voice));
 }
 
+std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining) {
+    // Each sample adds the pitch to the counter, and a group decoded takes 0x4000 off it; with
+    // the counter below 0x8000 and the pitch below 0x4000, the first n samples from here decode
+    // (counter + (n - 1) * pitch) / 0x4000 groups.
+    if (remaining == 0 || r.pitch == 0) return 0;
+    const auto counter = static_cast<std::uint64_t>(r.position);
+    const auto pitch = static_cast<std::uint64_t>(r.pitch);
+    const std::uint64_t rounds = (counter + (remaining - 1) * pitch) / 0x4000 / groups;
+    if (rounds == 0) return 0;
+    // The samples up to the one that decodes the last group of the last of those rounds.
+    const std::uint64_t skipped = 1 + (rounds * groups * 0x4000 - counter + pitch - 1) / pitch;
+    r.position = static_cast<int>(counter + skipped * pitch - rounds * groups * 0x4000);
+    // The ring holds the same twelve samples, oldest first from a slot moved on four a group.
+    std::array<std::int16_t, 12> held{};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i] = r.ring[static_cast<std::size_t>(r.ringPos) + i];
+    }
+    r.ringPos = static_cast<int>((std::uint64_t(r.ringPos) + 4 * (rounds * groups % 3)) % 12);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const std::size_t slot = (static_cast<std::size_t>(r.ringPos) + i) % 12;
+        r.ring[slot] = r.ring[slot + 12] = held[i];
+    }
+    return skipped;
+}
+
 bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     if (count == 0) return false;
     // As restSample() runs each, with what stays put taken once. Nothing writes the RAM a
@@ -94,18 +129,48 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     r.envx = 0;
     bool looped = false;
     std::uint64_t lastLoop = count;  // the last sample that took the loop address
+    // Going round its loop, the voice decodes the same bytes each time, and the samples it makes
+    // depend on nothing else but the two it starts from: once those come round again, so does
+    // everything after them. Where that is not known yet, it is looked for by keeping the two
+    // samples of one time round, taken again at the 1st, 2nd, 4th, 8th... time after it.
+    std::uint64_t groups = 0;  // decoded in this run
+    bool keeps = false;
+    RoundStartSamples kept{};
+    std::uint64_t keptGroups = 0;
+    std::uint64_t roundsSinceKept = 0;
+    std::uint64_t roundsToKeep = 1;
     r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
     for (std::uint64_t sample = 0; sample < count;) {
         if (r.position >= 0x4000) {
             const int moved = decodeInRun(r, entry);
             if (moved != 0) r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-            if (moved == 2) {
-                looped = true;
-                lastLoop = sample;
-            }
             // Below 0x4000 plus a pitch below 0x4000: the counter's limit is never reached.
             r.position = (r.position & 0x3FFF) + pitch;
             ++sample;
+            ++groups;
+            if (moved == 2) {
+                looped = true;
+                lastLoop = sample - 1;
+                const RoundStartSamples start = {r.ring[static_cast<std::size_t>(r.ringPos + 11)],
+                                                 r.ring[static_cast<std::size_t>(r.ringPos + 10)]};
+                if (v.roundGroups == 0) {
+                    if (keeps && start == kept) {
+                        v.roundStart = start;
+                        v.roundGroups = groups - keptGroups;
+                    } else if (!keeps || ++roundsSinceKept == roundsToKeep) {
+                        if (keeps) roundsToKeep *= 2;
+                        keeps = true;
+                        kept = start;
+                        keptGroups = groups;
+                        roundsSinceKept = 0;
+                    }
+                }
+                if (v.roundGroups != 0 && start == v.roundStart) {
+                    // The rounds that end before the last sample are counted, not decoded.
+                    sample += skipRounds(r, v.roundGroups, count - sample);
+                    lastLoop = sample - 1;
+                }
+            }
         } else if (pitch == 0) {
             // Standing still: the others do nothing.
             sample = count;
@@ -161,6 +226,44 @@ void Dsp::restStages(Voice& v, int voice, std::uint64_t sample) {
     if (done(Stage::EnvxLatch) && !done(Stage::Envx)) envxLatch_ = 0;
 }
 
+std::uint64_t Dsp::restingSampleNow(int voice) const {
+    // Voice 0's sample k ends in the chip's sample k + 1.
+    const int envx = stageStep(voice, Stage::Envx);
+    const std::uint64_t late = voice == 0 && envx < stageStep(0, Stage::Source) ? 1 : 0;
+    const std::uint64_t reached = sample_ + (phase_ > envx ? 1 : 0);
+    const std::uint64_t since = voices_[static_cast<std::size_t>(voice)].restingSince;
+    return std::max(since, reached > late ? reached - late : 0);
+}
+
+void Dsp::restThroughEndx(bool written) {
+    for (int voice = 0; voice < 8; ++voice) {
+        const int bit = 1 << voice;
+        if ((resting_ & bit) == 0) continue;
+        // Its whole samples, resting on (its registers have stayed as it took them: a write that
+        // would change its way wakes it, or brings it up to the write's sample start).
+        const std::uint64_t sample = restingSampleNow(voice);
+        restUntil(voice, sample);
+        // Of the next sample only its end flag can show: latched at the Right stage, written at
+        // the EnvxLatch stage. It rises in that sample when the group the voice decodes then is
+        // its block's last and the block's header, in RAM that nothing changed under the voice,
+        // has the end flag. Brought up to a later sample, the voice sets it again.
+        const Voice& v = voices_[static_cast<std::size_t>(voice)];
+        if (v.position < 0x4000 || v.brrOffset != 7 ||
+            (ram_[static_cast<std::size_t>(v.brrAddress)] & 1) == 0) {
+            continue;
+        }
+        if (written) {
+            // The write acknowledges a flag latched already: the voice wakes, so that its
+            // sample goes on from there.
+            if (stageDone(voice, Stage::Right, sample)) wake(static_cast<std::uint8_t>(bit));
+        } else if (stageDone(voice, Stage::EnvxLatch, sample)) {
+            // Flags only ever gather between the CPU's writes of ENDX. The latch, read by the
+            // voice's own EnvxLatch stage alone, is set when it wakes.
+            regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
+        }
+    }
+}
+
 void Dsp::wakeVoices(std::uint8_t voices) {
     for (int voice = 0; voice < 8; ++voice) {
         const int bit = 1 << voice;
@@ -168,14 +271,11 @@ void Dsp::wakeVoices(std::uint8_t voices) {
         Voice& v = voices_[static_cast<std::size_t>(voice)];
         // Its whole samples first (standing still, they all come out the same), then what it
         // has done of the next.
-        // Voice 0's sample k ends in the chip's sample k + 1.
-        const int envx = stageStep(voice, Stage::Envx);
-        const std::uint64_t late = voice == 0 && envx < stageStep(0, Stage::Source) ? 1 : 0;
-        const std::uint64_t reached = sample_ + (phase_ > envx ? 1 : 0);
-        const std::uint64_t sample = std::max(v.restingSince, reached > late ? reached - late : 0);
+        const std::uint64_t sample = restingSampleNow(voice);
         const bool looped = restSamples(v, voice, sample - v.restingSince);
         if (looped) {
-            // Flags only ever gather between the CPU's writes of ENDX, which wake every voice.
+            // Flags only ever gather between the CPU's writes of ENDX, which bring every voice
+            // up to date first.
             regs_[reg::kEndx] |= static_cast<std::uint8_t>(bit);
             endxLatch_ |= static_cast<std::uint8_t>(bit);
         }
@@ -193,6 +293,17 @@ void Dsp::restUntil(int voice, std::uint64_t sample) {
     Voice& v = voices_[static_cast<std::size_t>(voice)];
     const bool looped = sample > v.restingSince && restSamples(v, voice, sample - v.restingSince);
     v.restingSince = std::max(v.restingSince, sample);
+    // What it reads from here on is counted from the block it stands in (restingReadsChange()):
+    // the rest of the blocks it went to rest in, or of its loop once it has gone round.
+    DspWriteWindow& current = v.restingReads[0];
+    for (const DspWriteWindow chain : {current, v.restingReads[1]}) {
+        const std::uint32_t offset = std::uint16_t(v.brrAddress - chain.start);
+        if (offset < chain.size) {
+            current = {.start = static_cast<std::uint16_t>(v.brrAddress),
+                       .size = chain.size - offset};
+            break;
+        }
+    }
     if (looped) {
         // As wakeVoices() gathers them.
         regs_[reg::kEndx] |= static_cast<std::uint8_t>(1 << voice);
@@ -207,6 +318,8 @@ void Dsp::wakeForRegisterWrite(std::uint8_t address, std::uint8_t value) {
             wake(value);
             return;
         case reg::kEndx:
+            restThroughEndx(true);
+            return;
         case reg::kDir:
         case reg::kEsa:
         case reg::kEdl:

@@ -273,6 +273,61 @@ std::vector<std::uint8_t> loopsMovedAwayFromTheVoices() {
     return handMadeSong(blocks, 0x1100, {.pitchHigh = 0x3F, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
 }
 
+// Eight voices released to silence at eight pitches, each looping a one-block sample, so that
+// their end flags rise every few dozen samples while they rest; the program clears ENDX, then
+// reads it 64 times, every 123 cycles (so at every step of the sample in turn, with whole
+// samples in between), adding up what it reads. A resting voice's flag must show in the very
+// read after the step that sets it.
+std::vector<std::uint8_t> endFlagsRisingWhileTheVoicesRest() {
+    const std::vector<std::uint8_t> code = {
+        0x8F, 0x5C, 0xF2, 0x8F, 0xFF, 0xF3,  // KOFF every voice
+        0x8F, 0x7C, 0xF2,                    // ENDX from now on
+        0x8F, 0x00, 0xF3,                    // clear it
+        0x8D, 0x40,                          // MOV Y,#64
+        0xF8, 0xF3,                          // MOV X,$F3
+        0xE4, 0xF3,                          // MOV A,$F3
+        0x60, 0x84, 0x10, 0xC4, 0x10,        // $10 += A
+        0xE8, 0x11, 0x9C, 0xD0, 0xFD,        // a wait of 102 cycles
+        0xFE, 0xF0,                          // DBNZ Y: the next read
+        0x2F, 0xE9,                          // BRA: clear it again
+    };
+    std::vector<std::uint8_t> song =
+        handMadeSong(brrBlocks(1), 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+    for (std::size_t voice = 0; voice < 8; ++voice) {
+        song[spc_layout::kDsp + voice * 0x10 + 0x02] = static_cast<std::uint8_t>(0x35 * voice);
+        song[spc_layout::kDsp + voice * 0x10 + 0x03] = static_cast<std::uint8_t>(0x02 + voice);
+    }
+    return song;
+}
+
+// Eight voices released to silence at eight pitches on a looped sample of four blocks that
+// filter every sample from the two before it (so that one sample decoded from a wrong byte
+// shows for a long time); the program reads ENDX, which brings them up to date where they
+// rest, waits a few samples and rewrites a data byte, again and again, a different one each
+// time: often one a voice has read since it was brought up.
+std::vector<std::uint8_t> bytesRewrittenAfterVoicesBroughtUp() {
+    std::vector<std::uint8_t> code = {
+        0x8F, 0x5C, 0xF2, 0x8F, 0xFF, 0xF3,  // KOFF every voice
+        0x8F, 0x7C, 0xF2,                    // ENDX from now on
+    };
+    for (const std::uint8_t at : {0x03, 0x0E, 0x19, 0x22, 0x05, 0x10, 0x1A, 0x1F, 0x01, 0x0D, 0x17,
+                                  0x24, 0x08, 0x0B, 0x15, 0x20}) {
+        code.insert(code.end(), {0xE4, 0xF3});                    // MOV A,$F3
+        code.insert(code.end(), {0xE8, 0x1F, 0x9C, 0xD0, 0xFD});  // a wait of 186 cycles
+        code.insert(code.end(), {0xAC, at, 0x10});                // INC !$10xx
+    }
+    code.insert(code.end(), {0x5F, 0x09, 0x02});  // JMP !$0209: again
+    std::vector<std::uint8_t> blocks = brrBlocks(4);
+    for (std::size_t at = 0; at < blocks.size(); at += 9) blocks[at] |= 0x0C;  // filter 3
+    std::vector<std::uint8_t> song =
+        handMadeSong(blocks, 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+    for (std::size_t voice = 0; voice < 8; ++voice) {
+        song[spc_layout::kDsp + voice * 0x10 + 0x02] = static_cast<std::uint8_t>(0x4B * voice);
+        song[spc_layout::kDsp + voice * 0x10 + 0x03] = static_cast<std::uint8_t>(0x03 + 2 * voice);
+    }
+    return song;
+}
+
 // No program: the CPU runs through cleared RAM, one NOP after another, into the four bytes of an
 // echo buffer of length 0 that the voices' echo fills, and on with whatever it finds there. A
 // run of NOPs taken at once must stop where the DSP writes.
@@ -341,6 +396,10 @@ std::vector<Song> songs() {
     all.push_back({"still voices given a pitch", stillVoicesGivenAPitch(), 2});
     all.push_back({"loops moved under the voices", loopsMovedUnderTheVoices(), 2});
     all.push_back({"NOPs into the echo", nopsIntoTheEcho(), 2});
+    all.push_back(
+        {"bytes rewritten after voices brought up", bytesRewrittenAfterVoicesBroughtUp(), 2});
+    all.push_back(
+        {"end flags rising while the voices rest", endFlagsRisingWhileTheVoicesRest(), 2});
     all.push_back(
         {"bytes written at the edges of the reads", bytesWrittenAtTheEdgesOfTheReads(), 2});
     all.push_back({"bytes written where the voices go on", bytesWrittenWhereTheVoicesGoOn(), 2});
