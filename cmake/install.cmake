@@ -96,8 +96,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The player loads SDL only when it plays live, so the libraries it links don't name it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
+# The player loads SDL only when it plays live, and both programs load libarchive only when
+# they open a 7z or RAR 5 set, so the libraries they link don't name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libarchive13 (>= 3.4.0)")
 # Song names and tags are often Japanese: without a font that has kana and kanji they show as
 # boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")

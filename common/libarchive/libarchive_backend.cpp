@@ -3,14 +3,12 @@
 // an archive front to back, so each read goes through it afresh from the start, and a pass
 // over many members goes through it once.
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cstring>
 #include <fstream>
 
 #include "archive_backend.hpp"
 #include "archive_headers.hpp"
+#include "libarchive_library.hpp"
 #include "read_at.hpp"
 #include "tag_text.hpp"
 
@@ -19,21 +17,27 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+// The library's functions, once a backend exists: its constructor made sure they are there.
+const LibarchiveFunctions& library() {
+    std::string loaded;
+    return *libarchiveFunctions(loaded);
+}
+
 struct ArchiveFree {
-    void operator()(archive* handle) const { archive_read_free(handle); }
+    void operator()(archive* handle) const { library().read_free(handle); }
 };
 using Handle = std::unique_ptr<archive, ArchiveFree>;
 
 std::string libraryText(archive* handle) {
-    const char* text = archive_error_string(handle);
+    const char* text = library().error_string(handle);
     return text ? text : "no reason given";
 }
 
 // The entry's name as UTF-8: 7z and RAR 5 store Unicode names, which libarchive gives as
 // UTF-8; bytes it cannot convert are decoded as tag text is.
 std::string nameOf(archive_entry* entry) {
-    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return utf8;
-    const char* raw = archive_entry_pathname(entry);
+    if (const char* utf8 = library().entry_pathname_utf8(entry)) return utf8;
+    const char* raw = library().entry_pathname(entry);
     if (!raw) return {};
     return decodeTagText(std::span(reinterpret_cast<const std::uint8_t*>(raw), std::strlen(raw)));
 }
@@ -44,19 +48,20 @@ class LibarchiveBackend final : public ArchiveBackend {
                       const ArchiveFailure& fail)
         : path_(path), kind_(kind) {
         std::string whyNot;
+        if (!libarchiveFunctions(whyNot)) throw fail(whyNot);
         Handle handle = open(whyNot);
         if (!handle) throw fail(whyNot);
         archive_entry* entry = nullptr;
         int result;
-        while ((result = archive_read_next_header(handle.get(), &entry)) == ARCHIVE_OK ||
+        while ((result = library().read_next_header(handle.get(), &entry)) == ARCHIVE_OK ||
                result == ARCHIVE_WARN) {
-            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            if (library().entry_filetype(entry) != AE_IFREG) continue;
             ArchiveMember member;
             member.name = nameOf(entry);
-            member.size = archive_entry_size_is_set(entry)
-                              ? std::uint64_t(archive_entry_size(entry))
+            member.size = library().entry_size_is_set(entry)
+                              ? std::uint64_t(library().entry_size(entry))
                               : kLargestArchiveMember + 1;
-            member.encrypted = archive_entry_is_encrypted(entry) != 0;
+            member.encrypted = library().entry_is_encrypted(entry) != 0;
             member.entry = std::int64_t(members.size());
             members.push_back(std::move(member));
         }
@@ -91,9 +96,9 @@ class LibarchiveBackend final : public ArchiveBackend {
         archive_entry* entry = nullptr;
         std::size_t index = 0;
         while (handle && index < members.size()) {
-            const int result = archive_read_next_header(handle.get(), &entry);
+            const int result = library().read_next_header(handle.get(), &entry);
             if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return;
-            if (archive_entry_filetype(entry) != AE_IFREG) continue;
+            if (library().entry_filetype(entry) != AE_IFREG) continue;
             const std::size_t at = index++;
             const Step step = decide(at);
             if (step == Step::Stop) return;
@@ -104,27 +109,23 @@ class LibarchiveBackend final : public ArchiveBackend {
 
   private:
     Handle open(std::string& whyNot) const {
-        Handle handle(archive_read_new());
+        Handle handle(library().read_new());
         // Only the kind its first bytes tell: an RSN that is really a ZIP is read as one.
         switch (kind_) {
             case ArchiveKind::SevenZip:
-                archive_read_support_format_7zip(handle.get());
+                library().support_format_7zip(handle.get());
                 break;
             case ArchiveKind::Rar5:
-                archive_read_support_format_rar5(handle.get());
+                library().support_format_rar5(handle.get());
                 break;
             case ArchiveKind::Rar:
-                archive_read_support_format_rar(handle.get());
+                library().support_format_rar(handle.get());
                 break;
             case ArchiveKind::Zip:
-                archive_read_support_format_zip(handle.get());
+                library().support_format_zip(handle.get());
                 break;
         }
-#ifdef _WIN32
-        const int opened = archive_read_open_filename_w(handle.get(), path_.c_str(), kReadBlock);
-#else
-        const int opened = archive_read_open_filename(handle.get(), path_.c_str(), kReadBlock);
-#endif
+        const int opened = library().read_open_filename(handle.get(), path_.c_str(), kReadBlock);
         if (opened != ARCHIVE_OK) {
             whyNot = std::string("it cannot be opened as a ") + archiveKindName(kind_) +
                      " archive (" + libraryText(handle.get()) + ")";
@@ -148,7 +149,7 @@ class LibarchiveBackend final : public ArchiveBackend {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const la_ssize_t got =
-                archive_read_data(handle, bytes.data() + done, bytes.size() - done);
+                library().read_data(handle, bytes.data() + done, bytes.size() - done);
             if (got < 0)
                 return "it is damaged, cut short or encrypted (" + libraryText(handle) + ")";
             if (got == 0) return "the archive is cut short before this member's end";
@@ -157,7 +158,7 @@ class LibarchiveBackend final : public ArchiveBackend {
         // The member's checksum is compared only when its end is read: without this read a
         // damaged member would be taken as whole.
         std::uint8_t beyond = 0;
-        const la_ssize_t after = archive_read_data(handle, &beyond, 1);
+        const la_ssize_t after = library().read_data(handle, &beyond, 1);
         if (after < 0)
             return "it is damaged: its unpacked bytes fail the archive's checksum (CRC), or it "
                    "is cut short or encrypted (" +
