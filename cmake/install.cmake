@@ -96,9 +96,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The player loads SDL only when it plays live, and both programs load libarchive only when
-# they open a 7z or RAR 5 set, so the libraries they link don't name them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libarchive13 (>= 3.4.0)")
+# The player loads SDL only when it plays live, and both programs load the archive libraries
+# only when they open a set, so the libraries they link don't name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libarchive13 (>= 3.4.0), libunarr1 (>= 1.0.0)")
 # Song names and tags are often Japanese: without a font that has kana and kanji they show as
 # boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")

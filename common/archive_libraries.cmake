@@ -12,9 +12,10 @@ if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(UNARR REQUIRED IMPORTED_TARGET libunarr)
   pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
-  target_link_libraries(corvalen_unarr INTERFACE PkgConfig::UNARR)
-  # Only its headers at build time: the reader loads it when it first opens an archive it
-  # reads (libarchive/libarchive_loaded.cpp), so a program reading no archive does without it.
+  target_include_directories(corvalen_unarr SYSTEM INTERFACE ${UNARR_INCLUDE_DIRS})
+  target_link_libraries(corvalen_unarr INTERFACE ${CMAKE_DL_LIBS})
+  # Only their headers at build time: the reader loads each when it first opens an archive it
+  # reads (common/posix/loaded_library.hpp), so a program reading no archive does without them.
   target_include_directories(corvalen_libarchive SYSTEM INTERFACE ${LIBARCHIVE_INCLUDE_DIRS})
   target_link_libraries(corvalen_libarchive INTERFACE ${CMAKE_DL_LIBS})
   set(CORVALEN_ARCHIVES_WITH_UNARR ON CACHE INTERNAL "unarr reads RAR 4 and ZIP")

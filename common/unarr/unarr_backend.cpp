@@ -3,8 +3,6 @@
 // (encryption, names without a Unicode mark, a cut archive) is read from the archive's own
 // headers.
 
-#include <unarr.h>
-
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -14,15 +12,22 @@
 #include "archive_headers.hpp"
 #include "read_at.hpp"
 #include "tag_text.hpp"
+#include "unarr_library.hpp"
 
 namespace corvalen {
 namespace {
 
+// The library's functions, once a backend exists: its constructor made sure they are there.
+const UnarrFunctions& library() {
+    std::string loaded;
+    return *unarrFunctions(loaded);
+}
+
 struct StreamCloser {
-    void operator()(ar_stream* stream) const { ar_close(stream); }
+    void operator()(ar_stream* stream) const { library().close(stream); }
 };
 struct ArchiveCloser {
-    void operator()(ar_archive* archive) const { ar_close_archive(archive); }
+    void operator()(ar_archive* archive) const { library().close_archive(archive); }
 };
 
 constexpr std::size_t kUsualHeaderRead = 512;
@@ -40,14 +45,12 @@ class UnarrBackend final : public ArchiveBackend {
             throw fail(
                 "it is encrypted (its names too): Corvalen reads no password-protected "
                 "archives");
-#ifdef _WIN32
-        stream_.reset(ar_open_file_w(path.c_str()));
-#else
-        stream_.reset(ar_open_file(path.c_str()));
-#endif
+        std::string whyNot;
+        if (!unarrFunctions(whyNot)) throw fail(whyNot);
+        stream_.reset(library().open_file(path.c_str()));
         if (!stream_) throw fail("it cannot be opened");
-        archive_.reset(kind == ArchiveKind::Rar ? ar_open_rar_archive(stream_.get())
-                                                : ar_open_zip_archive(stream_.get(), false));
+        archive_.reset(kind == ArchiveKind::Rar ? library().open_rar_archive(stream_.get())
+                                                : library().open_zip_archive(stream_.get(), false));
         if (!archive_)
             throw fail(std::string("it is damaged or cut short: its list of members cannot be "
                                    "read as a ") +
@@ -58,9 +61,9 @@ class UnarrBackend final : public ArchiveBackend {
     std::string unpack(std::size_t index, std::vector<std::uint8_t>& bytes) override {
         const ArchiveMember& member = members[index];
         bytes.assign(std::size_t(member.size), 0);
-        const bool done =
-            ar_parse_entry_at(archive_.get(), member.entry) &&
-            (member.size == 0 || ar_entry_uncompress(archive_.get(), bytes.data(), bytes.size()));
+        const bool done = library().parse_entry_at(archive_.get(), member.entry) &&
+                          (member.size == 0 ||
+                           library().entry_uncompress(archive_.get(), bytes.data(), bytes.size()));
         if (done) return {};
         const std::optional<std::uint64_t>& end = dataEnds_[index];
         if (end && *end > fileSize_) return "the archive is cut short before this member's end";
@@ -101,12 +104,12 @@ class UnarrBackend final : public ArchiveBackend {
     }
 
     void list(const ArchiveFailure& fail) {
-        while (ar_parse_entry(archive_.get())) {
+        while (library().parse_entry(archive_.get())) {
             ArchiveMember member;
-            const char* name = ar_entry_get_name(archive_.get());
+            const char* name = library().entry_get_name(archive_.get());
             member.name = name ? name : "";
-            member.size = ar_entry_get_size(archive_.get());
-            member.entry = ar_entry_get_offset(archive_.get());
+            member.size = library().entry_get_size(archive_.get());
+            member.entry = library().entry_get_offset(archive_.get());
             const std::optional<archive_headers::EntryHeader> header =
                 headerAt(std::uint64_t(member.entry));
             if (header) {
@@ -120,7 +123,7 @@ class UnarrBackend final : public ArchiveBackend {
             dataEnds_.push_back(header ? header->dataEnd : std::nullopt);
             members.push_back(std::move(member));
         }
-        if (!ar_at_eof(archive_.get()))
+        if (!library().at_eof(archive_.get()))
             throw fail("it is damaged or cut short after its first " +
                        std::to_string(members.size()) + " members");
     }
