@@ -113,10 +113,10 @@ class Smp {
         std::uint8_t counter = 0;  // the 4-bit value read at $FD-$FF
     };
 
-    // The instructions up to runEnd_; one instruction, dispatched from the opcode table in
-    // smp_execute.cpp.
+    // The instructions up to runEnd_, run by a Run (smp_execute.cpp), which holds the cycle
+    // counter and the PC in locals while it runs.
+    class Run;
     void execute();
-    [[gnu::always_inline]] inline void executeOne();
     // SLEEP and STOP wait for an interrupt, and this unit has none: only time goes on, to the
     // run's end. So the run loop looks for a halt only as a run begins.
     void sleepToRunEnd() {
@@ -136,8 +136,6 @@ class Smp {
         Round,        // a jump back to the start of a round of the program's main loop
         SpinOrRound,  // BRA: to itself a spin, further back a round
     };
-    template <Loop loop>
-    [[gnu::always_inline]] inline void tryLoopSkip(std::uint16_t branchAt);
     // BRA to itself at `at`: 4 cycles a round.
     void skipSpin(std::uint16_t at);
     // At `loop`, a load of A, X or Y from a timer counter and the BEQ at `branch` back to it,
@@ -172,25 +170,9 @@ class Smp {
     }
     static bool isIo(std::uint16_t address) { return (address & 0xFFF0) == 0x00F0; }
 
-    // One bus cycle each. The common case, plain RAM, is kept apart from the rest, which is
-    // called, and the counter (and in fetch() the PC) moves on once, after the access and any
-    // call it makes (none of them reads either): a call or a RAM write (a byte the compiler
-    // must take as possibly any of the CPU's own fields) between the counter's read and its
-    // update would make the compiler read it back from memory for the next access, which
-    // chained every access of a program to the one before.
-    [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
-        const std::uint64_t at = cycle_;
-        std::uint8_t value;
-        if (dspWrites_.holds(address) || (address & 0xFFF0) == 0x00F0 ||
-            (address >= smp_io::kBootRom && romMapped_)) [[unlikely]] {
-            value = readUnusual(address, at);
-        } else {
-            value = ram_[address];
-        }
-        cycle_ = at + 1;
-        return value;
-    }
-    // A read of the DSP's write window, the I/O registers or the boot ROM at cycle `at`.
+    // The accesses the run loop does not handle itself: the DSP's write window, the I/O
+    // registers and the boot ROM (reads), and writes outside the DSP's write bound, while a
+    // round is watched, or to the I/O registers; each at cycle `at`.
     [[gnu::noinline]] std::uint8_t readUnusual(std::uint16_t address, std::uint64_t at) {
         if (dspWrites_.holds(address)) {
             dsp_.catchUp(at + 1);
@@ -201,19 +183,6 @@ class Smp {
             return kSmpBootRom[address - smp_io::kBootRom];
         return ram_[address];
     }
-    void write(std::uint16_t address, std::uint8_t value) {
-        const std::uint64_t at = cycle_;
-        // Like a register access, the write lands at the end of its bus cycle.
-        if (!dspBound_.lets(address, at + 1) || probe_.active || (address & 0xFFF0) == 0x00F0)
-            [[unlikely]] {
-            writeUnusual(address, value, at);
-        } else {
-            ram_[address] = value;
-        }
-        cycle_ = at + 1;
-    }
-    // A write outside the DSP's write bound, while a round is watched, or to the I/O
-    // registers, at cycle `at`.
     [[gnu::noinline]] void writeUnusual(std::uint16_t address, std::uint8_t value,
                                         std::uint64_t at) {
         cycle_ = at + 1;  // watchedWrite() asks the bound about the cycle after the write
@@ -223,86 +192,6 @@ class Smp {
         if ((address & 0xFFF0) == 0x00F0) {
             writeIo(address, value, at);
         }
-    }
-    void idle() { ++cycle_; }
-    void idle(int cycles) { cycle_ += static_cast<std::uint64_t>(cycles); }
-    [[gnu::always_inline]] std::uint8_t fetch() {
-        const std::uint16_t at = pc_;
-        const std::uint8_t value = read(at);
-        pc_ = static_cast<std::uint16_t>(at + 1);
-        return value;
-    }
-    [[gnu::always_inline]] std::uint16_t fetchWord() {
-        const std::uint8_t low = fetch();
-        return static_cast<std::uint16_t>(low | fetch() << 8);
-    }
-    // A little-endian word at `address`, low byte first (vectors and jump tables).
-    [[gnu::always_inline]] std::uint16_t readWord(std::uint16_t address) {
-        const std::uint8_t low = read(address);
-        return static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(address + 1)) << 8);
-    }
-    // A store: the processor reads its target first and throws the value away (so a store to a
-    // timer counter clears it), then writes.
-    void readThenWrite(std::uint16_t address, std::uint8_t value) {
-        // The value read is thrown away, so only a read that changes something needs doing:
-        // that of a timer counter. Any other (a DSP register included) would tell what it
-        // reads and nothing more.
-        const std::uint64_t at = cycle_;
-        if (address >= smp_io::kTimerCounter0 && address <= 0xFF) [[unlikely]]
-            readIo(address, at);
-        cycle_ = at + 1;
-        write(address, value);
-    }
-
-    std::uint8_t readIo(std::uint16_t address, std::uint64_t at);
-    void writeIo(std::uint16_t address, std::uint8_t value, std::uint64_t at);
-    void writeControl(std::uint8_t value);
-    void updateTimers(std::uint64_t at);
-
-    // Addressing.
-    std::uint16_t direct(unsigned offset) const {
-        return static_cast<std::uint16_t>(directPage_ | (offset & 0xFF));
-    }
-    [[gnu::always_inline]] std::uint16_t directAddress() { return direct(fetch()); }
-    [[gnu::always_inline]] std::uint16_t directIndexed(std::uint8_t index) {
-        const std::uint8_t offset = fetch();
-        idle();
-        return direct(offset + index);
-    }
-    [[gnu::always_inline]] std::uint16_t absoluteIndexed(std::uint8_t index) {
-        const std::uint16_t base = fetchWord();
-        idle();
-        return static_cast<std::uint16_t>(base + index);
-    }
-    [[gnu::always_inline]] std::uint16_t readDirectWord(std::uint8_t offset) {
-        const std::uint8_t low = read(direct(offset));
-        return static_cast<std::uint16_t>(low | read(direct(offset + 1u)) << 8);
-    }
-    [[gnu::always_inline]] std::uint16_t indexedIndirect() {  // [dp+X]
-        const std::uint8_t offset = fetch();
-        idle();
-        return readDirectWord(static_cast<std::uint8_t>(offset + x_));
-    }
-    [[gnu::always_inline]] std::uint16_t indirectIndexed() {  // [dp]+Y, as loads time it
-        const std::uint8_t offset = fetch();
-        idle();
-        return static_cast<std::uint16_t>(readDirectWord(offset) + y_);
-    }
-
-    // Stack at $0100-$01FF.
-    [[gnu::always_inline]] void push(std::uint8_t value) {
-        write(static_cast<std::uint16_t>(0x100 | sp_--), value);
-    }
-    [[gnu::always_inline]] std::uint8_t pop() {
-        return read(static_cast<std::uint16_t>(0x100 | ++sp_));
-    }
-    [[gnu::always_inline]] std::uint16_t popWord() {
-        const std::uint8_t low = pop();
-        return static_cast<std::uint16_t>(low | pop() << 8);
-    }
-    [[gnu::always_inline]] void pushWord(std::uint16_t value) {
-        push(static_cast<std::uint8_t>(value >> 8));
-        push(static_cast<std::uint8_t>(value));
     }
 
     std::uint8_t packPsw() const;
@@ -315,132 +204,21 @@ class Smp {
         n_ = (value & 0x8000) != 0;
         z_ = value == 0;
     }
+    std::uint16_t direct(unsigned offset) const {
+        return static_cast<std::uint16_t>(directPage_ | (offset & 0xFF));
+    }
 
-    // The operand forms, named as the opcode table names them: #imm, dp, dp+X, dp+Y, !abs,
-    // !abs+X, !abs+Y, (X), [dp+X] and [dp]+Y (with the internal cycle before the pointer, as
-    // every instruction but MOV [dp]+Y,A times it).
-    enum class Mode { Imm, Dp, DpX, DpY, Abs, AbsX, AbsY, IndX, DpXInd, DpIndY };
-    // The registers an instruction names.
-    enum class Reg { A, X, Y, Sp, Psw };
-    // The flags an instruction tests or sets; P is the direct page.
-    enum class Flag { N, V, P, H, I, Z, C };
-    template <Mode mode>
-    [[gnu::always_inline]] inline std::uint16_t address();
-    template <Mode mode>
-    [[gnu::always_inline]] inline std::uint8_t operand();
-    template <Reg reg>
-    [[gnu::always_inline]] inline std::uint8_t get() const;
-    template <Reg reg>
-    [[gnu::always_inline]] inline void set(std::uint8_t value);
-    template <Flag flag>
-    [[gnu::always_inline]] inline bool test() const;
-
-    // The arithmetic shared by many opcodes.
-    enum class Alu { Or, And, Eor, Cmp, Adc, Sbc };
-    enum class Shift { Asl, Rol, Lsr, Ror, Dec, Inc };
-    template <Alu op>
-    std::uint8_t alu(std::uint8_t left, std::uint8_t right);
-    template <Alu op>
-    [[gnu::always_inline]] inline void aluToMemory(std::uint16_t at, std::uint8_t right);
-    template <Shift op>
-    std::uint8_t shift(std::uint8_t value);
-    std::uint8_t add(std::uint8_t left, std::uint8_t right);
-    void compare(std::uint8_t left, std::uint8_t right);
-    [[gnu::always_inline]] inline void branch(bool taken);
-    [[gnu::always_inline]] inline void call(std::uint16_t target);
-    struct BitOperand {
-        std::uint16_t address;
-        std::uint8_t mask;
-    };
-    [[gnu::always_inline]] inline BitOperand bitOperand();
-    bool readBit(const BitOperand& operand) { return (read(operand.address) & operand.mask) != 0; }
-
-    // The instructions, one for each line of the opcode table; each is defined beside it.
-    template <Alu op, Mode source>
-    [[gnu::always_inline]] inline void aluA();
-    template <Alu op, Mode source, Mode target>
-    [[gnu::always_inline]] inline void aluMemory();
-    template <Alu op>
-    [[gnu::always_inline]] inline void aluIndirectXY();
-    template <Reg reg, Mode source>
-    [[gnu::always_inline]] inline void compareRegister();
-    template <Shift op, Mode target>
-    [[gnu::always_inline]] inline void modify();
-    template <Shift op, Reg reg>
-    [[gnu::always_inline]] inline void modifyRegister();
-    template <Reg reg, Mode source>
-    [[gnu::always_inline]] inline void load();
-    template <Reg reg, Mode target>
-    [[gnu::always_inline]] inline void store();
-    template <Reg to, Reg from>
-    [[gnu::always_inline]] inline void transfer();
-    template <Reg reg>
-    [[gnu::always_inline]] inline void pushRegister();
-    template <Reg reg>
-    [[gnu::always_inline]] inline void popRegister();
-    template <Flag flag, bool value>
-    [[gnu::always_inline]] inline void setFlag();
-    template <Flag flag, bool value, Loop loop = Loop::None>
-    [[gnu::always_inline]] inline void branchIf();
-    template <Loop loop>
-    [[gnu::always_inline]] inline void branchAlways();
-    template <int bit, bool value, Loop loop = Loop::None>
-    [[gnu::always_inline]] inline void branchIfBit();
-    template <Mode source>
-    [[gnu::always_inline]] inline void compareBranch();
-    template <int bit, bool value>
-    [[gnu::always_inline]] inline void setBit();
-    template <bool value>
-    [[gnu::always_inline]] inline void testSetBits();
-    template <bool inverted>
-    [[gnu::always_inline]] inline void orCarry();
-    template <bool inverted>
-    [[gnu::always_inline]] inline void andCarry();
-    template <int step>
-    [[gnu::always_inline]] inline void stepWord();
-    template <bool subtract>
-    [[gnu::always_inline]] inline void addWord();
-    template <int n>
-    [[gnu::always_inline]] inline void tableCall();
-    [[gnu::always_inline]] inline void nop();
-    [[gnu::always_inline]] inline void complementCarry();
-    [[gnu::always_inline]] inline void decrementBranchDirect();
-    [[gnu::always_inline]] inline void decrementBranchY();
-    template <Loop loop>
-    [[gnu::always_inline]] inline void jump();
-    [[gnu::always_inline]] inline void jumpIndexed();
-    [[gnu::always_inline]] inline void callAbsolute();
-    [[gnu::always_inline]] inline void callUpperPage();
-    [[gnu::always_inline]] inline void softwareBreak();
-    [[gnu::always_inline]] inline void returnFromCall();
-    [[gnu::always_inline]] inline void returnFromInterrupt();
-    [[gnu::always_inline]] inline void eorCarry();
-    [[gnu::always_inline]] inline void loadCarry();
-    [[gnu::always_inline]] inline void storeCarry();
-    [[gnu::always_inline]] inline void invertBit();
-    [[gnu::always_inline]] inline void loadWord();
-    [[gnu::always_inline]] inline void storeWord();
-    [[gnu::always_inline]] inline void compareWord();
-    [[gnu::always_inline]] inline void multiply();
-    [[gnu::always_inline]] inline void divide();
-    [[gnu::always_inline]] inline void decimalAdjustAdd();
-    [[gnu::always_inline]] inline void decimalAdjustSubtract();
-    [[gnu::always_inline]] inline void exchangeNibbles();
-    [[gnu::always_inline]] inline void loadIncrement();
-    [[gnu::always_inline]] inline void storeIncrement();
-    [[gnu::always_inline]] inline void storeImmediate();
-    [[gnu::always_inline]] inline void moveDirect();
-    [[gnu::always_inline]] inline void storeIndirectIndexed();
-    [[gnu::always_inline]] inline void moveToSp();
-    [[gnu::always_inline]] inline void halt();
+    std::uint8_t readIo(std::uint16_t address, std::uint64_t at);
+    void writeIo(std::uint16_t address, std::uint8_t value, std::uint64_t at);
+    void writeControl(std::uint8_t value);
+    void updateTimers(std::uint64_t at);
 
     ApuRam& ram_;
     DspBus& dsp_;
     const DspWriteBound& dspBound_;  // the RAM the CPU writes without the DSP catching up
     const DspWriteWindow& dspWrites_;
-    std::uint64_t cycle_ = 0;
     std::uint64_t runEnd_ = 0;  // the cycle the current run() goes to
-
+    std::uint64_t cycle_ = 0;
     std::uint16_t pc_ = 0;
     std::uint8_t a_ = 0;
     std::uint8_t x_ = 0;
@@ -454,6 +232,7 @@ class Smp {
     bool i_ = false;
     bool z_ = false;
     bool c_ = false;
+
     bool halted_ = false;
     bool skipsWaitLoops_ = true;
     // The round of a main loop being watched (roundEnds()).

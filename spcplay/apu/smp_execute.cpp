@@ -10,20 +10,331 @@
 
 namespace corvalen::spcplay::apu {
 
-void Smp::execute() {
+// The run loop's CPU: the cycle counter and the PC, which every bus cycle moves, and what every
+// access checks, copied into an object that lives only in execute(). No pointer to it leaves
+// the loop (every call out takes the Smp, and the Smp's own helpers it uses are inline), so the
+// compiler keeps them in registers: a store to RAM (a byte the compiler must take as possibly
+// any field of the Smp) no longer makes it store the counter and read it back for the next
+// access. The registers and flags stay in the Smp, reached through references; copied in as
+// well, they made the loop slower (the compiler packed the byte registers into one and unpacked
+// them at every instruction). The Smp gets the counter and the PC back before every call that
+// looks at them (the loop skips) and at the end.
+class Smp::Run {
+  public:
+    [[gnu::always_inline]] explicit Run(Smp& smp)
+        : smp_(smp),
+          ram_(smp.ram_),
+          dspBound_(smp.dspBound_),
+          dspWrites_(smp.dspWrites_),
+          runEnd_(smp.runEnd_),
+          skipsWaitLoops_(smp.skipsWaitLoops_),
+          romMapped_(smp.romMapped_),
+          watching_(smp.probe_.active),
+          cycle_(smp.cycle_),
+          pc_(smp.pc_),
+          a_(smp.a_),
+          x_(smp.x_),
+          y_(smp.y_),
+          sp_(smp.sp_),
+          directPage_(smp.directPage_),
+          n_(smp.n_),
+          v_(smp.v_),
+          b_(smp.b_),
+          h_(smp.h_),
+          i_(smp.i_),
+          z_(smp.z_),
+          c_(smp.c_) {}
+
     // One instruction after another up to the run's end, in one loop: a call for each would
     // cost a good part of what most instructions do.
+    [[gnu::always_inline]] void toRunEnd() {
+        while (cycle_ < runEnd_) {
+            executeOne();
+        }
+        handBack();
+    }
+
+  private:
+    using Loop = Smp::Loop;
+
+    [[gnu::always_inline]] void handBack() {
+        smp_.cycle_ = cycle_;
+        smp_.pc_ = pc_;
+    }
+    std::uint8_t packPsw() const { return smp_.packPsw(); }
+    void unpackPsw(std::uint8_t value) { smp_.unpackPsw(value); }
+    void setNz(std::uint8_t value) { smp_.setNz(value); }
+    void setNz16(std::uint16_t value) { smp_.setNz16(value); }
+    std::uint16_t direct(unsigned offset) const { return smp_.direct(offset); }
+    // A loop skip moves the Smp's counter (and PC) on by whole rounds, and may start or end a
+    // watch: the Smp gets them before it (handBack()) and gives them back after.
+    [[gnu::always_inline]] void takeBack() {
+        cycle_ = smp_.cycle_;
+        pc_ = smp_.pc_;
+        watching_ = smp_.probe_.active;
+    }
+
+    [[gnu::always_inline]] inline void executeOne();
+    template <Loop loop>
+    [[gnu::always_inline]] inline void tryLoopSkip(std::uint16_t branchAt);
+    static bool isIo(std::uint16_t address) { return Smp::isIo(address); }
+
+    // One bus cycle each. The common case, plain RAM, is kept apart from the rest, which is
+    // called, and the counter (and in fetch() the PC) moves on once, after the access and any
+    // call it makes (none of them reads either): a call or a RAM write (a byte the compiler
+    // must take as possibly any of the CPU's own fields) between the counter's read and its
+    // update would make the compiler read it back from memory for the next access, which
+    // chained every access of a program to the one before.
+    [[gnu::always_inline]] std::uint8_t read(std::uint16_t address) {
+        const std::uint64_t at = cycle_;
+        std::uint8_t value;
+        if (dspWrites_.holds(address) || isIo(address) ||
+            (address >= smp_io::kBootRom && romMapped_)) [[unlikely]] {
+            value = smp_.readUnusual(address, at);
+        } else {
+            value = ram_[address];
+        }
+        cycle_ = at + 1;
+        return value;
+    }
+    // A read of the DSP's write window, the I/O registers or the boot ROM at cycle `at`.
+    void write(std::uint16_t address, std::uint8_t value) {
+        const std::uint64_t at = cycle_;
+        // Like a register access, the write lands at the end of its bus cycle.
+        if (!dspBound_.lets(address, at + 1) || watching_ || isIo(address)) [[unlikely]] {
+            smp_.writeUnusual(address, value, at);
+            romMapped_ = smp_.romMapped_;  // a write to CONTROL maps or unmaps the boot ROM
+        } else {
+            ram_[address] = value;
+        }
+        cycle_ = at + 1;
+    }
+    void idle() { ++cycle_; }
+    void idle(int cycles) { cycle_ += static_cast<std::uint64_t>(cycles); }
+    [[gnu::always_inline]] std::uint8_t fetch() {
+        const std::uint16_t at = pc_;
+        const std::uint8_t value = read(at);
+        pc_ = static_cast<std::uint16_t>(at + 1);
+        return value;
+    }
+    [[gnu::always_inline]] std::uint16_t fetchWord() {
+        const std::uint8_t low = fetch();
+        return static_cast<std::uint16_t>(low | fetch() << 8);
+    }
+    // A little-endian word at `address`, low byte first (vectors and jump tables).
+    [[gnu::always_inline]] std::uint16_t readWord(std::uint16_t address) {
+        const std::uint8_t low = read(address);
+        return static_cast<std::uint16_t>(low | read(static_cast<std::uint16_t>(address + 1)) << 8);
+    }
+    // A store: the processor reads its target first and throws the value away (so a store to a
+    // timer counter clears it), then writes.
+    void readThenWrite(std::uint16_t address, std::uint8_t value) {
+        // The value read is thrown away, so only a read that changes something needs doing:
+        // that of a timer counter. Any other (a DSP register included) would tell what it
+        // reads and nothing more.
+        const std::uint64_t at = cycle_;
+        if (address >= smp_io::kTimerCounter0 && address <= 0xFF) [[unlikely]]
+            smp_.readIo(address, at);
+        cycle_ = at + 1;
+        write(address, value);
+    }
+
+    // Addressing.
+    [[gnu::always_inline]] std::uint16_t directAddress() { return direct(fetch()); }
+    [[gnu::always_inline]] std::uint16_t directIndexed(std::uint8_t index) {
+        const std::uint8_t offset = fetch();
+        idle();
+        return direct(offset + index);
+    }
+    [[gnu::always_inline]] std::uint16_t absoluteIndexed(std::uint8_t index) {
+        const std::uint16_t base = fetchWord();
+        idle();
+        return static_cast<std::uint16_t>(base + index);
+    }
+    [[gnu::always_inline]] std::uint16_t readDirectWord(std::uint8_t offset) {
+        const std::uint8_t low = read(direct(offset));
+        return static_cast<std::uint16_t>(low | read(direct(offset + 1u)) << 8);
+    }
+    [[gnu::always_inline]] std::uint16_t indexedIndirect() {  // [dp+X]
+        const std::uint8_t offset = fetch();
+        idle();
+        return readDirectWord(static_cast<std::uint8_t>(offset + x_));
+    }
+    [[gnu::always_inline]] std::uint16_t indirectIndexed() {  // [dp]+Y, as loads time it
+        const std::uint8_t offset = fetch();
+        idle();
+        return static_cast<std::uint16_t>(readDirectWord(offset) + y_);
+    }
+
+    // Stack at $0100-$01FF.
+    [[gnu::always_inline]] void push(std::uint8_t value) {
+        write(static_cast<std::uint16_t>(0x100 | sp_--), value);
+    }
+    [[gnu::always_inline]] std::uint8_t pop() {
+        return read(static_cast<std::uint16_t>(0x100 | ++sp_));
+    }
+    [[gnu::always_inline]] std::uint16_t popWord() {
+        const std::uint8_t low = pop();
+        return static_cast<std::uint16_t>(low | pop() << 8);
+    }
+    [[gnu::always_inline]] void pushWord(std::uint16_t value) {
+        push(static_cast<std::uint8_t>(value >> 8));
+        push(static_cast<std::uint8_t>(value));
+    }
+
+    // The operand forms, named as the opcode table names them: #imm, dp, dp+X, dp+Y, !abs,
+    // !abs+X, !abs+Y, (X), [dp+X] and [dp]+Y (with the internal cycle before the pointer, as
+    // every instruction but MOV [dp]+Y,A times it).
+    enum class Mode { Imm, Dp, DpX, DpY, Abs, AbsX, AbsY, IndX, DpXInd, DpIndY };
+    // The registers an instruction names.
+    enum class Reg { A, X, Y, Sp, Psw };
+    // The flags an instruction tests or sets; P is the direct page.
+    enum class Flag { N, V, P, H, I, Z, C };
+    template <Mode mode>
+    [[gnu::always_inline]] inline std::uint16_t address();
+    template <Mode mode>
+    [[gnu::always_inline]] inline std::uint8_t operand();
+    template <Reg reg>
+    [[gnu::always_inline]] inline std::uint8_t get() const;
+    template <Reg reg>
+    [[gnu::always_inline]] inline void set(std::uint8_t value);
+    template <Flag flag>
+    [[gnu::always_inline]] inline bool test() const;
+
+    // The arithmetic shared by many opcodes.
+    enum class Alu { Or, And, Eor, Cmp, Adc, Sbc };
+    enum class Shift { Asl, Rol, Lsr, Ror, Dec, Inc };
+    template <Alu op>
+    std::uint8_t alu(std::uint8_t left, std::uint8_t right);
+    template <Alu op>
+    [[gnu::always_inline]] inline void aluToMemory(std::uint16_t at, std::uint8_t right);
+    template <Shift op>
+    std::uint8_t shift(std::uint8_t value);
+    std::uint8_t add(std::uint8_t left, std::uint8_t right);
+    void compare(std::uint8_t left, std::uint8_t right);
+    [[gnu::always_inline]] inline void branch(bool taken);
+    [[gnu::always_inline]] inline void call(std::uint16_t target);
+    struct BitOperand {
+        std::uint16_t address;
+        std::uint8_t mask;
+    };
+    [[gnu::always_inline]] inline BitOperand bitOperand();
+    bool readBit(const BitOperand& operand) { return (read(operand.address) & operand.mask) != 0; }
+
+    // The instructions, one for each line of the opcode table; each is defined beside it.
+    template <Alu op, Mode source>
+    [[gnu::always_inline]] inline void aluA();
+    template <Alu op, Mode source, Mode target>
+    [[gnu::always_inline]] inline void aluMemory();
+    template <Alu op>
+    [[gnu::always_inline]] inline void aluIndirectXY();
+    template <Reg reg, Mode source>
+    [[gnu::always_inline]] inline void compareRegister();
+    template <Shift op, Mode target>
+    [[gnu::always_inline]] inline void modify();
+    template <Shift op, Reg reg>
+    [[gnu::always_inline]] inline void modifyRegister();
+    template <Reg reg, Mode source>
+    [[gnu::always_inline]] inline void load();
+    template <Reg reg, Mode target>
+    [[gnu::always_inline]] inline void store();
+    template <Reg to, Reg from>
+    [[gnu::always_inline]] inline void transfer();
+    template <Reg reg>
+    [[gnu::always_inline]] inline void pushRegister();
+    template <Reg reg>
+    [[gnu::always_inline]] inline void popRegister();
+    template <Flag flag, bool value>
+    [[gnu::always_inline]] inline void setFlag();
+    template <Flag flag, bool value, Loop loop = Loop::None>
+    [[gnu::always_inline]] inline void branchIf();
+    template <Loop loop>
+    [[gnu::always_inline]] inline void branchAlways();
+    template <int bit, bool value, Loop loop = Loop::None>
+    [[gnu::always_inline]] inline void branchIfBit();
+    template <Mode source>
+    [[gnu::always_inline]] inline void compareBranch();
+    template <int bit, bool value>
+    [[gnu::always_inline]] inline void setBit();
+    template <bool value>
+    [[gnu::always_inline]] inline void testSetBits();
+    template <bool inverted>
+    [[gnu::always_inline]] inline void orCarry();
+    template <bool inverted>
+    [[gnu::always_inline]] inline void andCarry();
+    template <int step>
+    [[gnu::always_inline]] inline void stepWord();
+    template <bool subtract>
+    [[gnu::always_inline]] inline void addWord();
+    template <int n>
+    [[gnu::always_inline]] inline void tableCall();
+    [[gnu::always_inline]] inline void nop();
+    [[gnu::always_inline]] inline void complementCarry();
+    [[gnu::always_inline]] inline void decrementBranchDirect();
+    [[gnu::always_inline]] inline void decrementBranchY();
+    template <Loop loop>
+    [[gnu::always_inline]] inline void jump();
+    [[gnu::always_inline]] inline void jumpIndexed();
+    [[gnu::always_inline]] inline void callAbsolute();
+    [[gnu::always_inline]] inline void callUpperPage();
+    [[gnu::always_inline]] inline void softwareBreak();
+    [[gnu::always_inline]] inline void returnFromCall();
+    [[gnu::always_inline]] inline void returnFromInterrupt();
+    [[gnu::always_inline]] inline void eorCarry();
+    [[gnu::always_inline]] inline void loadCarry();
+    [[gnu::always_inline]] inline void storeCarry();
+    [[gnu::always_inline]] inline void invertBit();
+    [[gnu::always_inline]] inline void loadWord();
+    [[gnu::always_inline]] inline void storeWord();
+    [[gnu::always_inline]] inline void compareWord();
+    [[gnu::always_inline]] inline void multiply();
+    [[gnu::always_inline]] inline void divide();
+    [[gnu::always_inline]] inline void decimalAdjustAdd();
+    [[gnu::always_inline]] inline void decimalAdjustSubtract();
+    [[gnu::always_inline]] inline void exchangeNibbles();
+    [[gnu::always_inline]] inline void loadIncrement();
+    [[gnu::always_inline]] inline void storeIncrement();
+    [[gnu::always_inline]] inline void storeImmediate();
+    [[gnu::always_inline]] inline void moveDirect();
+    [[gnu::always_inline]] inline void storeIndirectIndexed();
+    [[gnu::always_inline]] inline void moveToSp();
+    [[gnu::always_inline]] inline void halt();
+
+    Smp& smp_;
+    ApuRam& ram_;
+    const DspWriteBound& dspBound_;
+    const DspWriteWindow& dspWrites_;
+    const std::uint64_t runEnd_;
+    const bool skipsWaitLoops_;
+    bool romMapped_;
+    bool watching_;  // a round is watched: every write goes to the Smp
+    std::uint64_t cycle_;
+    std::uint16_t pc_;
+    std::uint8_t& a_;
+    std::uint8_t& x_;
+    std::uint8_t& y_;
+    std::uint8_t& sp_;
+    std::uint16_t& directPage_;
+    bool& n_;
+    bool& v_;
+    bool& b_;
+    bool& h_;
+    bool& i_;
+    bool& z_;
+    bool& c_;
+};
+
+void Smp::execute() {
     if (halted_) {
         sleepToRunEnd();
         return;
     }
-    while (cycle_ < runEnd_) {
-        executeOne();
-    }
+    Run run(*this);
+    run.toRunEnd();
 }
 
 // clang-format off
-void Smp::executeOne() {
+void Smp::Run::executeOne() {
     using enum Mode;
     using enum Reg;
     using enum Flag;
@@ -292,30 +603,50 @@ void Smp::executeOne() {
 // shape with what the instruction just did, so that an instruction outside such a loop pays
 // for one comparison.
 template <Smp::Loop loop>
-void Smp::tryLoopSkip(std::uint16_t branchAt) {
+void Smp::Run::tryLoopSkip(std::uint16_t branchAt) {
     if constexpr (loop == Loop::TimerWait) {
         // A taken branch back over a two- or three-byte load.
         const auto back = static_cast<std::uint16_t>(branchAt - pc_);
-        if ((back == 2 || back == 3) && skipsWaitLoops_) skipTimerWait(pc_, branchAt);
+        if ((back == 2 || back == 3) && skipsWaitLoops_) {
+            handBack();
+            smp_.skipTimerWait(pc_, branchAt);
+            takeBack();
+        }
     } else if constexpr (loop == Loop::Nops) {
-        if (skipsWaitLoops_) skipNops();
+        if (skipsWaitLoops_) {
+            handBack();
+            smp_.skipNops();
+            takeBack();
+        }
     } else if constexpr (loop == Loop::BitWait) {
-        if (pc_ == branchAt && skipsWaitLoops_) skipBitWait(branchAt);
+        if (pc_ == branchAt && skipsWaitLoops_) {
+            handBack();
+            smp_.skipBitWait(branchAt);
+            takeBack();
+        }
     } else if constexpr (loop == Loop::Round) {
-        if (pc_ <= branchAt && skipsWaitLoops_) roundEnds(pc_);
+        if (pc_ <= branchAt && skipsWaitLoops_) {
+            handBack();
+            smp_.roundEnds(pc_);
+            takeBack();
+        }
     } else if constexpr (loop == Loop::SpinOrRound) {
         if (pc_ < branchAt && skipsWaitLoops_) {
-            roundEnds(pc_);
+            handBack();
+            smp_.roundEnds(pc_);
+            takeBack();
         } else if (pc_ == branchAt && skipsWaitLoops_) {
-            skipSpin(branchAt);
+            handBack();
+            smp_.skipSpin(branchAt);
+            takeBack();
         }
     }
 }
 
 // Operand forms: the address, with the fetches and internal cycles that find it, and the
 // operand itself (the byte at that address, or the immediate byte).
-template <Smp::Mode mode>
-std::uint16_t Smp::address() {
+template <Smp::Run::Mode mode>
+std::uint16_t Smp::Run::address() {
     if constexpr (mode == Mode::Dp) {
         return directAddress();
     } else if constexpr (mode == Mode::DpX) {
@@ -339,8 +670,8 @@ std::uint16_t Smp::address() {
     }
 }
 
-template <Smp::Mode mode>
-std::uint8_t Smp::operand() {
+template <Smp::Run::Mode mode>
+std::uint8_t Smp::Run::operand() {
     if constexpr (mode == Mode::Imm) {
         return fetch();
     } else {
@@ -348,8 +679,8 @@ std::uint8_t Smp::operand() {
     }
 }
 
-template <Smp::Reg reg>
-std::uint8_t Smp::get() const {
+template <Smp::Run::Reg reg>
+std::uint8_t Smp::Run::get() const {
     if constexpr (reg == Reg::A) {
         return a_;
     } else if constexpr (reg == Reg::X) {
@@ -363,8 +694,8 @@ std::uint8_t Smp::get() const {
     }
 }
 
-template <Smp::Reg reg>
-void Smp::set(std::uint8_t value) {
+template <Smp::Run::Reg reg>
+void Smp::Run::set(std::uint8_t value) {
     if constexpr (reg == Reg::A) {
         a_ = value;
     } else if constexpr (reg == Reg::X) {
@@ -378,8 +709,8 @@ void Smp::set(std::uint8_t value) {
     }
 }
 
-template <Smp::Flag flag>
-bool Smp::test() const {
+template <Smp::Run::Flag flag>
+bool Smp::Run::test() const {
     if constexpr (flag == Flag::N) {
         return n_;
     } else if constexpr (flag == Flag::V) {
@@ -394,8 +725,8 @@ bool Smp::test() const {
 
 // The arithmetic.
 
-template <Smp::Alu op>
-std::uint8_t Smp::alu(std::uint8_t left, std::uint8_t right) {
+template <Smp::Run::Alu op>
+std::uint8_t Smp::Run::alu(std::uint8_t left, std::uint8_t right) {
     std::uint8_t result = left;
     if constexpr (op == Alu::Or) {
         result = static_cast<std::uint8_t>(left | right);
@@ -415,8 +746,8 @@ std::uint8_t Smp::alu(std::uint8_t left, std::uint8_t right) {
     return result;
 }
 
-template <Smp::Shift op>
-std::uint8_t Smp::shift(std::uint8_t value) {
+template <Smp::Run::Shift op>
+std::uint8_t Smp::Run::shift(std::uint8_t value) {
     unsigned result = value;
     if constexpr (op == Shift::Asl) {
         c_ = (value & 0x80) != 0;
@@ -440,7 +771,7 @@ std::uint8_t Smp::shift(std::uint8_t value) {
     return byte;
 }
 
-std::uint8_t Smp::add(std::uint8_t left, std::uint8_t right) {
+std::uint8_t Smp::Run::add(std::uint8_t left, std::uint8_t right) {
     const unsigned sum = left + right + (c_ ? 1u : 0u);
     c_ = sum > 0xFF;
     h_ = ((left ^ right ^ sum) & 0x10) != 0;
@@ -450,12 +781,12 @@ std::uint8_t Smp::add(std::uint8_t left, std::uint8_t right) {
     return result;
 }
 
-void Smp::compare(std::uint8_t left, std::uint8_t right) {
+void Smp::Run::compare(std::uint8_t left, std::uint8_t right) {
     c_ = left >= right;
     setNz(static_cast<std::uint8_t>(left - right));
 }
 
-void Smp::branch(bool taken) {
+void Smp::Run::branch(bool taken) {
     const auto offset = static_cast<std::int8_t>(fetch());
     if (taken) {
         idle(2);
@@ -464,13 +795,13 @@ void Smp::branch(bool taken) {
 }
 
 // The return address pushed is that of the next instruction.
-void Smp::call(std::uint16_t target) {
+void Smp::Run::call(std::uint16_t target) {
     pushWord(pc_);
     pc_ = target;
 }
 
 // The mem.bit operand: a 13-bit address and the bit number in the top three bits.
-Smp::BitOperand Smp::bitOperand() {
+Smp::Run::BitOperand Smp::Run::bitOperand() {
     const std::uint16_t operand = fetchWord();
     return {static_cast<std::uint16_t>(operand & 0x1FFF),
             static_cast<std::uint8_t>(1 << (operand >> 13))};
@@ -479,7 +810,7 @@ Smp::BitOperand Smp::bitOperand() {
 // YA / X as the hardware's divider does it: nine steps of a shift-and-subtract over 17 bits.
 // A quotient below 512 comes out in V:A with the remainder in Y; a larger one leaves the
 // divider's own leftovers, which songs never rely on but which this reproduces.
-void Smp::divide() {
+void Smp::Run::divide() {
     idle(11);
     h_ = (x_ & 0x0F) <= (y_ & 0x0F);
     const std::uint32_t divisor = static_cast<std::uint32_t>(x_) << 9;
@@ -502,7 +833,7 @@ void Smp::divide() {
     setNz(a_);
 }
 
-void Smp::decimalAdjustAdd() {
+void Smp::Run::decimalAdjustAdd() {
     idle(2);
     if (c_ || a_ > 0x99) {
         a_ = static_cast<std::uint8_t>(a_ + 0x60);
@@ -514,7 +845,7 @@ void Smp::decimalAdjustAdd() {
     setNz(a_);
 }
 
-void Smp::decimalAdjustSubtract() {
+void Smp::Run::decimalAdjustSubtract() {
     idle(2);
     if (!c_ || a_ > 0x99) {
         a_ = static_cast<std::uint8_t>(a_ - 0x60);
@@ -529,15 +860,15 @@ void Smp::decimalAdjustSubtract() {
 // The instructions.
 
 // OR, AND, EOR, CMP, ADC and SBC into A.
-template <Smp::Alu op, Smp::Mode source>
-void Smp::aluA() {
+template <Smp::Run::Alu op, Smp::Run::Mode source>
+void Smp::Run::aluA() {
     a_ = alu<op>(a_, operand<source>());
 }
 
 // The dp,dp, dp,#imm and (X),(Y) forms: read the target, combine, write it back (CMP only
 // spends the write cycle).
-template <Smp::Alu op>
-void Smp::aluToMemory(std::uint16_t at, std::uint8_t right) {
+template <Smp::Run::Alu op>
+void Smp::Run::aluToMemory(std::uint16_t at, std::uint8_t right) {
     const std::uint8_t result = alu<op>(read(at), right);
     if constexpr (op == Alu::Cmp) {
         idle();
@@ -546,73 +877,73 @@ void Smp::aluToMemory(std::uint16_t at, std::uint8_t right) {
     }
 }
 
-template <Smp::Alu op, Smp::Mode source, Smp::Mode target>
-void Smp::aluMemory() {
+template <Smp::Run::Alu op, Smp::Run::Mode source, Smp::Run::Mode target>
+void Smp::Run::aluMemory() {
     const std::uint8_t right = operand<source>();
     aluToMemory<op>(address<target>(), right);
 }
 
 // (X),(Y): one internal cycle, then the byte at (Y) into the byte at (X).
-template <Smp::Alu op>
-void Smp::aluIndirectXY() {
+template <Smp::Run::Alu op>
+void Smp::Run::aluIndirectXY() {
     idle();
     const std::uint8_t right = read(direct(y_));
     aluToMemory<op>(direct(x_), right);
 }
 
-template <Smp::Reg reg, Smp::Mode source>
-void Smp::compareRegister() {
+template <Smp::Run::Reg reg, Smp::Run::Mode source>
+void Smp::Run::compareRegister() {
     compare(get<reg>(), operand<source>());
 }
 
-template <Smp::Shift op, Smp::Mode target>
-void Smp::modify() {
+template <Smp::Run::Shift op, Smp::Run::Mode target>
+void Smp::Run::modify() {
     const std::uint16_t at = address<target>();
     write(at, shift<op>(read(at)));
 }
 
-template <Smp::Shift op, Smp::Reg reg>
-void Smp::modifyRegister() {
+template <Smp::Run::Shift op, Smp::Run::Reg reg>
+void Smp::Run::modifyRegister() {
     idle();
     set<reg>(shift<op>(get<reg>()));
 }
 
-template <Smp::Reg reg, Smp::Mode source>
-void Smp::load() {
+template <Smp::Run::Reg reg, Smp::Run::Mode source>
+void Smp::Run::load() {
     const std::uint8_t value = operand<source>();
     set<reg>(value);
     setNz(value);
 }
 
-template <Smp::Reg reg, Smp::Mode target>
-void Smp::store() {
+template <Smp::Run::Reg reg, Smp::Run::Mode target>
+void Smp::Run::store() {
     const std::uint16_t at = address<target>();
     readThenWrite(at, get<reg>());
 }
 
-template <Smp::Reg to, Smp::Reg from>
-void Smp::transfer() {
+template <Smp::Run::Reg to, Smp::Run::Reg from>
+void Smp::Run::transfer() {
     idle();
     set<to>(get<from>());
     setNz(get<from>());
 }
 
-template <Smp::Reg reg>
-void Smp::pushRegister() {
+template <Smp::Run::Reg reg>
+void Smp::Run::pushRegister() {
     idle();
     push(get<reg>());
     idle();
 }
 
-template <Smp::Reg reg>
-void Smp::popRegister() {
+template <Smp::Run::Reg reg>
+void Smp::Run::popRegister() {
     idle(2);
     set<reg>(pop());
 }
 
 // CLRP/SETP, CLRC/SETC, EI/DI (two internal cycles) and CLRV, which clears H too.
-template <Smp::Flag flag, bool value>
-void Smp::setFlag() {
+template <Smp::Run::Flag flag, bool value>
+void Smp::Run::setFlag() {
     if constexpr (flag == Flag::P) {
         idle();
         directPage_ = value ? 0x100 : 0x000;
@@ -630,15 +961,15 @@ void Smp::setFlag() {
     }
 }
 
-template <Smp::Flag flag, bool value, Smp::Loop loop>
-void Smp::branchIf() {
+template <Smp::Run::Flag flag, bool value, Smp::Loop loop>
+void Smp::Run::branchIf() {
     const auto at = static_cast<std::uint16_t>(pc_ - 1);
     branch(test<flag>() == value);
     tryLoopSkip<loop>(at);
 }
 
 template <Smp::Loop loop>
-void Smp::branchAlways() {
+void Smp::Run::branchAlways() {
     const auto at = static_cast<std::uint16_t>(pc_ - 1);
     branch(true);
     tryLoopSkip<loop>(at);
@@ -646,7 +977,7 @@ void Smp::branchAlways() {
 
 // BBS and BBC.
 template <int bit, bool value, Smp::Loop loop>
-void Smp::branchIfBit() {
+void Smp::Run::branchIfBit() {
     const auto at = static_cast<std::uint16_t>(pc_ - 1);
     const std::uint8_t byte = read(directAddress());
     idle();
@@ -655,8 +986,8 @@ void Smp::branchIfBit() {
 }
 
 // CBNE: a branch when A differs from the operand.
-template <Smp::Mode source>
-void Smp::compareBranch() {
+template <Smp::Run::Mode source>
+void Smp::Run::compareBranch() {
     const std::uint8_t value = operand<source>();
     idle();
     branch(a_ != value);
@@ -664,7 +995,7 @@ void Smp::compareBranch() {
 
 // SET1 and CLR1.
 template <int bit, bool value>
-void Smp::setBit() {
+void Smp::Run::setBit() {
     const std::uint16_t at = directAddress();
     const std::uint8_t byte = read(at);
     write(at, static_cast<std::uint8_t>(value ? byte | 1 << bit : byte & ~(1 << bit)));
@@ -672,7 +1003,7 @@ void Smp::setBit() {
 
 // TSET1 and TCLR1: N and Z as for CMP A with the old value.
 template <bool value>
-void Smp::testSetBits() {
+void Smp::Run::testSetBits() {
     const std::uint16_t at = fetchWord();
     const std::uint8_t byte = read(at);
     setNz(static_cast<std::uint8_t>(a_ - byte));
@@ -680,21 +1011,21 @@ void Smp::testSetBits() {
 }
 
 template <bool inverted>
-void Smp::orCarry() {
+void Smp::Run::orCarry() {
     const bool set = readBit(bitOperand());
     idle();
     c_ = c_ || set != inverted;
 }
 
 template <bool inverted>
-void Smp::andCarry() {
+void Smp::Run::andCarry() {
     const bool set = readBit(bitOperand());
     c_ = c_ && set != inverted;
 }
 
 // DECW and INCW: the carry from the low byte reaches the high one.
 template <int step>
-void Smp::stepWord() {
+void Smp::Run::stepWord() {
     const std::uint8_t offset = fetch();
     const unsigned low = read(direct(offset)) + step;
     write(direct(offset), static_cast<std::uint8_t>(low));
@@ -705,7 +1036,7 @@ void Smp::stepWord() {
 
 // ADDW and SUBW, with H from bit 11 and V from bit 15.
 template <bool subtract>
-void Smp::addWord() {
+void Smp::Run::addWord() {
     const std::uint8_t offset = fetch();
     const std::uint8_t low = read(direct(offset));
     idle();
@@ -730,49 +1061,49 @@ void Smp::addWord() {
 
 // TCALL n: a call through the vector at $FFDE - 2n.
 template <int n>
-void Smp::tableCall() {
+void Smp::Run::tableCall() {
     idle(2);
     pushWord(pc_);
     idle();
     pc_ = readWord(static_cast<std::uint16_t>(0xFFDE - 2 * n));
 }
 
-void Smp::nop() {
+void Smp::Run::nop() {
     idle();
     tryLoopSkip<Loop::Nops>(pc_);
 }
 
-void Smp::complementCarry() {
+void Smp::Run::complementCarry() {
     idle(2);
     c_ = !c_;
 }
 
-void Smp::decrementBranchDirect() {
+void Smp::Run::decrementBranchDirect() {
     const std::uint16_t at = directAddress();
     const auto value = static_cast<std::uint8_t>(read(at) - 1);
     write(at, value);
     branch(value != 0);
 }
 
-void Smp::decrementBranchY() {
+void Smp::Run::decrementBranchY() {
     idle(2);
     --y_;
     branch(y_ != 0);
 }
 
 template <Smp::Loop loop>
-void Smp::jump() {
+void Smp::Run::jump() {
     const auto at = static_cast<std::uint16_t>(pc_ - 1);
     pc_ = fetchWord();
     tryLoopSkip<loop>(at);
 }
 
-void Smp::jumpIndexed() {
+void Smp::Run::jumpIndexed() {
     const std::uint16_t pointer = absoluteIndexed(x_);
     pc_ = readWord(pointer);
 }
 
-void Smp::callAbsolute() {
+void Smp::Run::callAbsolute() {
     const std::uint16_t target = fetchWord();
     idle();
     call(target);
@@ -780,7 +1111,7 @@ void Smp::callAbsolute() {
 }
 
 // PCALL: a call into the last page.
-void Smp::callUpperPage() {
+void Smp::Run::callUpperPage() {
     const std::uint8_t low = fetch();
     idle();
     call(static_cast<std::uint16_t>(0xFF00 | low));
@@ -788,7 +1119,7 @@ void Smp::callUpperPage() {
 }
 
 // BRK: pushes PC and PSW, then goes through the vector at $FFDE.
-void Smp::softwareBreak() {
+void Smp::Run::softwareBreak() {
     idle();
     pushWord(pc_);
     push(packPsw());
@@ -798,38 +1129,38 @@ void Smp::softwareBreak() {
     i_ = false;
 }
 
-void Smp::returnFromCall() {
+void Smp::Run::returnFromCall() {
     idle(2);
     pc_ = popWord();
 }
 
-void Smp::returnFromInterrupt() {
+void Smp::Run::returnFromInterrupt() {
     idle(2);
     unpackPsw(pop());
     pc_ = popWord();
 }
 
-void Smp::eorCarry() {
+void Smp::Run::eorCarry() {
     const bool set = readBit(bitOperand());
     idle();
     c_ = c_ != set;
 }
 
-void Smp::loadCarry() { c_ = readBit(bitOperand()); }
+void Smp::Run::loadCarry() { c_ = readBit(bitOperand()); }
 
-void Smp::storeCarry() {
+void Smp::Run::storeCarry() {
     const BitOperand bit = bitOperand();
     const std::uint8_t value = read(bit.address);
     idle();
     write(bit.address, static_cast<std::uint8_t>(c_ ? value | bit.mask : value & ~bit.mask));
 }
 
-void Smp::invertBit() {
+void Smp::Run::invertBit() {
     const BitOperand bit = bitOperand();
     write(bit.address, static_cast<std::uint8_t>(read(bit.address) ^ bit.mask));
 }
 
-void Smp::loadWord() {
+void Smp::Run::loadWord() {
     const std::uint8_t offset = fetch();
     a_ = read(direct(offset));
     idle();
@@ -837,20 +1168,20 @@ void Smp::loadWord() {
     setNz16(static_cast<std::uint16_t>(y_ << 8 | a_));
 }
 
-void Smp::storeWord() {
+void Smp::Run::storeWord() {
     const std::uint8_t offset = fetch();
     readThenWrite(direct(offset), a_);
     write(direct(offset + 1u), y_);
 }
 
-void Smp::compareWord() {
+void Smp::Run::compareWord() {
     const unsigned word = readDirectWord(fetch());
     const unsigned ya = static_cast<unsigned>(y_ << 8 | a_);
     c_ = ya >= word;
     setNz16(static_cast<std::uint16_t>(ya - word));
 }
 
-void Smp::multiply() {
+void Smp::Run::multiply() {
     idle(8);
     const unsigned product = static_cast<unsigned>(y_ * a_);
     a_ = static_cast<std::uint8_t>(product);
@@ -858,13 +1189,13 @@ void Smp::multiply() {
     setNz(y_);
 }
 
-void Smp::exchangeNibbles() {
+void Smp::Run::exchangeNibbles() {
     idle(4);
     a_ = static_cast<std::uint8_t>(a_ >> 4 | a_ << 4);
     setNz(a_);
 }
 
-void Smp::loadIncrement() {
+void Smp::Run::loadIncrement() {
     idle();
     a_ = read(direct(x_));
     idle();
@@ -872,42 +1203,42 @@ void Smp::loadIncrement() {
     setNz(a_);
 }
 
-void Smp::storeIncrement() {
+void Smp::Run::storeIncrement() {
     idle(2);
     write(direct(x_), a_);
     ++x_;
 }
 
-void Smp::storeImmediate() {
+void Smp::Run::storeImmediate() {
     const std::uint8_t immediate = fetch();
     const std::uint16_t at = directAddress();
     readThenWrite(at, immediate);
 }
 
-void Smp::moveDirect() {
+void Smp::Run::moveDirect() {
     const std::uint8_t value = read(directAddress());
     write(directAddress(), value);
 }
 
 // MOV [dp]+Y,A: the internal cycle comes after the pointer here.
-void Smp::storeIndirectIndexed() {
+void Smp::Run::storeIndirectIndexed() {
     const std::uint8_t offset = fetch();
     const auto at = static_cast<std::uint16_t>(readDirectWord(offset) + y_);
     idle();
     readThenWrite(at, a_);
 }
 
-void Smp::moveToSp() {
+void Smp::Run::moveToSp() {
     idle();
     sp_ = x_;
 }
 
 // SLEEP and STOP: nothing can wake the CPU in this unit, so it sleeps until reset or a new
 // state, while the counter goes on.
-void Smp::halt() {
+void Smp::Run::halt() {
     idle(2);
-    halted_ = true;
-    sleepToRunEnd();
+    smp_.halted_ = true;
+    if (cycle_ < runEnd_) cycle_ = runEnd_;
 }
 
 }  // namespace corvalen::spcplay::apu

@@ -146,18 +146,27 @@ TEST(SmpIo, ControlClearsTheInputPortsInPairs) {
 }
 
 TEST(SmpIo, ControlMapsTheBootRomForReadsOnly) {
-    auto machine = std::make_unique<Machine>();
-    machine->start({0x8F, 0x80, 0xF1,   // MOV $F1,#$80: ROM in
-                    0xE5, 0xC0, 0xFF,   // MOV A,!$FFC0
-                    0xCC, 0xC1, 0xFF,   // MOV !$FFC1,Y: to the RAM beneath
-                    0x8F, 0x00, 0xF1,   // MOV $F1,#$00: ROM out
-                    0xE9, 0xC0, 0xFF,   // MOV X,!$FFC0
-                    0xEC, 0xC1, 0xFF},  // MOV Y,!$FFC1
-                   {.y = 0x66}, {{0xFFC0, 0x55}});
-    machine->runToStop();
-    EXPECT_EQ(machine->smp.registers().a, kSmpBootRom[0]);
-    EXPECT_EQ(machine->smp.registers().x, 0x55);
-    EXPECT_EQ(machine->smp.registers().y, 0x66);
+    // Stepped one instruction a call, and in one call, where the run loop must see at once
+    // what each CONTROL write did to the mapping.
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "in one run" : "one instruction a run");
+        auto machine = std::make_unique<Machine>();
+        machine->start({0x8F, 0x80, 0xF1,   // MOV $F1,#$80: ROM in
+                        0xE5, 0xC0, 0xFF,   // MOV A,!$FFC0
+                        0xCC, 0xC1, 0xFF,   // MOV !$FFC1,Y: to the RAM beneath
+                        0x8F, 0x00, 0xF1,   // MOV $F1,#$00: ROM out
+                        0xE9, 0xC0, 0xFF,   // MOV X,!$FFC0
+                        0xEC, 0xC1, 0xFF},  // MOV Y,!$FFC1
+                       {.y = 0x66}, {{0xFFC0, 0x55}});
+        if (atOnce) {
+            EXPECT_TRUE(machine->runAtOnce());
+        } else {
+            machine->runToStop();
+        }
+        EXPECT_EQ(machine->smp.registers().a, kSmpBootRom[0]);
+        EXPECT_EQ(machine->smp.registers().x, 0x55);
+        EXPECT_EQ(machine->smp.registers().y, 0x66);
+    }
 }
 
 TEST(SmpIo, WriteOnlyRegistersReadZeroAndTheRamBeneathKeepsTheWrites) {

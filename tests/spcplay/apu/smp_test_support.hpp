@@ -90,6 +90,13 @@ struct Machine {
         return -1;
     }
 
+    // Runs the program in one call, as the engine runs the CPU, which keeps the CPU's state
+    // in the run loop between instructions; returns whether it reached its STOP.
+    bool runAtOnce(std::uint64_t limit = 200000) {
+        smp.run(startCycle + limit);
+        return smp.halted();
+    }
+
     std::uint64_t startCycle = 0;
 };
 
