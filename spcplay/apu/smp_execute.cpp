@@ -12,13 +12,15 @@ namespace corvalen::spcplay::apu {
 
 // The run loop's CPU: the cycle counter and the PC, which every bus cycle moves, and what every
 // access checks, copied into an object that lives only in execute(). No pointer to it leaves
-// the loop (every call out takes the Smp, and the Smp's own helpers it uses are inline), so the
-// compiler keeps them in registers: a store to RAM (a byte the compiler must take as possibly
-// any field of the Smp) no longer makes it store the counter and read it back for the next
-// access. The registers and flags stay in the Smp, reached through references; copied in as
-// well, they made the loop slower (the compiler packed the byte registers into one and unpacked
-// them at every instruction). The Smp gets the counter and the PC back before every call that
-// looks at them (the loop skips) and at the end.
+// the loop (every call out is made on the Smp, and every function of the Run is inlined: one
+// left out of line would take the object's address, and it would live in memory again), so
+// the compiler keeps them in registers: a store to RAM (a byte the compiler must take as
+// possibly any field of the Smp) no longer makes it store the counter and read it back for the
+// next access. The registers and flags stay in the Smp, reached through references: copied in
+// as well, they made the loop slower (the compiler packed the byte registers into one word and
+// unpacked them at every instruction). The Smp gets the counter and the PC back before every
+// call that looks at them (the loop skips) and at the end; the calls at the bus (I/O, the DSP's
+// window and bound) are given the cycle and change neither.
 class Smp::Run {
   public:
     [[gnu::always_inline]] explicit Run(Smp& smp)
@@ -205,13 +207,13 @@ class Smp::Run {
     enum class Alu { Or, And, Eor, Cmp, Adc, Sbc };
     enum class Shift { Asl, Rol, Lsr, Ror, Dec, Inc };
     template <Alu op>
-    std::uint8_t alu(std::uint8_t left, std::uint8_t right);
+    [[gnu::always_inline]] inline std::uint8_t alu(std::uint8_t left, std::uint8_t right);
     template <Alu op>
     [[gnu::always_inline]] inline void aluToMemory(std::uint16_t at, std::uint8_t right);
     template <Shift op>
-    std::uint8_t shift(std::uint8_t value);
-    std::uint8_t add(std::uint8_t left, std::uint8_t right);
-    void compare(std::uint8_t left, std::uint8_t right);
+    [[gnu::always_inline]] inline std::uint8_t shift(std::uint8_t value);
+    [[gnu::always_inline]] inline std::uint8_t add(std::uint8_t left, std::uint8_t right);
+    [[gnu::always_inline]] inline void compare(std::uint8_t left, std::uint8_t right);
     [[gnu::always_inline]] inline void branch(bool taken);
     [[gnu::always_inline]] inline void call(std::uint16_t target);
     struct BitOperand {
@@ -219,7 +221,9 @@ class Smp::Run {
         std::uint8_t mask;
     };
     [[gnu::always_inline]] inline BitOperand bitOperand();
-    bool readBit(const BitOperand& operand) { return (read(operand.address) & operand.mask) != 0; }
+    [[gnu::always_inline]] bool readBit(const BitOperand& operand) {
+        return (read(operand.address) & operand.mask) != 0;
+    }
 
     // The instructions, one for each line of the opcode table; each is defined beside it.
     template <Alu op, Mode source>
