@@ -39,20 +39,35 @@ struct Program {
     long cycles;  // up to the STOP
 };
 
+// Each program runs one instruction a call (which shows its cycles) and in one call, as the
+// engine runs the CPU: the run loop then carries the CPU's state from one instruction to the
+// next itself.
 void expectProgram(const Program& program) {
     SCOPED_TRACE(program.name);
-    auto machine = std::make_unique<Machine>();
-    const Registers& s = program.start;
-    machine->start(program.code, {0, s.a, s.x, s.y, s.sp, s.psw}, program.ram);
-    EXPECT_EQ(machine->runToStop(), program.cycles);
-    const SmpRegisters got = machine->smp.registers();
-    EXPECT_EQ(got.a, program.end.a);
-    EXPECT_EQ(got.x, program.end.x);
-    EXPECT_EQ(got.y, program.end.y);
-    EXPECT_EQ(got.sp, program.end.sp);
-    EXPECT_EQ(got.psw, program.end.psw);
-    for (const auto& [address, value] : program.endRam) {
-        EXPECT_EQ(machine->ram[address], value) << "at $" << std::hex << address;
+    std::uint16_t steppedPc = 0;
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "in one run" : "one instruction a run");
+        auto machine = std::make_unique<Machine>();
+        const Registers& s = program.start;
+        machine->start(program.code, {0, s.a, s.x, s.y, s.sp, s.psw}, program.ram);
+        if (atOnce) {
+            EXPECT_TRUE(machine->runAtOnce());
+        } else {
+            EXPECT_EQ(machine->runToStop(), program.cycles);
+        }
+        const SmpRegisters got = machine->smp.registers();
+        if (atOnce) {
+            EXPECT_EQ(got.pc, steppedPc);  // past the same STOP
+        }
+        steppedPc = got.pc;
+        EXPECT_EQ(got.a, program.end.a);
+        EXPECT_EQ(got.x, program.end.x);
+        EXPECT_EQ(got.y, program.end.y);
+        EXPECT_EQ(got.sp, program.end.sp);
+        EXPECT_EQ(got.psw, program.end.psw);
+        for (const auto& [address, value] : program.endRam) {
+            EXPECT_EQ(machine->ram[address], value) << "at $" << std::hex << address;
+        }
     }
 }
 
@@ -445,6 +460,13 @@ TEST(SmpInstructions, StackCallsAndReturns) {
          {.a = 0x33, .x = 0x22, .y = 0x11, .psw = H | Z | C},
          {{0x01EF, 0x11}, {0x01EE, 0x22}, {0x01ED, 0x33}, {0x01EC, H | Z | C}},
          32},
+        {"PUSH PSW pushes the flags the instruction before set; POP PSW brings them back",
+         {0xE8, 0x80, 0x0D, 0xE8, 0x00, 0x8E},
+         {},
+         {},
+         {.psw = N},
+         {{0x01EF, N}},
+         2 + 4 + 2 + 4},
         {"CALL pushes the next instruction's address; RET returns there",
          {0x3F, 0x00, 0x03, 0xE8, 0x01},
          {},
