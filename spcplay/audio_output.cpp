@@ -39,6 +39,8 @@ AudioOutput::AudioOutput(SoundEngine& engine, const SampleFormat& format, int bu
       stereo_(std::size_t(bufferFrames) * 2),
       ahead_(engine, aheadFramesFor(format, bufferFrames),
              refillPeriodFor(format, aheadFramesFor(format, bufferFrames)), raiseRendererPriority) {
+    // SDL asks for this before its first start, and the sound now starts before the window.
+    sdl().SetMainReady();
     if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw PlayerError(std::string("no sound output: ") + sdl().GetError());
     SDL_AudioSpec wanted{};

@@ -24,6 +24,12 @@ std::string windowTitleFor(const std::string& programPath) {
     return name;
 }
 
+void requireDisplayForControlWindow() {
+    // SDL first: a missing SDL is said as such, and it brings the display's library in.
+    sdl();
+    if (auto problem = controlWindowDisplayProblem()) throw noControlWindow(*problem);
+}
+
 ControlWindow::ControlWindow(const std::string& title) {
     sdl().SetMainReady();
     if (const char* driver = controlWindowVideoDriver())

@@ -1,14 +1,20 @@
 #pragma once
 
 // The player's control window: never shown, it exists so that the front end can find the
-// player by its title and ask it to close. Without it the player cannot be stopped, so
-// failing to make it is an error that ends the player before any sound.
+// player by its title and ask it to close. Without it the player cannot be stopped, so a
+// player with no display to make it on ends with an error before any sound; the window itself
+// is made right after the sound has started (see main.cpp), and failing to make it then
+// silences the sound and ends the player too.
 
 #include <string>
 
 struct SDL_Window;
 
 namespace corvalen::spcplay {
+
+// Throws the PlayerError that making the window would throw when there is no display to make
+// it on. Loads SDL.
+void requireDisplayForControlWindow();
 
 class ControlWindow {
   public:

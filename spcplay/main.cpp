@@ -72,21 +72,31 @@ PlayerError cannotPlay(const Options& options, const PlayerError& error) {
 
 // Plays through the sound device until the control window is asked to close.
 int playLive(const Options& options, const std::string& title) {
-    std::optional<ControlWindow> window;
+    spareSdlUnneededDesktopWork();
     try {
-        // The window before anything slow (the song, the engine, the sound device): the front
-        // end's Stop finds the player only by it, so a Stop pressed right after Play must find
-        // it already there. And a player that could not be stopped must not start playing.
-        window.emplace(title);
+        // A player that could not be stopped must not start playing: without a display for
+        // the window that the front end's Stop finds, it ends before reading the song.
+        requireDisplayForControlWindow();
     } catch (const PlayerError& error) {
         throw cannotPlay(options, error);
     }
+    std::optional<ControlWindow> window;
     try {
         const SpcSong song = loadSong(options.file);
         auto engine = engineFor(song, options);
         try {
+            // The sound before the window: starting SDL's video part for the window takes
+            // several times as long as everything else up to the first sound, and Play is
+            // heard that much sooner. A Stop pressed meanwhile is the front end's to keep
+            // until the window appears, a moment later.
             AudioOutput audio(*engine, sampleFormatFor(options),
                               bufferFramesFor(options.sampleRate, options.largeBuffer));
+            try {
+                window.emplace(title);
+            } catch (const PlayerError&) {
+                audio.pause();
+                throw;
+            }
             window->waitForCloseRequest(kClosePollMs);
             audio.pause();
             endNow();
@@ -94,7 +104,8 @@ int playLive(const Options& options, const std::string& title) {
             throw cannotPlay(options, error);
         }
     } catch (const PlayerError& error) {
-        // Reported with the window still there, so that Stop ends a player showing its error.
+        // Reported with the window there (made for the box if it is not yet), so that Stop
+        // ends a player showing its error.
         reportError(title, error.what(), window);
         return 1;
     }

@@ -10,6 +10,12 @@ namespace corvalen::spcplay {
 // SDL's windows driver makes the top-level window FindWindowA sees.
 const char* controlWindowVideoDriver() { return nullptr; }
 
+// Every desktop session has a window station to make the window in.
+std::optional<std::string> controlWindowDisplayProblem() { return std::nullopt; }
+
+// SDL's Windows parts start no work the player could spare.
+void spareSdlUnneededDesktopWork() {}
+
 namespace {
 
 // Whether this player was started with its windows hidden, as the front end starts it.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "child_process.hpp"
@@ -201,23 +202,56 @@ TEST_F(ControlWindow, TakesItsTitleFromTheNameItWasStartedUnder) {
     EXPECT_EQ(player.waitFor(5s), 0);
 }
 
-// The window is made before anything else, the song not yet read: so a song that can't be read
-// is not what a player without a display reports.
+// A display no server answers on: a number far above any this machine's servers use.
+std::string displayNoServerAnswers() {
+    for (int number = 60999;; --number)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return ":" + std::to_string(number);
+}
+
+// Whether there is a display for the window is found out before anything else, the song not
+// yet read: so a song that can't be read is not what a player without a display reports. And
+// no sound is played, not even the moment until the window would have failed: whatever keeps
+// the window from being made (no DISPLAY, or none there), a player that could not be stopped
+// never plays.
 TEST_F(ControlWindow, RefusesToPlayWithoutADisplay) {
-    for (const std::string song : {"tone.spc", "missing.spc"}) {
-        SCOPED_TRACE(song);
-        ChildProcess player(withoutDisplay(frontEndStart({"-r", "2", song})));
-        EXPECT_EQ(player.waitFor(10s), 1);
-        EXPECT_NE(
-            player.errorOutput().find("cannot play '" + song + "': cannot make the control window"),
-            std::string::npos)
-            << player.errorOutput();
-        EXPECT_FALSE(std::filesystem::exists(folder / "sound.raw")) << "it played without a window";
+    const struct {
+        const char* label;
+        std::optional<std::string> display;
+    } ways[] = {{"DISPLAY not set", std::nullopt},
+                {"no server at DISPLAY", displayNoServerAnswers()}};
+    for (const auto& way : ways) {
+        for (const std::string song : {"tone.spc", "missing.spc"}) {
+            SCOPED_TRACE(std::string(way.label) + ", " + song);
+            ChildSetup setup = withoutDisplay(frontEndStart({"-r", "2", song}));
+            if (way.display) setup.env["DISPLAY"] = *way.display;
+            ChildProcess player(setup);
+            EXPECT_EQ(player.waitFor(10s), 1);
+            EXPECT_NE(player.errorOutput().find("cannot play '" + song +
+                                                "': cannot make the control window"),
+                      std::string::npos)
+                << player.errorOutput();
+            EXPECT_FALSE(std::filesystem::exists(folder / "sound.raw"))
+                << "it played without a window";
+        }
     }
 }
 
-// A song that can't be played is found out after the window is there, and ends the player
-// with status 1, the song and the reason named.
+// The sound starts first and the window follows; should the window fail even so (here SDL
+// is made to want a video driver that does not exist), the player must not play on where
+// Stop cannot find it: it ends, saying why.
+TEST_F(ControlWindow, EndsWhenTheWindowCannotFollowTheSound) {
+    ChildSetup setup = frontEndStart({"-r", "2", "tone.spc"});
+    setup.env["SDL_VIDEODRIVER"] = "no-such-driver";
+    ChildProcess player(setup);
+    EXPECT_EQ(player.waitFor(10s), 1) << "the player played on without its window";
+    EXPECT_NE(player.errorOutput().find("cannot play 'tone.spc': cannot make the control window"),
+              std::string::npos)
+        << player.errorOutput();
+}
+
+// A song that can't be played is found out before any sound, and ends the player with
+// status 1, the song and the reason named.
 TEST_F(ControlWindow, EndsOnEveryBrokenSongNamingIt) {
     auto cases = fixtures::brokenFiles();
     cases.push_back({"missing.spc", {}, "No such file or directory"});
