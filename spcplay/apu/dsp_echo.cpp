@@ -89,8 +89,11 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
     // Entries come round again only after the shorter of the two lengths in force (4 bytes at
-    // the least): a block shorter than that reads none that it writes.
-    if (!writes || std::max(std::min(echoLength_, length), 4) / 4 >= samples) {
+    // the least): a block shorter than that reads none that it writes. A few samples go faster
+    // one at a time: the block's passes cost more to set up than they save there.
+    constexpr int kShortestBlock = 16;
+    if (samples >= kShortestBlock &&
+        (!writes || std::max(std::min(echoLength_, length), 4) / 4 >= samples)) {
         echoBlock(sums, samples, fir);
         return;
     }
