@@ -184,8 +184,14 @@ void Dsp::echoBlock(const std::array<std::int16_t, kRunLength>* sums, int sample
     std::array<std::array<std::int16_t, kRunLength>, 2> filtered;
     std::array<std::array<std::int16_t, kRunLength>, 2> heard;
     std::array<std::array<std::int16_t, kRunLength>, 2> written;
+    // With every coefficient 0 the filter gives 0 whatever it reads, as with echo unused.
+    const bool silentFilter = std::all_of(fir.begin(), fir.end(), [](int c) { return c == 0; });
     for (std::size_t c = 0; c < 2; ++c) {
-        echo_block::filter(entries[c].data(), fir, filtered[c].data(), count);
+        if (silentFilter) {
+            std::fill_n(filtered[c].begin(), count, 0);
+        } else {
+            echo_block::filter(entries[c].data(), fir, filtered[c].data(), count);
+        }
         const int master = static_cast<std::int8_t>(regs_[reg::kMvolL + c * 0x10]);
         const int echo = static_cast<std::int8_t>(regs_[reg::kEvolL + c * 0x10]);
         echo_block::output(sums[c].data(), sums[c + 2].data(), filtered[c].data(), master, echo,
