@@ -89,12 +89,15 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
     // Entries come round again only after the shorter of the two lengths in force (4 bytes at
-    // the least): a block shorter than that reads none that it writes. A few samples go faster
-    // one at a time: the block's passes cost more to set up than they save there.
+    // the least): a block shorter than that reads none that it writes. With every coefficient 0
+    // the filter gives 0 whatever it reads, so a block may then read what it wrote too. A few
+    // samples go faster one at a time: the block's passes cost more to set up than they save
+    // there.
     constexpr int kShortestBlock = 16;
+    const bool silentFilter = std::all_of(fir.begin(), fir.end(), [](int c) { return c == 0; });
     if (samples >= kShortestBlock &&
-        (!writes || std::max(std::min(echoLength_, length), 4) / 4 >= samples)) {
-        echoBlock(sums, samples, fir);
+        (!writes || silentFilter || std::max(std::min(echoLength_, length), 4) / 4 >= samples)) {
+        echoBlock(sums, samples, fir, silentFilter);
         return;
     }
     // The history's eight entries, oldest first, are those after the newest's slot.
@@ -157,7 +160,7 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
 }
 
 void Dsp::echoBlock(const std::array<std::int16_t, kRunLength>* sums, int samples,
-                    const std::array<int, 8>& fir) {
+                    const std::array<int, 8>& fir, bool silentFilter) {
     const auto count = static_cast<std::size_t>(samples);
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
@@ -171,7 +174,8 @@ void Dsp::echoBlock(const std::array<std::int16_t, kRunLength>* sums, int sample
         }
     }
     std::uint8_t* const ram = ram_.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    // Sample i's entry, read, in the order of the samples.
+    const auto read = [&](std::size_t i) {
         // An entry starts at a multiple of 4, so its four bytes never wrap round the end of RAM.
         const auto address = static_cast<std::uint16_t>((start + echoOffset_) & 0xFFFF);
         const std::uint8_t* const entry = ram + address;
@@ -179,13 +183,16 @@ void Dsp::echoBlock(const std::array<std::int16_t, kRunLength>* sums, int sample
         entries[0][i + 7] = static_cast<std::int16_t>(readChannel(entry[0], entry[1]));
         entries[1][i + 7] = static_cast<std::int16_t>(readChannel(entry[2], entry[3]));
         advance(echoOffset_, echoLength_, length);
+    };
+    // A filter that reads reads first; a silent one's entries matter only to the history, and
+    // are read in turn with the writes, which may have changed them.
+    if (!silentFilter) {
+        for (std::size_t i = 0; i < count; ++i) read(i);
     }
 
     std::array<std::array<std::int16_t, kRunLength>, 2> filtered;
     std::array<std::array<std::int16_t, kRunLength>, 2> heard;
     std::array<std::array<std::int16_t, kRunLength>, 2> written;
-    // With every coefficient 0 the filter gives 0 whatever it reads, as with echo unused.
-    const bool silentFilter = std::all_of(fir.begin(), fir.end(), [](int c) { return c == 0; });
     for (std::size_t c = 0; c < 2; ++c) {
         if (silentFilter) {
             std::fill_n(filtered[c].begin(), count, 0);
@@ -206,14 +213,15 @@ void Dsp::echoBlock(const std::array<std::int16_t, kRunLength>* sums, int sample
         out_[(framesWritten_ + i) * 2 + 1] = muted ? std::int16_t{0} : heard[1][i];
     }
     framesWritten_ += frames;
-    if ((echoFlagsLatch_ & 0x20) == 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint8_t* const entry = ram + addresses[i];
-            entry[0] = static_cast<std::uint8_t>(written[0][i]);
-            entry[1] = static_cast<std::uint8_t>(written[0][i] >> 8);
-            entry[2] = static_cast<std::uint8_t>(written[1][i]);
-            entry[3] = static_cast<std::uint8_t>(written[1][i] >> 8);
-        }
+    const bool writes = (echoFlagsLatch_ & 0x20) == 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (silentFilter) read(i);
+        if (!writes) continue;
+        std::uint8_t* const entry = ram + addresses[i];
+        entry[0] = static_cast<std::uint8_t>(written[0][i]);
+        entry[1] = static_cast<std::uint8_t>(written[0][i] >> 8);
+        entry[2] = static_cast<std::uint8_t>(written[1][i]);
+        entry[3] = static_cast<std::uint8_t>(written[1][i] >> 8);
     }
 
     const std::size_t last = count - 1;
