@@ -139,27 +139,45 @@ TEST(ScalarPaths, MixingSharesGivesWhatTheSse2OneGivesAtEveryRunLength) {
         return static_cast<std::int16_t>(int(dice() % (kLoudest - kLoudestNegative + 1)) +
                                          kLoudestNegative);
     };
+    using Lane = std::array<std::int16_t, 40>;
     for (std::size_t count = 0; count <= 40; ++count) {
-        for (const bool echo : {false, true}) {
-            SCOPED_TRACE(testing::Message() << count << " samples, echo " << echo);
-            std::array<std::int16_t, 40> heard{};
-            std::array<std::int16_t, 40> volume{};
-            std::array<std::int16_t, 40> main{};
-            std::array<std::int16_t, 40> echoed{};
-            for (std::size_t i = 0; i < count; ++i) {
-                heard[i] = heardValue(i);
-                volume[i] = static_cast<std::int16_t>(i % 7 == 0 ? -128 : int(dice() % 256) - 128);
-                main[i] = static_cast<std::int16_t>(i % 3 == 0 ? 0x7FF0 : dice());
-                echoed[i] = static_cast<std::int16_t>(i % 4 == 0 ? -0x7FF0 : dice());
+        // One voice alone, echoed and not, and all eight with every other one echoed: loud
+        // voices together saturate the sums, and the order of the additions then shows.
+        for (const std::size_t voiceCount : {std::size_t{1}, std::size_t{8}}) {
+            for (const bool firstEchoed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << count << " samples, " << voiceCount
+                                                << " voices, the first echoed " << firstEchoed);
+                std::array<Lane, 8> heard{};
+                std::array<std::array<Lane, 2>, 8> volumes{};
+                std::array<mix_shares::Voice, 8> voices{};
+                for (std::size_t k = 0; k < voiceCount; ++k) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        heard[k][i] = heardValue(i + k);
+                        for (auto& volume : volumes[k]) {
+                            volume[i] = static_cast<std::int16_t>(
+                                (i + k) % 7 == 0 ? -128 : int(dice() % 256) - 128);
+                        }
+                    }
+                    voices[k] = {.heard = heard[k].data(),
+                                 .volumes = {volumes[k][0].data(), volumes[k][1].data()},
+                                 .echo = (k % 2 == 0) == firstEchoed};
+                }
+                std::array<Lane, 4> sums{};
+                for (std::size_t i = 0; i < count; ++i) {
+                    sums[0][i] = static_cast<std::int16_t>(i % 3 == 0 ? 0x7FF0 : dice());
+                    sums[1][i] = static_cast<std::int16_t>(dice());
+                    sums[2][i] = static_cast<std::int16_t>(i % 4 == 0 ? -0x7FF0 : dice());
+                    sums[3][i] = static_cast<std::int16_t>(dice());
+                }
+                std::array<Lane, 4> scalarSums = sums;
+                const auto pointers = [](std::array<Lane, 4>& lanes) {
+                    return mix_shares::Sums{lanes[0].data(), lanes[1].data(), lanes[2].data(),
+                                            lanes[3].data()};
+                };
+                mix_shares::addScalar(pointers(scalarSums), voices.data(), voiceCount, count);
+                mix_shares::addSse2(pointers(sums), voices.data(), voiceCount, count);
+                EXPECT_EQ(scalarSums, sums);
             }
-            std::array<std::int16_t, 40> scalarMain = main;
-            std::array<std::int16_t, 40> scalarEchoed = echoed;
-            mix_shares::addScalar(scalarMain.data(), scalarEchoed.data(), echo, heard.data(),
-                                  volume.data(), count);
-            mix_shares::addSse2(main.data(), echoed.data(), echo, heard.data(), volume.data(),
-                                count);
-            EXPECT_EQ(scalarMain, main);
-            EXPECT_EQ(scalarEchoed, echoed);
         }
     }
 }
