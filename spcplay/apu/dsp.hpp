@@ -357,6 +357,10 @@ class Dsp final : public DspBus {
     // Steps 23-31 of `samples` whole samples run voice by voice, given the voices' sums in
     // each (main left, main right, echo left, echo right).
     void echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samples);
+    // The same for a block of samples that reads none of the entries it writes, or whose
+    // filter's coefficients `fir` are all 0 (`silentFilter`).
+    void echoBlock(const std::array<std::int16_t, kRunLength>* sums, int samples,
+                   const std::array<int, 8>& fir, bool silentFilter);
     // Recomputed when ESA, EDL or FLG are written and once a sample after the latches move.
     void updateWriteWindow();
     void echoWrite(int channel);

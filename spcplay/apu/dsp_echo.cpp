@@ -8,6 +8,7 @@
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
 #include "apu/dsp_echo_arithmetic.hpp"
+#include "apu/dsp_echo_block.hpp"
 #include "apu/dsp_echo_filter.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
@@ -87,6 +88,18 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     const bool writes = (echoFlagsLatch_ & 0x20) == 0;
     const int start = esaLatch_ * 0x100;
     const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
+    // Entries come round again only after the shorter of the two lengths in force (4 bytes at
+    // the least): a block shorter than that reads none that it writes. With every coefficient 0
+    // the filter gives 0 whatever it reads, so a block may then read what it wrote too. A few
+    // samples go faster one at a time: the block's passes cost more to set up than they save
+    // there.
+    constexpr int kShortestBlock = 16;
+    const bool silentFilter = std::all_of(fir.begin(), fir.end(), [](int c) { return c == 0; });
+    if (samples >= kShortestBlock &&
+        (!writes || silentFilter || std::max(std::min(echoLength_, length), 4) / 4 >= samples)) {
+        echoBlock(sums, samples, fir, silentFilter);
+        return;
+    }
     // The history's eight entries, oldest first, are those after the newest's slot.
     echo_filter::Window window(&echoHistory_[static_cast<std::size_t>(historyPos_) + 1]);
     // The state the loop moves on, in locals: the echo writes into RAM may, for all the
@@ -141,6 +154,87 @@ void Dsp::echoSamples(const std::array<std::int16_t, kRunLength>* sums, int samp
     for (std::size_t age = 0; age < 8; ++age) {
         const std::size_t slot = (static_cast<std::size_t>(historyPos_) + 1 + age) & 7;
         echoHistory_[slot] = echoHistory_[slot + 8] = entries[age];
+    }
+    mainOut_ = {};
+    echoOut_ = {};
+}
+
+void Dsp::echoBlock(const std::array<std::int16_t, kRunLength>* sums, int samples,
+                    const std::array<int, 8>& fir, bool silentFilter) {
+    const auto count = static_cast<std::size_t>(samples);
+    const int start = esaLatch_ * 0x100;
+    const int length = (regs_[reg::kEdl] & 0x0F) * 0x800;
+    // Each channel's entries, the history's seven newest first, then those the block reads: the
+    // filter of sample i weighs entries[i] to entries[i + 7].
+    std::array<std::array<std::int16_t, kRunLength + 7>, 2> entries;
+    std::array<std::uint16_t, kRunLength> addresses;
+    for (std::size_t c = 0; c < 2; ++c) {
+        for (std::size_t age = 0; age < 7; ++age) {
+            entries[c][age] = echoHistory_[static_cast<std::size_t>(historyPos_) + 2 + age][c];
+        }
+    }
+    std::uint8_t* const ram = ram_.data();
+    // Sample i's entry, read, in the order of the samples.
+    const auto read = [&](std::size_t i) {
+        // An entry starts at a multiple of 4, so its four bytes never wrap round the end of RAM.
+        const auto address = static_cast<std::uint16_t>((start + echoOffset_) & 0xFFFF);
+        const std::uint8_t* const entry = ram + address;
+        addresses[i] = address;
+        entries[0][i + 7] = static_cast<std::int16_t>(readChannel(entry[0], entry[1]));
+        entries[1][i + 7] = static_cast<std::int16_t>(readChannel(entry[2], entry[3]));
+        advance(echoOffset_, echoLength_, length);
+    };
+    // A filter that reads reads first; a silent one's entries matter only to the history, and
+    // are read in turn with the writes, which may have changed them.
+    if (!silentFilter) {
+        for (std::size_t i = 0; i < count; ++i) read(i);
+    }
+
+    std::array<std::array<std::int16_t, kRunLength>, 2> filtered;
+    std::array<std::array<std::int16_t, kRunLength>, 2> heard;
+    std::array<std::array<std::int16_t, kRunLength>, 2> written;
+    for (std::size_t c = 0; c < 2; ++c) {
+        if (silentFilter) {
+            std::fill_n(filtered[c].begin(), count, 0);
+        } else {
+            echo_block::filter(entries[c].data(), fir, filtered[c].data(), count);
+        }
+        const int master = static_cast<std::int8_t>(regs_[reg::kMvolL + c * 0x10]);
+        const int echo = static_cast<std::int8_t>(regs_[reg::kEvolL + c * 0x10]);
+        echo_block::output(sums[c].data(), sums[c + 2].data(), filtered[c].data(), master, echo,
+                           static_cast<std::int8_t>(regs_[reg::kEfb]), heard[c].data(),
+                           written[c].data(), count);
+    }
+
+    const bool muted = (regs_[reg::kFlg] & 0x40) != 0;
+    const std::size_t frames = std::min(count, outFrames_ - framesWritten_);
+    for (std::size_t i = 0; i < frames; ++i) {
+        out_[(framesWritten_ + i) * 2] = muted ? std::int16_t{0} : heard[0][i];
+        out_[(framesWritten_ + i) * 2 + 1] = muted ? std::int16_t{0} : heard[1][i];
+    }
+    framesWritten_ += frames;
+    const bool writes = (echoFlagsLatch_ & 0x20) == 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (silentFilter) read(i);
+        if (!writes) continue;
+        std::uint8_t* const entry = ram + addresses[i];
+        entry[0] = static_cast<std::uint8_t>(written[0][i]);
+        entry[1] = static_cast<std::uint8_t>(written[0][i] >> 8);
+        entry[2] = static_cast<std::uint8_t>(written[1][i]);
+        entry[3] = static_cast<std::uint8_t>(written[1][i] >> 8);
+    }
+
+    const std::size_t last = count - 1;
+    echoAddress_ = addresses[last];
+    echoIn_ = {filtered[0][last], filtered[1][last]};
+    finishedLeft_ = heard[0][last];
+    // The last sample's eight entries back into the ring, the newest in the slot after the last
+    // one's.
+    historyPos_ = (historyPos_ + samples) & 7;
+    for (std::size_t age = 0; age < 8; ++age) {
+        const std::size_t slot = (static_cast<std::size_t>(historyPos_) + 1 + age) & 7;
+        echoHistory_[slot] =
+            echoHistory_[slot + 8] = {entries[0][last + age], entries[1][last + age]};
     }
     mainOut_ = {};
     echoOut_ = {};

@@ -184,14 +184,18 @@ void Dsp::runVoiceByVoice(int samples, std::uint64_t now) {
     if (run.ran != 0) endxLatch_ = regs_[reg::kEndx];
 
     // The voices' shares into the sums, voice after voice, as the chip adds them.
+    std::array<mix_shares::Voice, 8> mixed{};
+    std::size_t mixedCount = 0;
     for (std::size_t voice = 0; voice < 8; ++voice) {
         if ((run.ran >> voice & 1) == 0) continue;
-        const bool echo = (eonLatch_ >> voice & 1) != 0;
-        for (std::size_t channel = 0; channel < 2; ++channel) {
-            mix_shares::add(run.sums[channel].data(), run.sums[channel + 2].data(), echo,
-                            run.heard[voice].data(), run.volumes[voice][channel].data(), count);
-        }
+        mixed[mixedCount++] = {
+            .heard = run.heard[voice].data(),
+            .volumes = {run.volumes[voice][0].data(), run.volumes[voice][1].data()},
+            .echo = (eonLatch_ >> voice & 1) != 0};
     }
+    mix_shares::add(
+        {run.sums[0].data(), run.sums[1].data(), run.sums[2].data(), run.sums[3].data()},
+        mixed.data(), mixedCount, count);
 
     // Steps 23-31 of each sample: the echo unit, and the frame.
     echoSamples(run.sums.data(), samples);

@@ -105,6 +105,15 @@ std::vector<std::uint8_t> tonesOverTheirOwnEcho() {
     return song;
 }
 
+// Eight voices echoed into a buffer of one entry through a filter of 0s: the filter gives 0
+// whatever it reads, and each sample reads back the entry that the sample before wrote.
+std::vector<std::uint8_t> echoOfOneEntryThroughASilentFilter() {
+    std::vector<std::uint8_t> song = fixtures::makeToneSpc({.voices = 8, .echo = true});
+    song[spc_layout::kDsp + 0x0F] = 0x00;  // FIR: the first tap, the only one not 0
+    song[spc_layout::kDsp + 0x7D] = 0x00;  // EDL: a buffer of one entry
+    return song;
+}
+
 // A song of one looped sample at $1000 (directory entry 0 at $2000) and the program `code` at
 // $0200: every voice on it with the registers `voices` gives them, echo writes off.
 struct VoiceRegisters {
@@ -393,6 +402,8 @@ std::vector<Song> songs() {
              {.voices = 8, .echo = true, .driver = true, .driverVolumeMask = 0x07, .volume = 0x08}),
          3});
     all.push_back({"voices playing the echo buffer", tonesOverTheirOwnEcho(), 3});
+    all.push_back(
+        {"echo of one entry through a silent filter", echoOfOneEntryThroughASilentFilter(), 2});
     all.push_back({"still voices given a pitch", stillVoicesGivenAPitch(), 2});
     all.push_back({"loops moved under the voices", loopsMovedUnderTheVoices(), 2});
     all.push_back({"NOPs into the echo", nopsIntoTheEcho(), 2});
