@@ -109,8 +109,9 @@ class Dsp final : public DspBus {
     // stands if that is still before it.
     std::uint64_t sampleStartBefore(std::uint64_t cycle) const {
         if (cycle <= cycle_) return cycle_;
-        const std::uint64_t start = cycle - (cycle - cycle_ + std::uint64_t(phase_)) % 32;
-        return std::max(start, cycle_);
+        // Counted from the DSP, which may stand less than a sample after clock 0.
+        const std::uint64_t into = (cycle - cycle_ + std::uint64_t(phase_)) % 32;
+        return into > cycle - cycle_ ? cycle_ : cycle - into;
     }
 
     // (dsp_register_writes.cpp)
@@ -304,6 +305,19 @@ class Dsp final : public DspBus {
     // Brings the resting voices' end flags in ENDX up to date, for a read of ENDX, or for a write
     // (`written`) that clears them, leaving the voices resting.
     void restThroughEndx(bool written);
+    // End flags foretold (dsp_end_flags.cpp). From a sample's start, where nothing kept for
+    // later changes a voice's way through its blocks before clock `cycle`: the voices whose
+    // flags the steps before it write into ENDX (`risen`), and whether one of those steps
+    // latches a new flag (`latching`). False where that cannot be told so.
+    struct EndFlagsAhead {
+        std::uint8_t risen;
+        bool latching;
+    };
+    bool foretellEndFlags(std::uint64_t cycle, EndFlagsAhead& ahead) const;
+    // The same once the DSP has run to the start of `cycle`'s sample, if it stood in the middle
+    // of an earlier one, and with `restingUp` brought the resting voices up to it (without, the
+    // flags they raised since they were last brought up are in `risen` too).
+    bool foretellFromSampleStart(std::uint64_t cycle, EndFlagsAhead& ahead, bool restingUp);
     // Works out what RAM the DSP may read from where it stands (readStretches_, in order of
     // their starts), and the voices it counts as decoding (boundDecoding_).
     void readSoon();

@@ -83,6 +83,11 @@ std::uint8_t givesPitch(std::uint8_t address, std::uint8_t value) {
 
 std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
     const auto a = static_cast<std::uint8_t>(address & 0x7F);
+    if (a == reg::kEndx) {
+        if (EndFlagsAhead ahead{}; foretellFromSampleStart(cycle, ahead, false)) {
+            return static_cast<std::uint8_t>(regs_[reg::kEndx] | ahead.risen);
+        }
+    }
     if (!putsOffUnseenWork_ || writtenByDsp(a)) {
         runUntil(cycle);
         // A resting voice's OUTX and ENVX read 0 as they are; its end flags are worked out
@@ -103,6 +108,15 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
     // With no room for another kept write, the DSP first catches up to the start of this
     // sample (not into it, so that it runs whole), which takes all but those for the next.
     if (pendingCount_ == kMostPending) runUntil(sampleStartBefore(cycle));
+    if (address == reg::kEndx) {
+        // Where no step before the write latches a new flag, the flags cleared now are those
+        // it clears (see dsp_end_flags.cpp). The resting voices' flags raised before are cleared
+        // as well: they are brought up first.
+        if (EndFlagsAhead ahead{}; foretellFromSampleStart(cycle, ahead, true) && !ahead.latching) {
+            applyWrite(address, value);
+            return;
+        }
+    }
     if (putsOffUnseenWork_ && cycle >= cycle_ && pendingCount_ < kMostPending) {
         // The first step that sees the write. The DSP has run none of its sample when it is
         // that many clocks or more behind (a loaded chip's first sample has no step 0).

@@ -328,6 +328,34 @@ std::vector<std::uint8_t> bytesRewrittenAfterVoicesBroughtUp() {
     return song;
 }
 
+// Eight voices going round a looped sample of two blocks at eight pitches, three of them
+// released to rest; the program reads ENDX and writes it back at once, again and again, with a
+// wait between that grows by 6 cycles a round (so that the accesses fall at every step and
+// every distance from where the DSP stands), and adds what it read into RAM. Every 256 rounds
+// it keys voices 0 and 7 on again and raises voice 2's pitch.
+std::vector<std::uint8_t> endFlagsReadAndWrittenBack() {
+    const std::vector<std::uint8_t> code = {
+        0x8F, 0x5C, 0xF2, 0x8F, 0x70, 0xF3,  // KOFF voices 4-6
+        0x8F, 0x7C, 0xF2,                    // ENDX from now on
+        0xE4, 0xF3,                          // MOV A,$F3
+        0xC4, 0xF3,                          // MOV $F3,A: cleared
+        0x60, 0x84, 0x10, 0xC4, 0x10,        // $10 += A
+        0xAB, 0x12, 0xD0, 0x0E,              // INC $12, BNE: past the next
+        0x8F, 0x4C, 0xF2, 0x8F, 0x81, 0xF3,  // KON voices 0 and 7
+        0x8F, 0x23, 0xF2, 0xAB, 0xF3,        // INC voice 2's PITCHH
+        0x8F, 0x7C, 0xF2,                    // ENDX again
+        0xF8, 0x12, 0x1D, 0xD0, 0xFD,        // a wait of $12 rounds of 6 cycles
+        0x2F, 0xDE,                          // BRA: the next read
+    };
+    std::vector<std::uint8_t> song =
+        handMadeSong(brrBlocks(2), 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+    for (std::size_t voice = 0; voice < 8; ++voice) {
+        song[spc_layout::kDsp + voice * 0x10 + 0x02] = static_cast<std::uint8_t>(0x35 * voice);
+        song[spc_layout::kDsp + voice * 0x10 + 0x03] = static_cast<std::uint8_t>(0x04 + 3 * voice);
+    }
+    return song;
+}
+
 // No program: the CPU runs through cleared RAM, one NOP after another, into the four bytes of an
 // echo buffer of length 0 that the voices' echo fills, and on with whatever it finds there. A
 // run of NOPs taken at once must stop where the DSP writes.
@@ -400,6 +428,7 @@ std::vector<Song> songs() {
         {"bytes rewritten after voices brought up", bytesRewrittenAfterVoicesBroughtUp(), 2});
     all.push_back(
         {"end flags rising while the voices rest", endFlagsRisingWhileTheVoicesRest(), 2});
+    all.push_back({"end flags read and written back", endFlagsReadAndWrittenBack(), 3});
     all.push_back(
         {"bytes written at the edges of the reads", bytesWrittenAtTheEdgesOfTheReads(), 2});
     all.push_back({"bytes written where the voices go on", bytesWrittenWhereTheVoicesGoOn(), 2});
