@@ -122,6 +122,8 @@ class Dsp final : public DspBus {
     void catchUpForWrite(std::uint64_t cycle, std::uint16_t address) override;
     const DspWriteWindow& writeWindow() const override { return writeWindow_; }
     const DspWriteBound& writeBound() const override { return writeBound_; }
+    // (dsp_end_flags.cpp)
+    std::uint64_t endFlagsClearUntil(std::uint64_t cycle, std::uint64_t until) override;
 
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
@@ -307,11 +309,12 @@ class Dsp final : public DspBus {
     void restThroughEndx(bool written);
     // End flags foretold (dsp_end_flags.cpp). From a sample's start, where nothing kept for
     // later changes a voice's way through its blocks before clock `cycle`: the voices whose
-    // flags the steps before it write into ENDX (`risen`), and whether one of those steps
-    // latches a new flag (`latching`). False where that cannot be told so.
+    // flags the steps before it write into ENDX (`risen`), and the clock of the first step
+    // that latches a new flag, if one before it does (else UINT64_MAX). False where that cannot
+    // be told so.
     struct EndFlagsAhead {
         std::uint8_t risen;
-        bool latching;
+        std::uint64_t firstLatch;
     };
     bool foretellEndFlags(std::uint64_t cycle, EndFlagsAhead& ahead) const;
     // The same once the DSP has run to the start of `cycle`'s sample, if it stood in the middle

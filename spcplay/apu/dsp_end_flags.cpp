@@ -9,6 +9,9 @@
 // it may then be made where the DSP stands, since the steps in between only carry the flags
 // from register to latch and back.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "apu/dsp.hpp"
 #include "apu/dsp_registers.hpp"
 #include "apu/dsp_schedule.hpp"
@@ -36,7 +39,7 @@ bool Dsp::foretellEndFlags(std::uint64_t cycle, EndFlagsAhead& ahead) const {
     for (std::size_t i = 0; i < pendingCount_ && pending_[i].cycle < cycle; ++i) {
         if (changesTheWay(pending_[i].address)) return false;
     }
-    ahead = {};
+    ahead = {.risen = 0, .firstLatch = UINT64_MAX};
     const auto now = static_cast<std::int64_t>(cycle_);
     const auto until = static_cast<std::int64_t>(cycle);
     for (int voice = 0; voice < 8; ++voice) {
@@ -80,7 +83,9 @@ bool Dsp::foretellEndFlags(std::uint64_t cycle, EndFlagsAhead& ahead) const {
                 : (reach - position + std::uint64_t(pitch) - 1) / std::uint64_t(pitch);
         const std::int64_t at = firstLeft + 32 * static_cast<std::int64_t>(later);
         // Latched at the Right stage, written at the EnvxLatch stage, in the same sample.
-        if (at + (stageStep(voice, Stage::Right) - left) < until) ahead.latching = true;
+        const auto latched = static_cast<std::uint64_t>(
+            std::max<std::int64_t>(at + (stageStep(voice, Stage::Right) - left), 0));
+        ahead.firstLatch = std::min(ahead.firstLatch, latched);
         if (at + (stageStep(voice, Stage::EnvxLatch) - left) < until) {
             ahead.risen = static_cast<std::uint8_t>(ahead.risen | 1 << voice);
         }
@@ -97,6 +102,17 @@ bool Dsp::foretellFromSampleStart(std::uint64_t cycle, EndFlagsAhead& ahead, boo
     // At a sample's start this only brings the resting voices up to it, resting on.
     if (restingUp && resting_ != 0) restThroughEndx(false);
     return foretellEndFlags(cycle, ahead);
+}
+
+std::uint64_t Dsp::endFlagsClearUntil(std::uint64_t cycle, std::uint64_t until) {
+    if (regs_[reg::kEndx] != 0 || endxLatch_ != 0) return cycle;
+    // Up to the first kept write that changes a voice's way, at most.
+    for (std::size_t i = 0; i < pendingCount_ && pending_[i].cycle < until; ++i) {
+        if (changesTheWay(pending_[i].address)) until = pending_[i].cycle;
+    }
+    EndFlagsAhead ahead{};
+    if (until <= cycle || !foretellEndFlags(until, ahead)) return cycle;
+    return std::max(cycle, std::min(until, ahead.firstLatch));
 }
 
 }  // namespace corvalen::spcplay::apu

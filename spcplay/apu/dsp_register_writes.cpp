@@ -112,7 +112,8 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
         // Where no step before the write latches a new flag, the flags cleared now are those
         // it clears (see dsp_end_flags.cpp). The resting voices' flags raised before are cleared
         // as well: they are brought up first.
-        if (EndFlagsAhead ahead{}; foretellFromSampleStart(cycle, ahead, true) && !ahead.latching) {
+        if (EndFlagsAhead ahead{};
+            foretellFromSampleStart(cycle, ahead, true) && ahead.firstLatch >= cycle) {
             applyWrite(address, value);
             return;
         }

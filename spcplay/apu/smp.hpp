@@ -476,6 +476,10 @@ class Smp {
         };
         std::array<Change, 16> changes{};
         std::size_t changeCount = 0;
+        // Whether the round reads or writes ENDX, and the clock up to which the DSP told, as the
+        // round began, that ENDX reads 0 and a write of it changes nothing.
+        bool touchesEndFlags = false;
+        std::uint64_t endFlagsClear = 0;
     };
     RoundProbe probe_;
     // Per loop head (by its low bits), how many rounds to let go by before watching one again:
