@@ -135,9 +135,6 @@ void Smp::roundEnds(std::uint16_t head) {
                   .registers = registers(),
                   .dspAddress = dspAddress_,
                   .ramF2 = ram_[smp_io::kDspAddress]};
-        // A driver's main loop may read ENDX and write it back every round: such rounds repeat
-        // alike while no end flag rises.
-        probe_.endFlagsClear = dsp_.endFlagsClearUntil(cycle_, runEnd_);
         return;
     }
     const std::uint64_t round = cycle_ - probe_.start;
@@ -232,7 +229,7 @@ void Smp::watchedWrite(std::uint16_t address, std::uint8_t value) {
             // Of the DSP's registers only ENDX, which a write clears: the same each round while
             // they stay clear.
             if (dspAddress_ == reg::kEndx) {
-                probe_.touchesEndFlags = true;
+                watchedEndFlags();
             } else {
                 probe_.spoilt = true;
             }
@@ -266,8 +263,15 @@ void Smp::watchedDspRead() {
     const auto address = static_cast<std::uint8_t>(dspAddress_ & 0x7F);
     const int low = address & 0x0F;
     if (low == 0x08 || low == 0x09) probe_.spoilt = true;
-    // The end flags are checked for the rounds taken at once.
-    if (address == reg::kEndx) probe_.touchesEndFlags = true;
+    if (address == reg::kEndx) watchedEndFlags();
+}
+
+void Smp::watchedEndFlags() {
+    // A driver's main loop may read ENDX and write it back every round: such rounds repeat
+    // alike while the flags stay clear, from the round's first look at them on.
+    if (probe_.touchesEndFlags) return;
+    probe_.touchesEndFlags = true;
+    probe_.endFlagsClear = dsp_.endFlagsClearUntil(cycle_, runEnd_);
 }
 
 }  // namespace corvalen::spcplay::apu
