@@ -349,6 +349,16 @@ class Dsp final : public DspBus {
     // `groups` groups every time round, on by as many whole rounds as end within the next
     // `remaining` samples, to just after the sample that ends the last; returns the samples.
     std::uint64_t skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining);
+    // Moves a resting voice on past the groups of its next `count` samples that leave nothing
+    // it keeps (dsp_resting.cpp): the samples and groups passed, and the last of those samples
+    // that took the loop address (kNoSample if none did).
+    static constexpr std::uint64_t kNoSample = UINT64_MAX;
+    struct PassedGroups {
+        std::uint64_t samples;
+        std::uint64_t groups;
+        std::uint64_t lastLoop;
+    };
+    PassedGroups passGroupsUnheard(RunningVoice& r, int entry, std::uint64_t count);
     // Whether `stage` of the voice's sample `sample` (counted as restingSince) has run by now.
     bool stageDone(int voice, Stage stage, std::uint64_t sample) const;
     // The stages of sample `sample` that have run by now.

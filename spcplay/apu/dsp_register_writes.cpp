@@ -7,7 +7,8 @@
 // at all: it keeps the write for that sample start, and takes it when it gets there. A run of
 // samples voice by voice (dsp_sample_run.cpp) even takes the writes to a voice's own registers
 // inside it, each voice at its sample. Only a register read at more than one step (FLG, ESA,
-// EDL, the ones the DSP writes itself) still splits its sample.
+// EDL, the ones the DSP writes itself) still splits its sample, and ENDX only where its flags
+// cannot be foretold (dsp_end_flags.cpp).
 //
 // The DSP changes no register but ENDX, OUTX and ENVX, so a read of any other tells the last
 // value the CPU wrote without the DSP catching up.
