@@ -200,15 +200,14 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     std::uint64_t roundsSinceKept = 0;
     std::uint64_t roundsToKeep = 1;
     r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-    std::uint64_t sample = 0;
-    if (v.roundGroups == 0) {
-        const PassedGroups passed = passGroupsUnheard(r, entry, count);
-        sample = passed.samples;
-        groups = passed.groups;
-        if (passed.lastLoop != kNoSample) {
-            looped = true;
-            lastLoop = passed.lastLoop;
-        }
+    // Groups passed undecoded leave a known time round as it is: the ring is whole again, from
+    // a block of filter 0, by the end of the first block the voice then decodes.
+    const PassedGroups passed = passGroupsUnheard(r, entry, count);
+    std::uint64_t sample = passed.samples;
+    groups = passed.groups;
+    if (passed.lastLoop != kNoSample) {
+        looped = true;
+        lastLoop = passed.lastLoop;
     }
     while (sample < count) {
         if (r.position >= 0x4000) {
