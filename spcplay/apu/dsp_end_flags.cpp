@@ -65,12 +65,16 @@ bool Dsp::foretellEndFlags(std::uint64_t cycle, EndFlagsAhead& ahead) const {
         const auto lefts = static_cast<std::uint64_t>((until - 1 - firstLeft) / 32 + 1);
         const std::uint64_t most = (position + (lefts - 1) * std::uint64_t(pitch)) / 0x4000;
         // The groups up to the last of the first block with the end flag. Voice 0 has read
-        // its block's header for its next Left stage already.
+        // its block's header for its next Left stage already. A header in the echo unit's
+        // reach may be rewritten before the voice reads it.
         std::uint64_t groups = std::uint64_t(9 - v.brrOffset) / 2;
         int address = v.brrAddress;
-        std::uint8_t header = !rests && voice == 0 ? v.header : ram_[std::size_t(address)];
+        const bool headerRead = !rests && voice == 0;
+        if (!headerRead && writeWindow_.holds(static_cast<std::uint16_t>(address))) return false;
+        std::uint8_t header = headerRead ? v.header : ram_[std::size_t(address)];
         while ((header & 1) == 0 && groups <= most) {
             address = (address + 9) & 0xFFFF;
+            if (writeWindow_.holds(static_cast<std::uint16_t>(address))) return false;
             header = ram_[std::size_t(address)];
             groups += 4;
         }

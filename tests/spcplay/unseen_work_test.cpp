@@ -410,6 +410,20 @@ std::vector<std::uint8_t> nopsIntoTheEcho() {
     return song;
 }
 
+// The program of endFlagsReadAndWrittenBack() over eight voices whose first block's header the
+// echo unit rewrites every sample (its buffer of one entry lies on it): whether a voice ends
+// its loop there is only known in the sample it reads that header.
+std::vector<std::uint8_t> endFlagsOfBlocksTheEchoRewrites() {
+    std::vector<std::uint8_t> song = endFlagsReadAndWrittenBack();
+    std::uint8_t* dsp = song.data() + spc_layout::kDsp;
+    dsp[0x6C] = 0x00;              // FLG: echo writes on
+    dsp[0x6D] = 0x10;              // ESA: the sample's page
+    dsp[0x7D] = 0x00;              // EDL: one entry
+    dsp[0x4D] = 0xFF;              // EON
+    dsp[0x2C] = dsp[0x3C] = 0x40;  // EVOLL, EVOLR: the voices' sum is written, no feedback
+    return song;
+}
+
 // The seeded songs and the exactness songs, each long enough to pass through its changes.
 std::vector<Song> songs() {
     std::vector<Song> all;
@@ -466,6 +480,7 @@ std::vector<Song> songs() {
         {"end flags rising while the voices rest", endFlagsRisingWhileTheVoicesRest(), 2});
     all.push_back({"end flags read and written back", endFlagsReadAndWrittenBack(), 3});
     all.push_back({"a main loop reading the end flags", mainLoopReadingEndFlags(), 3});
+    all.push_back({"end flags of blocks the echo rewrites", endFlagsOfBlocksTheEchoRewrites(), 3});
     all.push_back(
         {"bytes written at the edges of the reads", bytesWrittenAtTheEdgesOfTheReads(), 2});
     all.push_back({"bytes written where the voices go on", bytesWrittenWhereTheVoicesGoOn(), 2});
