@@ -44,10 +44,11 @@ struct LimitsChange {
 };
 
 struct Recording {
-    std::unique_ptr<ApuRam> startRam;    // as the CPU first sees it
-    std::vector<std::uint64_t> runEnds;  // each piece's Smp::run() target
-    std::vector<std::uint8_t> reads;     // the CPU's DSP register reads
-    std::vector<LimitsChange> limits;    // from call 0 on: before any call
+    std::unique_ptr<ApuRam> startRam;       // as the CPU first sees it
+    std::vector<std::uint64_t> runEnds;     // each piece's Smp::run() target
+    std::vector<std::uint8_t> reads;        // the CPU's DSP register reads
+    std::vector<std::uint64_t> clearUntil;  // the DSP's answers to endFlagsClearUntil()
+    std::vector<LimitsChange> limits;       // from call 0 on: before any call
     apu::SmpRegisters endRegisters;
     std::uint64_t endCycle = 0;
 };
@@ -78,6 +79,12 @@ class RecordingBus final : public DspBus {
     }
     const DspWriteWindow& writeWindow() const override { return dsp_.writeWindow(); }
     const DspWriteBound& writeBound() const override { return dsp_.writeBound(); }
+    std::uint64_t endFlagsClearUntil(std::uint64_t cycle, std::uint64_t until) override {
+        const std::uint64_t clear = dsp_.endFlagsClearUntil(cycle, until);
+        recording_.clearUntil.push_back(clear);
+        called();
+        return clear;
+    }
     // After each of the CPU's calls, and after the engine ran the DSP on by itself: notes the
     // limits when they moved.
     void called() {
@@ -109,6 +116,13 @@ class ReplayBus final : public DspBus {
     void writeRegister(std::uint8_t, std::uint8_t, std::uint64_t) override { called(); }
     void catchUp(std::uint64_t) override { called(); }
     void catchUpForWrite(std::uint64_t, std::uint16_t) override { called(); }
+    std::uint64_t endFlagsClearUntil(std::uint64_t cycle, std::uint64_t) override {
+        const std::uint64_t clear =
+            nextClear_ < recording_.clearUntil.size() ? recording_.clearUntil[nextClear_] : cycle;
+        ++nextClear_;
+        called();
+        return clear;
+    }
     const DspWriteWindow& writeWindow() const override { return limits_.window; }
     const DspWriteBound& writeBound() const override { return limits_.bound; }
     std::size_t taken() const { return next_; }
@@ -123,6 +137,7 @@ class ReplayBus final : public DspBus {
   private:
     const Recording& recording_;
     std::size_t next_ = 0;
+    std::size_t nextClear_ = 0;
     std::size_t calls_ = 0;
     std::size_t change_ = 0;
     Limits limits_;

@@ -33,6 +33,9 @@ class DspBusTap final : public apu::DspBus {
     }
     const apu::DspWriteWindow& writeWindow() const override { return dsp_.writeWindow(); }
     const apu::DspWriteBound& writeBound() const override { return dsp_.writeBound(); }
+    std::uint64_t endFlagsClearUntil(std::uint64_t cycle, std::uint64_t until) override {
+        return dsp_.endFlagsClearUntil(cycle, until);
+    }
 
   private:
     apu::Dsp& dsp_;

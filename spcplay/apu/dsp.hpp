@@ -109,8 +109,9 @@ class Dsp final : public DspBus {
     // stands if that is still before it.
     std::uint64_t sampleStartBefore(std::uint64_t cycle) const {
         if (cycle <= cycle_) return cycle_;
-        const std::uint64_t start = cycle - (cycle - cycle_ + std::uint64_t(phase_)) % 32;
-        return std::max(start, cycle_);
+        // Counted from the DSP, which may stand less than a sample after clock 0.
+        const std::uint64_t into = (cycle - cycle_ + std::uint64_t(phase_)) % 32;
+        return into > cycle - cycle_ ? cycle_ : cycle - into;
     }
 
     // (dsp_register_writes.cpp)
@@ -121,6 +122,8 @@ class Dsp final : public DspBus {
     void catchUpForWrite(std::uint64_t cycle, std::uint16_t address) override;
     const DspWriteWindow& writeWindow() const override { return writeWindow_; }
     const DspWriteBound& writeBound() const override { return writeBound_; }
+    // (dsp_end_flags.cpp)
+    std::uint64_t endFlagsClearUntil(std::uint64_t cycle, std::uint64_t until) override;
 
   private:
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
@@ -304,6 +307,20 @@ class Dsp final : public DspBus {
     // Brings the resting voices' end flags in ENDX up to date, for a read of ENDX, or for a write
     // (`written`) that clears them, leaving the voices resting.
     void restThroughEndx(bool written);
+    // End flags foretold (dsp_end_flags.cpp). From a sample's start, where nothing kept for
+    // later changes a voice's way through its blocks before clock `cycle`: the voices whose
+    // flags the steps before it write into ENDX (`risen`), and the clock of the first step
+    // that latches a new flag, if one before it does (else UINT64_MAX). False where that cannot
+    // be told so.
+    struct EndFlagsAhead {
+        std::uint8_t risen;
+        std::uint64_t firstLatch;
+    };
+    bool foretellEndFlags(std::uint64_t cycle, EndFlagsAhead& ahead) const;
+    // The same once the DSP has run to the start of `cycle`'s sample, if it stood in the middle
+    // of an earlier one, and with `restingUp` brought the resting voices up to it (without, the
+    // flags they raised since they were last brought up are in `risen` too).
+    bool foretellFromSampleStart(std::uint64_t cycle, EndFlagsAhead& ahead, bool restingUp);
     // Works out what RAM the DSP may read from where it stands (readStretches_, in order of
     // their starts), and the voices it counts as decoding (boundDecoding_).
     void readSoon();
@@ -332,6 +349,16 @@ class Dsp final : public DspBus {
     // `groups` groups every time round, on by as many whole rounds as end within the next
     // `remaining` samples, to just after the sample that ends the last; returns the samples.
     std::uint64_t skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining);
+    // Moves a resting voice on past the groups of its next `count` samples that leave nothing
+    // it keeps (dsp_resting.cpp): the samples and groups passed, and the last of those samples
+    // that took the loop address (kNoSample if none did).
+    static constexpr std::uint64_t kNoSample = UINT64_MAX;
+    struct PassedGroups {
+        std::uint64_t samples;
+        std::uint64_t groups;
+        std::uint64_t lastLoop;
+    };
+    PassedGroups passGroupsUnheard(RunningVoice& r, int entry, std::uint64_t count);
     // Whether `stage` of the voice's sample `sample` (counted as restingSince) has run by now.
     bool stageDone(int voice, Stage stage, std::uint64_t sample) const;
     // The stages of sample `sample` that have run by now.

@@ -67,6 +67,13 @@ class DspBus {
         static const DspWriteBound kNone;
         return kNone;
     }
+    // The clock up to which ENDX reads 0 and a write of it changes nothing, from where the DSP
+    // stands on (at most `until`), as far as the DSP can tell without running; `cycle` where it
+    // cannot tell that this holds past `cycle`.
+    virtual std::uint64_t endFlagsClearUntil(std::uint64_t cycle, std::uint64_t until) {
+        static_cast<void>(until);
+        return cycle;
+    }
 };
 
 }  // namespace corvalen::spcplay::apu

@@ -7,7 +7,8 @@
 // at all: it keeps the write for that sample start, and takes it when it gets there. A run of
 // samples voice by voice (dsp_sample_run.cpp) even takes the writes to a voice's own registers
 // inside it, each voice at its sample. Only a register read at more than one step (FLG, ESA,
-// EDL, the ones the DSP writes itself) still splits its sample.
+// EDL, the ones the DSP writes itself) still splits its sample, and ENDX only where its flags
+// cannot be foretold (dsp_end_flags.cpp).
 //
 // The DSP changes no register but ENDX, OUTX and ENVX, so a read of any other tells the last
 // value the CPU wrote without the DSP catching up.
@@ -83,6 +84,11 @@ std::uint8_t givesPitch(std::uint8_t address, std::uint8_t value) {
 
 std::uint8_t Dsp::readRegister(std::uint8_t address, std::uint64_t cycle) {
     const auto a = static_cast<std::uint8_t>(address & 0x7F);
+    if (a == reg::kEndx) {
+        if (EndFlagsAhead ahead{}; foretellFromSampleStart(cycle, ahead, false)) {
+            return static_cast<std::uint8_t>(regs_[reg::kEndx] | ahead.risen);
+        }
+    }
     if (!putsOffUnseenWork_ || writtenByDsp(a)) {
         runUntil(cycle);
         // A resting voice's OUTX and ENVX read 0 as they are; its end flags are worked out
@@ -103,6 +109,16 @@ void Dsp::writeRegister(std::uint8_t address, std::uint8_t value, std::uint64_t 
     // With no room for another kept write, the DSP first catches up to the start of this
     // sample (not into it, so that it runs whole), which takes all but those for the next.
     if (pendingCount_ == kMostPending) runUntil(sampleStartBefore(cycle));
+    if (address == reg::kEndx) {
+        // Where no step before the write latches a new flag, the flags cleared now are those
+        // it clears (see dsp_end_flags.cpp). The resting voices' flags raised before are cleared
+        // as well: they are brought up first.
+        if (EndFlagsAhead ahead{};
+            foretellFromSampleStart(cycle, ahead, true) && ahead.firstLatch >= cycle) {
+            applyWrite(address, value);
+            return;
+        }
+    }
     if (putsOffUnseenWork_ && cycle >= cycle_ && pendingCount_ < kMostPending) {
         // The first step that sees the write. The DSP has run none of its sample when it is
         // that many clocks or more behind (a loaded chip's first sample has no step 0).

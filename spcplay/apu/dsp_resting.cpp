@@ -22,7 +22,9 @@
 // Brought up to date, a resting voice still decodes every group it went through, since the
 // samples it leaves in its ring are heard once it is keyed on. But a voice going round a loop
 // soon decodes the same samples every time round (a one-shot sample's voice ends on a loop of
-// one block), and once that is seen the rounds are counted instead (restSamples()).
+// one block), and once that is seen the rounds are counted instead (restSamples()); and of a
+// long way through blocks, only what follows the last block that decodes from its own bytes
+// alone (filter 0) is decoded (passGroupsUnheard()).
 
 #include <algorithm>
 #include <array>
@@ -90,6 +92,64 @@ bool Dsp::restSample(Voice& v, int voice) {
     return idleDecode(v, loopEntry(v), registerPitch(voice));
 }
 
+Dsp::PassedGroups Dsp::passGroupsUnheard(RunningVoice& r, int entry, std::uint64_t count) {
+    // The samples a resting voice leaves in its ring are those of its last three groups, and a
+    // block of filter 0 decodes from its own bytes alone. So of the groups the next `count`
+    // samples decode, those before the last filter-0 block with three or more of them from its
+    // start on change nothing that is heard: the voice goes on to that block without decoding
+    // them. Where it goes depends only on the block headers and the directory entry.
+    constexpr std::uint64_t kLeastPassed = 4;
+    const auto position = static_cast<std::uint64_t>(r.position);
+    const auto pitch = static_cast<std::uint64_t>(r.pitch);
+    if (pitch == 0 || count == 0) return {.samples = 0, .groups = 0, .lastLoop = kNoSample};
+    const std::uint64_t total = (position + (count - 1) * pitch) / 0x4000;
+    if (total < kLeastPassed + 3) return {.samples = 0, .groups = 0, .lastLoop = kNoSample};
+    const int loop = ram_[static_cast<std::size_t>(entry)] |
+                     ram_[static_cast<std::size_t>((entry + 1) & 0xFFFF)] << 8;
+    // Groups are counted from 1; 0 stands for none.
+    std::uint64_t walked = std::uint64_t(9 - r.brrOffset) / 2;  // to the end of this block
+    int address = r.brrAddress;
+    std::uint8_t header = r.header;
+    std::uint64_t lastLoopGroup = 0;
+    std::uint64_t target = 0;
+    int targetAddress = 0;
+    std::uint64_t loopBeforeTarget = 0;
+    while (walked + 3 <= total) {
+        if ((header & 1) != 0) {
+            lastLoopGroup = walked;
+            address = loop;
+        } else {
+            address = (address + 9) & 0xFFFF;
+        }
+        header = ram_[static_cast<std::size_t>(address)];
+        if (((header >> 2) & 3) == 0) {
+            target = walked;
+            targetAddress = address;
+            loopBeforeTarget = lastLoopGroup;
+        }
+        walked += 4;
+    }
+    if (target < kLeastPassed) return {.samples = 0, .groups = 0, .lastLoop = kNoSample};
+    // The sample that decodes group g: the first n with position + n * pitch >= g * 0x4000.
+    const auto decodes = [position, pitch](std::uint64_t g) {
+        const std::uint64_t reach = g * 0x4000;
+        return reach <= position ? 0 : (reach - position + pitch - 1) / pitch;
+    };
+    const std::uint64_t last = decodes(target);
+    r.position = static_cast<int>(position + (last + 1) * pitch - target * 0x4000);
+    r.brrAddress = targetAddress;
+    r.brrOffset = 1;
+    r.header = header = ram_[static_cast<std::size_t>(targetAddress)];
+    r.ringPos = static_cast<int>((std::uint64_t(r.ringPos) + 4 * (target % 3)) % 12);
+    if (loopBeforeTarget != 0) {
+        r.entryAddress = -1;
+        r.nextAddress = loop;
+    }
+    return {.samples = last + 1,
+            .groups = target,
+            .lastLoop = loopBeforeTarget != 0 ? decodes(loopBeforeTarget) : kNoSample};
+}
+
 std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining) {
     // Each sample adds the pitch to the counter, and a group decoded takes 0x4000 off it; with
     // the counter below 0x8000 and the pitch below 0x4000, the first n samples from here decode
@@ -140,7 +200,16 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     std::uint64_t roundsSinceKept = 0;
     std::uint64_t roundsToKeep = 1;
     r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-    for (std::uint64_t sample = 0; sample < count;) {
+    // Groups passed undecoded leave a known time round as it is: the ring is whole again, from
+    // a block of filter 0, by the end of the first block the voice then decodes.
+    const PassedGroups passed = passGroupsUnheard(r, entry, count);
+    std::uint64_t sample = passed.samples;
+    groups = passed.groups;
+    if (passed.lastLoop != kNoSample) {
+        looped = true;
+        lastLoop = passed.lastLoop;
+    }
+    while (sample < count) {
         if (r.position >= 0x4000) {
             const int moved = decodeInRun(r, entry);
             if (moved != 0) r.header = ram_[static_cast<std::size_t>(r.brrAddress)];

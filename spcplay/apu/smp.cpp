@@ -107,7 +107,7 @@ std::uint8_t Smp::readIo(std::uint16_t address, std::uint64_t at) {
         case smp_io::kDspAddress:
             return dspAddress_;
         case smp_io::kDspData:
-            if (probe_.active) watchedDspRead();
+            if (probe_.active) watchedDspRead(at);
             // The chip takes the access at the end of the bus cycle.
             return dsp_.readRegister(dspAddress_, at + 1);
         case 0xF4:

@@ -157,7 +157,10 @@ class Smp {
     // How many more times the round just watched, `round` cycles long, runs alike.
     std::uint64_t repeatsOfWatchedRound(std::uint64_t round);
     void watchedWrite(std::uint16_t address, std::uint8_t value);
-    void watchedDspRead();
+    // `at`: the cycle of the access (the run loop holds the counter until the run ends).
+    void watchedDspRead(std::uint64_t at);
+    // A watched round's first read or write of ENDX asks the DSP how long the flags stay clear.
+    void watchedEndFlags(std::uint64_t at);
     // The NOPs that follow one just run, up to the end of the run: a CPU that has run off into
     // cleared RAM fetches one zero after another (2 cycles each), which changes nothing else.
     void skipNops();
@@ -255,6 +258,10 @@ class Smp {
         };
         std::array<Change, 16> changes{};
         std::size_t changeCount = 0;
+        // Whether the round reads or writes ENDX, and the clock up to which the DSP told, at the
+        // round's first access, that ENDX reads 0 and a write of it changes nothing.
+        bool touchesEndFlags = false;
+        std::uint64_t endFlagsClear = 0;
     };
     RoundProbe probe_;
     // Per loop head (by its low bits), how many rounds to let go by before watching one again:

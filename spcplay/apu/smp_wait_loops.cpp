@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "apu/dsp_registers.hpp"
 #include "apu/smp.hpp"
 
 namespace corvalen::spcplay::apu {
@@ -171,6 +172,11 @@ std::uint64_t Smp::repeatsOfWatchedRound(std::uint64_t round) {
         }
         end = std::min(end, dspBound_.until);
     }
+    if (probe_.touchesEndFlags) {
+        // The watched round read them clear, and so do the rounds taken at once.
+        if (probe_.endFlagsClear < cycle_) return 0;
+        end = std::min(end, probe_.endFlagsClear);
+    }
     std::uint64_t rounds = end > cycle_ ? (end - cycle_) / round : 0;
     // A counter read in the round must still read 0: it may have counted since.
     updateTimers(cycle_);
@@ -219,6 +225,15 @@ void Smp::watchedWrite(std::uint16_t address, std::uint8_t value) {
         case smp_io::kDspAddress:
             // Compared when the round ends.
             return;
+        case smp_io::kDspData:
+            // Of the DSP's registers only ENDX, which a write clears: the same each round while
+            // they stay clear.
+            if (dspAddress_ == reg::kEndx) {
+                watchedEndFlags(cycle_);
+            } else {
+                probe_.spoilt = true;
+            }
+            return;
         case 0xF4:
         case 0xF5:
         case 0xF6:
@@ -242,12 +257,21 @@ void Smp::watchedWrite(std::uint16_t address, std::uint8_t value) {
     }
 }
 
-void Smp::watchedDspRead() {
+void Smp::watchedDspRead(std::uint64_t at) {
     // The DSP itself writes each voice's ENVX and OUTX and the end flags; the other registers
     // change only when the CPU writes them.
     const auto address = static_cast<std::uint8_t>(dspAddress_ & 0x7F);
     const int low = address & 0x0F;
-    if (low == 0x08 || low == 0x09 || address == 0x7C) probe_.spoilt = true;
+    if (low == 0x08 || low == 0x09) probe_.spoilt = true;
+    if (address == reg::kEndx) watchedEndFlags(at);
+}
+
+void Smp::watchedEndFlags(std::uint64_t at) {
+    // A driver's main loop may read ENDX and write it back every round: such rounds repeat
+    // alike while the flags stay clear, from the round's first look at them on.
+    if (probe_.touchesEndFlags) return;
+    probe_.touchesEndFlags = true;
+    probe_.endFlagsClear = dsp_.endFlagsClearUntil(at, runEnd_);
 }
 
 }  // namespace corvalen::spcplay::apu

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apu/apu.hpp"
@@ -157,6 +158,22 @@ std::vector<std::uint8_t> brrBlocks(int count) {
             blocks.push_back(static_cast<std::uint8_t>(block * 61 + i * 37));
     }
     return blocks;
+}
+
+// Voice v's pitch given as PITCHL = v * lowStep, PITCHH = high + v * highStep.
+struct EightPitches {
+    int lowStep;
+    int high;
+    int highStep;
+};
+
+std::vector<std::uint8_t> atEightPitches(std::vector<std::uint8_t> song, EightPitches pitches) {
+    for (int voice = 0; voice < 8; ++voice) {
+        std::uint8_t* v = song.data() + spc_layout::kDsp + voice * 0x10;
+        v[0x02] = static_cast<std::uint8_t>(pitches.lowStep * voice);
+        v[0x03] = static_cast<std::uint8_t>(pitches.high + pitches.highStep * voice);
+    }
+    return song;
 }
 
 // Idle voices standing still at pitch 0, which rest reading nothing, are given a pitch; then
@@ -302,11 +319,7 @@ std::vector<std::uint8_t> endFlagsRisingWhileTheVoicesRest() {
     };
     std::vector<std::uint8_t> song =
         handMadeSong(brrBlocks(1), 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
-    for (std::size_t voice = 0; voice < 8; ++voice) {
-        song[spc_layout::kDsp + voice * 0x10 + 0x02] = static_cast<std::uint8_t>(0x35 * voice);
-        song[spc_layout::kDsp + voice * 0x10 + 0x03] = static_cast<std::uint8_t>(0x02 + voice);
-    }
-    return song;
+    return atEightPitches(std::move(song), {.lowStep = 0x35, .high = 0x02, .highStep = 1});
 }
 
 // Eight voices released to silence at eight pitches on a looped sample of four blocks that
@@ -337,6 +350,57 @@ std::vector<std::uint8_t> bytesRewrittenAfterVoicesBroughtUp() {
     return song;
 }
 
+// Eight voices going round a looped sample of two blocks at eight pitches, three of them
+// released to rest; the program reads ENDX and writes it back at once, again and again, with a
+// wait between that grows by 6 cycles a round (so that the accesses fall at every step and
+// every distance from where the DSP stands), and adds what it read into RAM. Every 256 rounds
+// it keys voices 0 and 7 on again and raises voice 2's pitch.
+std::vector<std::uint8_t> endFlagsReadAndWrittenBack() {
+    const std::vector<std::uint8_t> code = {
+        0x8F, 0x5C, 0xF2, 0x8F, 0x70, 0xF3,  // KOFF voices 4-6
+        0x8F, 0x7C, 0xF2,                    // ENDX from now on
+        0xE4, 0xF3,                          // MOV A,$F3
+        0xC4, 0xF3,                          // MOV $F3,A: cleared
+        0x60, 0x84, 0x10, 0xC4, 0x10,        // $10 += A
+        0xAB, 0x12, 0xD0, 0x0E,              // INC $12, BNE: past the next
+        0x8F, 0x4C, 0xF2, 0x8F, 0x81, 0xF3,  // KON voices 0 and 7
+        0x8F, 0x23, 0xF2, 0xAB, 0xF3,        // INC voice 2's PITCHH
+        0x8F, 0x7C, 0xF2,                    // ENDX again
+        0xF8, 0x12, 0x1D, 0xD0, 0xFD,        // a wait of $12 rounds of 6 cycles
+        0x2F, 0xDE,                          // BRA: the next read
+    };
+    std::vector<std::uint8_t> song =
+        handMadeSong(brrBlocks(2), 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+    return atEightPitches(std::move(song), {.lowStep = 0x35, .high = 0x04, .highStep = 3});
+}
+
+// Eight voices going round a looped sample of four blocks at eight pitches, two of them released
+// to rest, under a main loop like a tracker driver's: each round reads ENDX and writes it back,
+// adds the flags it read into RAM, and reads timer 0's counter; on each tick it gives voice 3 a
+// new pitch. Rounds taken at once must stop before the next flag rises, and before the pitch
+// write that moves it.
+std::vector<std::uint8_t> mainLoopReadingEndFlags() {
+    const std::vector<std::uint8_t> code = {
+        0x8F, 0x5C, 0xF2, 0x8F, 0x30, 0xF3,  // KOFF voices 4 and 5
+        0x8F, 0x20, 0xFA, 0x8F, 0x01, 0xF1,  // timer 0: a tick every 4096 cycles
+        0x8F, 0x7C, 0xF2,                    // ENDX from now on
+        0xE4, 0xF3,                          // MOV A,$F3
+        0xC4, 0xF3,                          // MOV $F3,A: cleared
+        0xF0, 0x05,                          // BEQ: none risen
+        0x60, 0x84, 0x10, 0xC4, 0x10,        // $10 += A
+        0xE4, 0xFD,                          // MOV A,$FD
+        0xD0, 0x02,                          // BNE: the tick's work
+        0x2F, 0xEF,                          // BRA: the next round
+        0xAB, 0x11,                          // INC $11
+        0x8F, 0x32, 0xF2, 0xFA, 0x11, 0xF3,  // voice 3's PITCHL = $11
+        0x8F, 0x7C, 0xF2,                    // ENDX again
+        0x2F, 0xE2,                          // BRA: the next round
+    };
+    std::vector<std::uint8_t> song =
+        handMadeSong(brrBlocks(4), 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+    return atEightPitches(std::move(song), {.lowStep = 0x35, .high = 0x02, .highStep = 1});
+}
+
 // No program: the CPU runs through cleared RAM, one NOP after another, into the four bytes of an
 // echo buffer of length 0 that the voices' echo fills, and on with whatever it finds there. A
 // run of NOPs taken at once must stop where the DSP writes.
@@ -352,6 +416,20 @@ std::vector<std::uint8_t> nopsIntoTheEcho() {
     dsp[0x0F] = 0x7F;              // FIR tap 0
     song[spc_layout::kPc] = 0x00;  // PC $3F00
     song[spc_layout::kPc + 1] = 0x3F;
+    return song;
+}
+
+// The program of endFlagsReadAndWrittenBack() over eight voices whose first block's header the
+// echo unit rewrites every sample (its buffer of one entry lies on it): whether a voice ends
+// its loop there is only known in the sample it reads that header.
+std::vector<std::uint8_t> endFlagsOfBlocksTheEchoRewrites() {
+    std::vector<std::uint8_t> song = endFlagsReadAndWrittenBack();
+    std::uint8_t* dsp = song.data() + spc_layout::kDsp;
+    dsp[0x6C] = 0x00;              // FLG: echo writes on
+    dsp[0x6D] = 0x10;              // ESA: the sample's page
+    dsp[0x7D] = 0x00;              // EDL: one entry
+    dsp[0x4D] = 0xFF;              // EON
+    dsp[0x2C] = dsp[0x3C] = 0x40;  // EVOLL, EVOLR: the voices' sum is written, no feedback
     return song;
 }
 
@@ -411,6 +489,9 @@ std::vector<Song> songs() {
         {"bytes rewritten after voices brought up", bytesRewrittenAfterVoicesBroughtUp(), 2});
     all.push_back(
         {"end flags rising while the voices rest", endFlagsRisingWhileTheVoicesRest(), 2});
+    all.push_back({"end flags read and written back", endFlagsReadAndWrittenBack(), 3});
+    all.push_back({"a main loop reading the end flags", mainLoopReadingEndFlags(), 3});
+    all.push_back({"end flags of blocks the echo rewrites", endFlagsOfBlocksTheEchoRewrites(), 3});
     all.push_back(
         {"bytes written at the edges of the reads", bytesWrittenAtTheEdgesOfTheReads(), 2});
     all.push_back({"bytes written where the voices go on", bytesWrittenWhereTheVoicesGoOn(), 2});
