@@ -6,6 +6,8 @@
 // target first and throw the value away, as the processor does (so a store to a timer counter
 // clears it), except MOV (X)+,A, MOV dp,dp and MOVW, which reads only the low byte.
 
+#include <algorithm>
+
 #include "apu/smp.hpp"
 
 namespace corvalen::spcplay::apu {
@@ -93,6 +95,7 @@ class Smp::Run {
         if (dspWrites_.holds(address) || isIo(address) ||
             (address >= smp_io::kBootRom && romMapped_)) [[unlikely]] {
             value = smp_.readUnusual(address, at);
+            checkCodeStretch();
         } else {
             value = ram_[address];
         }
@@ -106,6 +109,7 @@ class Smp::Run {
         if (!dspBound_.lets(address, at + 1) || watching_ || isIo(address)) [[unlikely]] {
             smp_.writeUnusual(address, value, at);
             romMapped_ = smp_.romMapped_;  // a write to CONTROL maps or unmaps the boot ROM
+            checkCodeStretch();
         } else {
             ram_[address] = value;
         }
@@ -113,9 +117,66 @@ class Smp::Run {
     }
     void idle() { ++cycle_; }
     void idle(int cycles) { cycle_ += static_cast<std::uint64_t>(cycles); }
+    // Code runs from plain RAM nearly always: the opcode fetch checks whether the longest
+    // instruction from there (three bytes) lies in a stretch of RAM found clear of the DSP's
+    // write window, the I/O registers and the boot ROM, one comparison; its operand fetches then
+    // read the RAM without checks of their own. The stretch is found again when the PC leaves
+    // it, or after an access that calls out has moved the window or mapped the ROM. A byte the
+    // CPU itself writes meanwhile is in the RAM either way.
+    struct CodeStretch {
+        std::uint16_t start = 0;
+        std::uint32_t opcodes = 0;  // where an instruction may start: `opcodes` bytes from `start`
+    };
+    [[gnu::noinline]] static CodeStretch plainCodeAround(std::uint16_t at,
+                                                         const DspWriteWindow& window,
+                                                         bool romMapped) {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0x10000;
+        if (at < smp_io::kTest) {
+            high = smp_io::kTest;
+        } else if (at < 0x100) {
+            return {};
+        } else {
+            low = 0x100;
+            if (romMapped) high = smp_io::kBootRom;
+        }
+        if (window.size != 0) {
+            const std::uint32_t windowEnd = window.start + window.size;
+            if (window.holds(at)) return {};
+            if (at < window.start) high = std::min<std::uint32_t>(high, window.start);
+            if (windowEnd > 0x10000)
+                low = std::max(low, windowEnd - 0x10000);
+            else if (at >= windowEnd)
+                low = std::max(low, windowEnd);
+        }
+        if (at < low || at >= high || high - low <= 2) return {};
+        return {static_cast<std::uint16_t>(low), high - low - 2};
+    }
+    [[gnu::always_inline]] void checkCodeStretch() {
+        if (dspWrites_.start != codeWindow_.start || dspWrites_.size != codeWindow_.size ||
+            romMapped_ != codeRomMapped_) [[unlikely]] {
+            code_ = {};
+            codePlain_ = false;
+        }
+    }
+    [[gnu::always_inline]] std::uint8_t fetchOpcode() {
+        if (static_cast<std::uint16_t>(pc_ - code_.start) >= code_.opcodes) [[unlikely]] {
+            code_ = plainCodeAround(pc_, dspWrites_, romMapped_);
+            codeWindow_ = dspWrites_;
+            codeRomMapped_ = romMapped_;
+        }
+        codePlain_ = static_cast<std::uint16_t>(pc_ - code_.start) < code_.opcodes;
+        return fetch();
+    }
     [[gnu::always_inline]] std::uint8_t fetch() {
         const std::uint16_t at = pc_;
-        const std::uint8_t value = read(at);
+        std::uint8_t value;
+        if (codePlain_) [[likely]] {
+            value = ram_[at];
+            cycle_ += 1;
+        } else {
+            value = read(at);
+        }
         pc_ = static_cast<std::uint16_t>(at + 1);
         return value;
     }
@@ -311,7 +372,11 @@ class Smp::Run {
     const std::uint64_t runEnd_;
     const bool skipsWaitLoops_;
     bool romMapped_;
-    bool watching_;  // a round is watched: every write goes to the Smp
+    bool watching_;           // a round is watched: every write goes to the Smp
+    bool codePlain_ = false;  // fetch() may read the RAM unchecked (fetchOpcode())
+    CodeStretch code_;
+    DspWriteWindow codeWindow_;  // the window and mapping `code_` was found with
+    bool codeRomMapped_ = false;
     std::uint64_t cycle_;
     std::uint16_t pc_;
     std::uint8_t& a_;
@@ -342,7 +407,7 @@ void Smp::Run::executeOne() {
     using enum Mode;
     using enum Reg;
     using enum Flag;
-    switch (fetch()) {
+    switch (fetchOpcode()) {
         case 0x00: return nop();                                   // NOP
         case 0x01: return tableCall<0>();                          // TCALL 0
         case 0x02: return setBit<0, true>();                       // SET1 dp.0
