@@ -13,6 +13,7 @@
 // voices read within the echo unit's writes.
 
 #include <algorithm>
+#include <type_traits>
 
 #include "apu/dsp.hpp"
 #include "apu/dsp_arithmetic.hpp"
@@ -340,23 +341,25 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
     std::size_t lastLoop = kRunLength;  // the last sample that took the loop address
     const auto count = static_cast<std::size_t>(samples);
     fillLanes(run, V);
-    for (std::size_t i = 0;;) {
-        // Up to the next write that changes how its envelope runs.
-        const std::size_t end = run.nextEnvelopeWrite(V, cursor, count);
-        v.adsr1 = regs_[base + reg::kAdsr1];
-        int quietRate = -1;  // registers that may differ from the last stretch's
+    // Most voices play without pitch modulation or noise and with envelopes not held: for them
+    // the stretch runs in a loop of its own, without those three tests in every sample.
+    const bool plain = !modulated && !noisy && !heardAsIs;
+    std::size_t i = 0;
+    int quietRate = -1;
+    const auto stretch = [&](auto plainTag, std::size_t end) {
+        constexpr bool kPlain = decltype(plainTag)::value;
         for (; i < end; ++i) {
             const StageShared& shared = run.shared[i];
             const int pitch = run.pitches[i];
             const int step =
-                modulated ? voice_work::modulatedPitch(pitch, run.modulator[i]) : pitch;
+                !kPlain && modulated ? voice_work::modulatedPitch(pitch, run.modulator[i]) : pitch;
             // The envelope stage (see playingEnvelope()).
             lastEnvelope = v.envelope;
             const voice_work::StageOutput out =
-                voice_work::stageOutput(v.envelope, v.sounding, heardAsIs, [&] {
-                    return noisy ? wrap15(shared.noise)
-                                 : voice_work::interpolateAt(ring + (v.position >> 12),
-                                                             (v.position >> 4) & 0xFF);
+                voice_work::stageOutput(v.envelope, v.sounding, !kPlain && heardAsIs, [&] {
+                    return !kPlain && noisy ? wrap15(shared.noise)
+                                            : voice_work::interpolateAt(ring + (v.position >> 12),
+                                                                        (v.position >> 4) & 0xFF);
                 });
             output = out.output;
             heard = out.heard;
@@ -378,6 +381,17 @@ void Dsp::voiceRun(SampleRun& run, int samples) {
             v.position = std::min((v.position & 0x3FFF) + step, 0x7FFF);
             v.pitch = step;
             run.heard[V][i] = static_cast<std::int16_t>(heard);
+        }
+    };
+    for (;;) {
+        // Up to the next write that changes how its envelope runs.
+        const std::size_t end = run.nextEnvelopeWrite(V, cursor, count);
+        v.adsr1 = regs_[base + reg::kAdsr1];
+        quietRate = -1;  // registers that may differ from the last stretch's
+        if (plain) {
+            stretch(std::true_type{}, end);
+        } else {
+            stretch(std::false_type{}, end);
         }
         if (end == count) break;
         takeEnvelopeWrites(run, V, end, cursor);
