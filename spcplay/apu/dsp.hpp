@@ -129,6 +129,14 @@ class Dsp final : public DspBus {
     enum class Mode : std::uint8_t { Release, Attack, Decay, Sustain };
 
     using RoundStartSamples = std::array<std::int16_t, 2>;
+    // Where a resting voice's undecoded groups start: the block and offset, and the loop
+    // address as it held it then.
+    struct OwedStart {
+        int brrAddress = 0;
+        int brrOffset = 1;
+        int nextAddress = 0;
+        int entryAddress = -1;
+    };
     struct Voice {
         // The last 12 decoded samples (15-bit), a ring stored twice so that the four samples
         // under interpolation are always contiguous.
@@ -166,6 +174,10 @@ class Dsp final : public DspBus {
         // long as the RAM it reads stays as it is (restSamples()).
         RoundStartSamples roundStart{};
         std::uint64_t roundGroups = 0;
+        // While it rests on between wakes, the groups it has gone through but not decoded yet
+        // (restUntil()): its ring and ring slot stand as they did where they start, `owedFrom`.
+        std::uint64_t owedGroups = 0;
+        OwedStart owedFrom{};
     };
 
     template <int T>
@@ -271,7 +283,8 @@ class Dsp final : public DspBus {
     // Decoding as a run or a resting voice does it, the block bytes read now (nothing writes
     // them meanwhile): the next group, then on to the next block (1), or to the loop address
     // from directory entry `entry` (2); 0 within the block. The header must be the block's.
-    template <class State>
+    // Without `Decodes`, the voice only goes through the group, its ring left as it is.
+    template <bool Decodes = true, class State>
     int decodeInRun(State& v, int entry);
     template <class State>
     void decodeGroup(State& v, std::uint8_t first, std::uint8_t second);
@@ -343,12 +356,17 @@ class Dsp final : public DspBus {
     bool idleDecode(Voice& v, int entry, int pitch);
     // A resting voice's whole sample, or its stages before step `end` of it.
     bool restSample(Voice& v, int voice);
-    // `count` whole samples of it; whether one left a block with the end flag.
-    bool restSamples(Voice& v, int voice, std::uint64_t count);
+    // `count` whole samples of it at `pitch`; whether one left a block with the end flag.
+    // Unless it `decodes`, it only goes through its groups and owes their decoding.
+    bool restSamples(Voice& v, int voice, std::uint64_t count, int pitch, bool decodes);
+    // Decodes the groups a resting voice went through undecoded, into its ring.
+    void payOwedGroups(Voice& v, int voice);
     // Takes a resting voice that has just gone round its loop, which from there decodes the same
     // `groups` groups every time round, on by as many whole rounds as end within the next
     // `remaining` samples, to just after the sample that ends the last; returns the samples.
-    std::uint64_t skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining);
+    // Unless it `movesRing`, the ring is left as it is (the voice owes the groups).
+    std::uint64_t skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining,
+                             bool movesRing);
     // Moves a resting voice on past the groups of its next `count` samples that leave nothing
     // it keeps (dsp_resting.cpp): the samples and groups passed, and the last of those samples
     // that took the loop address (kNoSample if none did).

@@ -24,7 +24,9 @@
 // soon decodes the same samples every time round (a one-shot sample's voice ends on a loop of
 // one block), and once that is seen the rounds are counted instead (restSamples()); and of a
 // long way through blocks, only what follows the last block that decodes from its own bytes
-// alone (filter 0) is decoded (passGroupsUnheard()).
+// alone (filter 0) is decoded (passGroupsUnheard()). Brought up to a sample and resting on (for
+// an ENDX access, or a pitch or ADSR1 write at a sample's start), it decodes nothing: it only goes
+// through its groups, and decodes them when it wakes (payOwedGroups()).
 
 #include <algorithm>
 #include <array>
@@ -40,6 +42,10 @@ namespace {
 
 // Blocks a resting voice may read ahead: a longer sample keeps the voice running.
 constexpr int kLongestRestingChain = 2048;
+
+// The most groups a resting voice goes through undecoded before it decodes them: past that, a
+// voice going round a loop with no filter-0 block would decode them all at once.
+constexpr std::uint64_t kMostOwedGroups = 8192;
 
 // The blocks from `start` up to and including the first with the end flag, or nothing where
 // there are too many. They may run past the end of RAM and on from address 0, as a one-shot
@@ -150,9 +156,10 @@ Dsp::PassedGroups Dsp::passGroupsUnheard(RunningVoice& r, int entry, std::uint64
             .lastLoop = loopBeforeTarget != 0 ? decodes(loopBeforeTarget) : kNoSample};
 }
 
-std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining) {
+std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64_t remaining,
+                              bool movesRing) {
     // Each sample adds the pitch to the counter, and a group decoded takes 0x4000 off it; with
-    // the counter below 0x8000 and the pitch below 0x4000, the first n samples from here decode
+    // the counter below 0x8000 and the pitch at most 0x4000, the first n samples from here decode
     // (counter + (n - 1) * pitch) / 0x4000 groups.
     if (remaining == 0 || r.pitch == 0) return 0;
     const auto counter = static_cast<std::uint64_t>(r.position);
@@ -162,6 +169,7 @@ std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64
     // The samples up to the one that decodes the last group of the last of those rounds.
     const std::uint64_t skipped = 1 + (rounds * groups * 0x4000 - counter + pitch - 1) / pitch;
     r.position = static_cast<int>(counter + skipped * pitch - rounds * groups * 0x4000);
+    if (!movesRing) return skipped;
     // The ring holds the same twelve samples, oldest first from a slot moved on four a group.
     std::array<std::int16_t, 12> held{};
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -175,13 +183,45 @@ std::uint64_t Dsp::skipRounds(RunningVoice& r, std::uint64_t groups, std::uint64
     return skipped;
 }
 
-bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
+void Dsp::payOwedGroups(Voice& v, int voice) {
+    if (v.owedGroups == 0) return;
+    // Decoded from where they start as resting samples of one group each (a time round found
+    // is counted, as ever), of which only the ring and what was found of the loop are kept:
+    // everything else is where going through them left it.
+    const Voice walked = v;
+    v.brrAddress = v.owedFrom.brrAddress;
+    v.brrOffset = v.owedFrom.brrOffset;
+    v.nextAddress = v.owedFrom.nextAddress;
+    v.entryAddress = v.owedFrom.entryAddress;
+    v.position = 0x4000;
+    const std::uint64_t groups = v.owedGroups;
+    v.owedGroups = 0;
+    restSamples(v, voice, groups, 0x4000, true);
+    Voice paid = walked;
+    paid.ring = v.ring;
+    paid.ringPos = v.ringPos;
+    paid.roundStart = v.roundStart;
+    paid.roundGroups = v.roundGroups;
+    paid.owedGroups = 0;
+    v = paid;
+}
+
+bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count, int pitch, bool decodes) {
     if (count == 0) return false;
     // As restSample() runs each, with what stays put taken once. Nothing writes the RAM a
     // resting voice reads, so its block header changes only with the block.
     v.adsr1 = regs_[static_cast<std::size_t>(voice * 0x10) + reg::kAdsr1];
     const int entry = loopEntry(v);
-    const int pitch = registerPitch(voice);
+    // What it decodes is seen only once it wakes: until then it only goes through its groups,
+    // and the decoding is owed.
+    const bool owes = !decodes && v.owedGroups < kMostOwedGroups;
+    if (!owes) payOwedGroups(v, voice);
+    if (owes && v.owedGroups == 0) {
+        v.owedFrom = {.brrAddress = v.brrAddress,
+                      .brrOffset = v.brrOffset,
+                      .nextAddress = v.nextAddress,
+                      .entryAddress = v.entryAddress};
+    }
     RunningVoice r(v);
     r.pitch = pitch;
     r.output = 0;
@@ -202,7 +242,9 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
     // Groups passed undecoded leave a known time round as it is: the ring is whole again, from
     // a block of filter 0, by the end of the first block the voice then decodes.
-    const PassedGroups passed = passGroupsUnheard(r, entry, count);
+    const PassedGroups passed = owes
+                                    ? PassedGroups{.samples = 0, .groups = 0, .lastLoop = kNoSample}
+                                    : passGroupsUnheard(r, entry, count);
     std::uint64_t sample = passed.samples;
     groups = passed.groups;
     if (passed.lastLoop != kNoSample) {
@@ -211,15 +253,29 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
     }
     while (sample < count) {
         if (r.position >= 0x4000) {
-            const int moved = decodeInRun(r, entry);
+            const int moved = owes ? decodeInRun<false>(r, entry) : decodeInRun(r, entry);
             if (moved != 0) r.header = ram_[static_cast<std::size_t>(r.brrAddress)];
-            // Below 0x4000 plus a pitch below 0x4000: the counter's limit is never reached.
+            // Below 0x4000 plus a pitch of at most 0x4000: the counter's limit is never reached.
             r.position = (r.position & 0x3FFF) + pitch;
             ++sample;
             ++groups;
+            if (owes) ++v.owedGroups;
             if (moved == 2) {
                 looped = true;
                 lastLoop = sample - 1;
+                if (owes) {
+                    // Every time round it goes through the blocks of its loop, of which none
+                    // changes while it rests.
+                    const std::uint64_t loopGroups = 4 * (v.restingReads[1].size / 9);
+                    const auto counter = static_cast<std::uint64_t>(r.position);
+                    const std::uint64_t skipped = skipRounds(r, loopGroups, count - sample, false);
+                    v.owedGroups += (counter + skipped * static_cast<std::uint64_t>(pitch) -
+                                     static_cast<std::uint64_t>(r.position)) /
+                                    0x4000;
+                    sample += skipped;
+                    lastLoop = sample - 1;
+                    continue;
+                }
                 const RoundStartSamples start = {r.ring[static_cast<std::size_t>(r.ringPos + 11)],
                                                  r.ring[static_cast<std::size_t>(r.ringPos + 10)]};
                 if (v.roundGroups == 0) {
@@ -236,7 +292,7 @@ bool Dsp::restSamples(Voice& v, int voice, std::uint64_t count) {
                 }
                 if (v.roundGroups != 0 && start == v.roundStart) {
                     // The rounds that end before the last sample are counted, not decoded.
-                    sample += skipRounds(r, v.roundGroups, count - sample);
+                    sample += skipRounds(r, v.roundGroups, count - sample, true);
                     lastLoop = sample - 1;
                 }
             }
@@ -341,7 +397,9 @@ void Dsp::wakeVoices(std::uint8_t voices) {
         // Its whole samples first (standing still, they all come out the same), then what it
         // has done of the next.
         const std::uint64_t sample = restingSampleNow(voice);
-        const bool looped = restSamples(v, voice, sample - v.restingSince);
+        payOwedGroups(v, voice);
+        const bool looped =
+            restSamples(v, voice, sample - v.restingSince, registerPitch(voice), true);
         if (looped) {
             // Flags only ever gather between the CPU's writes of ENDX, which bring every voice
             // up to date first.
@@ -360,16 +418,18 @@ void Dsp::wakeVoices(std::uint8_t voices) {
 
 void Dsp::restUntil(int voice, std::uint64_t sample) {
     Voice& v = voices_[static_cast<std::size_t>(voice)];
-    const bool looped = sample > v.restingSince && restSamples(v, voice, sample - v.restingSince);
+    const bool looped = sample > v.restingSince &&
+                        restSamples(v, voice, sample - v.restingSince, registerPitch(voice), false);
     v.restingSince = std::max(v.restingSince, sample);
-    // What it reads from here on is counted from the block it stands in (restingReadsChange()):
-    // the rest of the blocks it went to rest in, or of its loop once it has gone round.
+    // What it reads from here on is counted from the block it stands in (restingReadsChange()),
+    // or from where its owed groups start: the rest of the blocks it went to rest in, or of its
+    // loop once it has gone round.
+    const int from = v.owedGroups != 0 ? v.owedFrom.brrAddress : v.brrAddress;
     DspWriteWindow& current = v.restingReads[0];
     for (const DspWriteWindow chain : {current, v.restingReads[1]}) {
-        const std::uint32_t offset = std::uint16_t(v.brrAddress - chain.start);
+        const std::uint32_t offset = std::uint16_t(from - chain.start);
         if (offset < chain.size) {
-            current = {.start = static_cast<std::uint16_t>(v.brrAddress),
-                       .size = chain.size - offset};
+            current = {.start = static_cast<std::uint16_t>(from), .size = chain.size - offset};
             break;
         }
     }
@@ -429,6 +489,9 @@ bool Dsp::restingReadsChange(const Voice& v, std::uint16_t address) const {
     if (!current.holds(address) && !looping.holds(address) && !directory.holds(address)) {
         return false;
     }
+    // The groups it owes decode what the RAM holds when they are paid: any write to it comes
+    // first.
+    if (v.owedGroups != 0) return true;
     // How far along its blocks the voice can have read by the end of this sample. Each group it
     // decodes takes 0x4000 off its pitch counter, which gains its pitch a sample. Group j of a
     // block is read at its bytes 2j + 1 and 2j + 2, the header with every group; the group it

@@ -141,11 +141,13 @@ DSP_STEP_INLINE int Dsp::interpolate(const State& v) const {
         (v.position >> 4) & 0xFF);
 }
 
-template <class State>
+template <bool Decodes, class State>
 DSP_STEP_INLINE int Dsp::decodeInRun(State& v, int entry) {
-    const int at = v.brrAddress + v.brrOffset;
-    decodeGroup(v, ram_[static_cast<std::size_t>(at & 0xFFFF)],
-                ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)]);
+    if constexpr (Decodes) {
+        const int at = v.brrAddress + v.brrOffset;
+        decodeGroup(v, ram_[static_cast<std::size_t>(at & 0xFFFF)],
+                    ram_[static_cast<std::size_t>((at + 1) & 0xFFFF)]);
+    }
     v.brrOffset += 2;
     if (v.brrOffset < 9) return 0;
     v.brrAddress = (v.brrAddress + 9) & 0xFFFF;

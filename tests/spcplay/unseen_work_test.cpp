@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -322,32 +323,52 @@ std::vector<std::uint8_t> endFlagsRisingWhileTheVoicesRest() {
     return atEightPitches(std::move(song), {.lowStep = 0x35, .high = 0x02, .highStep = 1});
 }
 
-// Eight voices released to silence at eight pitches on a looped sample of four blocks that
-// filter every sample from the two before it (so that one sample decoded from a wrong byte
-// shows for a long time); the program reads ENDX, which brings them up to date where they
-// rest, waits a few samples and rewrites a data byte, again and again, a different one each
-// time: often one a voice has read since it was brought up.
-std::vector<std::uint8_t> bytesRewrittenAfterVoicesBroughtUp() {
+// Eight voices at eight pitches on a sample of filtered blocks at $1000 (so that one sample
+// decoded from a wrong byte shows for a long time), looping to `loop`; the program reads ENDX,
+// which brings those resting up to date where they rest, waits `waitTurns` turns of a loop and
+// rewrites the data byte at $1000 + each of `offsets` in turn, again and again.
+std::vector<std::uint8_t> bytesRewrittenAfterEndxReads(int blockCount, std::uint16_t loop,
+                                                       std::uint8_t adsr1,
+                                                       std::initializer_list<std::uint8_t> offsets,
+                                                       std::uint8_t waitTurns) {
     std::vector<std::uint8_t> code = {
         0x8F, 0x5C, 0xF2, 0x8F, 0xFF, 0xF3,  // KOFF every voice
         0x8F, 0x7C, 0xF2,                    // ENDX from now on
     };
-    for (const std::uint8_t at : {0x03, 0x0E, 0x19, 0x22, 0x05, 0x10, 0x1A, 0x1F, 0x01, 0x0D, 0x17,
-                                  0x24, 0x08, 0x0B, 0x15, 0x20}) {
-        code.insert(code.end(), {0xE4, 0xF3});                    // MOV A,$F3
-        code.insert(code.end(), {0xE8, 0x1F, 0x9C, 0xD0, 0xFD});  // a wait of 186 cycles
-        code.insert(code.end(), {0xAC, at, 0x10});                // INC !$10xx
+    for (const std::uint8_t at : offsets) {
+        code.insert(code.end(), {0xE4, 0xF3});                         // MOV A,$F3
+        code.insert(code.end(), {0xE8, waitTurns, 0x9C, 0xD0, 0xFD});  // the wait
+        code.insert(code.end(), {0xAC, at, 0x10});                     // INC !$10xx
     }
     code.insert(code.end(), {0x5F, 0x09, 0x02});  // JMP !$0209: again
-    std::vector<std::uint8_t> blocks = brrBlocks(4);
+    std::vector<std::uint8_t> blocks = brrBlocks(blockCount);
     for (std::size_t at = 0; at < blocks.size(); at += 9) blocks[at] |= 0x0C;  // filter 3
     std::vector<std::uint8_t> song =
-        handMadeSong(blocks, 0x1000, {.pitchHigh = 0, .adsr1 = 0x8F, .keyOn = 0xFF}, code);
+        handMadeSong(blocks, loop, {.pitchHigh = 0, .adsr1 = adsr1, .keyOn = 0xFF}, code);
     for (std::size_t voice = 0; voice < 8; ++voice) {
         song[spc_layout::kDsp + voice * 0x10 + 0x02] = static_cast<std::uint8_t>(0x4B * voice);
         song[spc_layout::kDsp + voice * 0x10 + 0x03] = static_cast<std::uint8_t>(0x03 + 2 * voice);
     }
     return song;
+}
+
+// Voices released to silence on a loop of four blocks, each byte rewritten often one a voice
+// has read since it was brought up.
+std::vector<std::uint8_t> bytesRewrittenAfterVoicesBroughtUp() {
+    return bytesRewrittenAfterEndxReads(4, 0x1000, 0x8F,
+                                        {0x03, 0x0E, 0x19, 0x22, 0x05, 0x10, 0x1A, 0x1F, 0x01, 0x0D,
+                                         0x17, 0x24, 0x08, 0x0B, 0x15, 0x20},
+                                        0x1F);
+}
+
+// Voices silent at once going through twelve blocks before their loop of four, brought up to
+// each ENDX read and resting on, with the bytes of those twelve rewritten as the voices pass
+// them: a byte a voice has gone through but not yet decoded must be decoded as it was.
+std::vector<std::uint8_t> bytesRewrittenBehindVoicesGoingThroughThem() {
+    return bytesRewrittenAfterEndxReads(16, 0x1000 + 9 * 12, 0x00,
+                                        {0x03, 0x0E, 0x19, 0x22, 0x2D, 0x38, 0x41, 0x4C, 0x57, 0x60,
+                                         0x6B, 0x05, 0x16, 0x27, 0x3A, 0x4F},
+                                        0x08);
 }
 
 // Eight voices going round a looped sample of two blocks at eight pitches, three of them
@@ -489,6 +510,8 @@ std::vector<Song> songs() {
         {"bytes rewritten after voices brought up", bytesRewrittenAfterVoicesBroughtUp(), 2});
     all.push_back(
         {"end flags rising while the voices rest", endFlagsRisingWhileTheVoicesRest(), 2});
+    all.push_back({"bytes rewritten behind voices going through them",
+                   bytesRewrittenBehindVoicesGoingThroughThem(), 2});
     all.push_back({"end flags read and written back", endFlagsReadAndWrittenBack(), 3});
     all.push_back({"a main loop reading the end flags", mainLoopReadingEndFlags(), 3});
     all.push_back({"end flags of blocks the echo rewrites", endFlagsOfBlocksTheEchoRewrites(), 3});
