@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -124,13 +126,15 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
         std::filesystem::read_symlink("/proc/" + std::to_string(player.pid()) + "/exe");
     EXPECT_EQ(std::filesystem::path(exe).filename(), "xxxx.exe");
 
-    // It plays a while: a quarter of a second of sound reaches the sound file. A busy machine
-    // can take longer than that to play it, so the time is not fixed.
-    constexpr std::uintmax_t kQuarterSecondBytes = 22050 / 4 * 2;
+    // It plays a while: a quarter of a second of the song reaches the sound file. A busy
+    // machine can take longer than that to play it, so the time is not fixed. The sound
+    // library writes silence while the device is opened and not yet started, a whole buffer
+    // (more than a quarter of a second with -q) when its thread runs first: that is not counted.
+    constexpr std::size_t kQuarterSecond = 22050 / 4;
     const auto played = [&] {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(folder / "sound.raw", error);
-        return !error && size > kQuarterSecondBytes;
+        const std::vector<int> sound = rawSamples(folder / "sound.raw");
+        const auto heard = std::find_if(sound.begin(), sound.end(), [](int s) { return s != 0; });
+        return sound.end() - heard > std::ptrdiff_t(kQuarterSecond);
     };
     EXPECT_TRUE(corvalen::testing::waitFor(played)) << "hardly any sound was played";
     XWindowAttributes attributes;
@@ -150,7 +154,7 @@ TEST_F(ControlWindow, IsFoundAsTheFrontEndLooksAndClosesOnDeleteWindow) {
     std::printf("closed %lld ms after WM_DELETE_WINDOW\n", static_cast<long long>(took.count()));
 
     auto sound = rawSamples(folder / "sound.raw");
-    ASSERT_GT(sound.size(), 22050u / 4) << "hardly any sound was played";
+    ASSERT_GT(sound.size(), kQuarterSecond) << "hardly any sound was played";
     EXPECT_NEAR(testing::toneFrequency(sound, 22050), fixtures::kToneHz, fixtures::kToneHz / 100);
     // -x is carried out, not refused with a notice. The sound driver names its file, and the
     // temporary folder's random name may hold "-x" too: that part is left out of the search.
